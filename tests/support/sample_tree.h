@@ -319,6 +319,28 @@ inline constexpr EnemySquad kEnemySquads[] = {
     {"squad_west", 3, "sp_squad_west", -30.0f, 20.0f, 20.0f, 12.0f, 3},
 };
 inline constexpr std::int32_t kEnemyWayPointColumns = 3;
+// The sniper's ground: in each area's enemy file a sub area of its own, a
+// circle with a trigger around its centre, ahead of the start on the left
+// and away from the squads and the horde's road; it has no spawn point, so
+// a unit on it stands at its centre. Only the harbor's (kHordeStage) first
+// area places a unit on it: one sniper (kind 504, minion type 9 at level
+// 1), which comes on when a hero comes within its trigger, stands and
+// shoots at a hero on its ground from afar: it aims for kSniperAimSeconds,
+// shows its sight from kSniperSightSeconds, then fires its aimed shot.
+struct SniperGround {
+  std::int32_t subArea;
+  float x;  // its centre, local to the area (y 0)
+  float z;
+  float groundRadius;
+  float triggerRadius;
+};
+inline constexpr SniperGround kSniperGround = {4, 36.0f, -48.0f, 30.0f, 24.0f};
+inline constexpr const char* kSniperUnit = "sniper";  // the unit's name: "<area>_sniper"
+inline constexpr float kSniperSightSeconds = 0.3f;
+inline constexpr float kSniperAimSeconds = 0.8f;
+// Its aimed shot's reach: it shoots at a hero from kSniperRange[0] to
+// kSniperRange[1] away.
+inline constexpr float kSniperRange[2] = {2.0f, 28.0f};
 // The game rule stage, whose name is its set's name. An online room starts
 // its battle by this name (the stage list holds no record of it); the
 // game-rule database keys the capture-point list and the initial point by
@@ -649,6 +671,17 @@ inline constexpr BossRoboFiles kBossRoboFiles = {
     "resource/common/character/robo.chr", "resource/target/win/model/robo.mdl",
     "resource/common/character/robo_command.json", "resource/common/character/robo_damage.json",
     "resource/common/character/robo_move.json"};
+// The sniper (kind 504, minion type 9 at level 1; model and motion-command
+// row 3, the soldier's collision rows): its character definition names
+// its own model, a figure in a hunter's green, with the soldier's motions
+// and a sight on its head; its commands add the aimed attack's three lists
+// to the soldier's.
+inline constexpr BossRoboFiles kSniperFiles = {
+    "resource/common/character/sniper.chr", "resource/target/win/model/sniper.mdl",
+    "resource/common/character/sniper_command.json", "resource/common/character/soldier_damage.json",
+    "resource/common/character/soldier_move.json"};
+inline constexpr std::uint8_t kSniperTunic[3] = {58, 104, 60};
+inline constexpr const char* kSniperShot = "enemy_SNIPER_SHOT_NORMAL";
 // The soldier (kind 501, minion type 1 at level 1; model row 1, collision
 // row 2): its files, its figure (kFigureJoints; its shapes below), its
 // motions (the motion
@@ -1236,7 +1269,8 @@ struct BootPackage {
   const char* nodeEffect;
 };
 // The magic residue's orbs fly with four of them. The enemies' common
-// effects (hit, appearance dust, event appearance, defeat bursts) come next.
+// effects (hit, appearance dust, event appearance, defeat bursts, the
+// sniper's sight) come next.
 // The soul sword's auras, core hits and armour breaks stay resident in its
 // own group; its core flash is a common one.
 inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"},
@@ -1245,6 +1279,7 @@ inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sy
                                                 {"Enemy", "xb_common_enm_003_00", "ef_sys_flash"},
                                                 {"Enemy", "xb_ZA0100_act_005_00", "ef_sys_flash"},
                                                 {"Enemy", "xb_zb000_act_000_05", "ef_sys_flash"},
+                                                {"Enemy", "xb_zk0100_act_001_00", "ef_sys_flash"},
                                                 {"EventCommon", "xe_common_evt_200_20", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_00", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_01", "ef_sys_flash"},

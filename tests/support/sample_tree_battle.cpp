@@ -261,6 +261,11 @@ std::vector<std::uint8_t> shotFile() {
   for (const char* name : sample::kShots) {
     rows.push_back(shotRow(ShotRowFields{.name = name, .reaction = "DAMAGE_NORMAL"}));
   }
+  // The sniper's aimed shot: fast and far, seen in flight.
+  rows.push_back(shotRow(ShotRowFields{.name = sample::kSniperShot,
+                                       .speed = 30.0f,
+                                       .flightEffect = sample::kItemBoxEffects[1],
+                                       .reaction = "DAMAGE_NORMAL"}));
   for (const sample::HeroShot& shot : sample::kHeroShots) {
     ShotRowFields row{.name = shot.name,
                       .kind = shot.kind,
@@ -345,10 +350,8 @@ JsonCommandList motionList(const char* name, const char* motion, bool loop) {
   return list;
 }
 
-// The soldier's motion commands: every label its states play, and its
-// attack, whose shape on its right hand stands from kSoldierAttackStart to
-// kSoldierAttackEnd.
-std::string soldierCommands() {
+// Every label the states of a soldier (and of the sniper, its figure) play.
+std::vector<JsonCommandList> soldierStateLists() {
   std::vector<JsonCommandList> lists;
   for (const char* name : {"WAIT_1", "WAIT_2", "STAY"}) lists.push_back(motionList(name, "IDLE", true));
   for (const char* name : {"WALK_1", "WALK_BACK", "WALK_LEFT", "WALK_RIGHT"}) {
@@ -365,6 +368,14 @@ std::string soldierCommands() {
   for (const char* name : {"DOWN", "FALLDOWN_ST"}) lists.push_back(motionList(name, "DOWN", false));
   lists.push_back(motionList("FALLDOWN_ED", "GETUP", false));
   lists.push_back(motionList("DEATH", "DEATH", false));
+  return lists;
+}
+
+// The soldier's motion commands: its states' lists, and its attack, whose
+// shape on its right hand stands from kSoldierAttackStart to
+// kSoldierAttackEnd.
+std::string soldierCommands() {
+  std::vector<JsonCommandList> lists = soldierStateLists();
   // ATK_START: slot, time, joint, the reactions, attribute, then its reals
   // (the radius the second, the power the fourth), the attack-id slot and
   // the shape's place from the joint; the rest 0.
@@ -380,6 +391,36 @@ std::string soldierCommands() {
                     {"ATTACK_END", std::to_string(sample::kSoldierAttackEnd), "0"},
                     {"WAIT"},
                     {"END"}}});
+  return motionCommandJsonText(lists);
+}
+
+// The character definitions' sight: the head turns to what the character
+// looks at, up to 30 degrees up or down and 70 to either side.
+constexpr std::uint32_t kSightKeyword = 0xDECBD28A;
+constexpr std::uint32_t kSightJointKeyword = 0x3D68F6A8;
+
+// The sniper's character definition: its own model, the soldier's motions
+// and body, and a sight on its head.
+std::string sniperCharacter() {
+  std::vector<std::vector<std::string>> lines = {{"; sample sniper"}, {"MODEL", "sniper.mdl"}};
+  for (const sample::SoldierMotion& motion : sample::kSoldierMotions) {
+    lines.push_back({"MOTION", std::string("soldier_") + motion.name + ".mtb", motion.name});
+  }
+  lines.push_back({"COLLISION", "0.5", "1.8"});
+  lines.push_back({"SCALE", "1.0", "1.0", "1.0", "1.0"});
+  lines.push_back({keywordWithId(kSightKeyword), "Head", "Head", "-30", "30", "-70", "70"});
+  lines.push_back({keywordWithId(kSightJointKeyword), "Head", "1.0", "1.0"});
+  return writeTabLines(lines);
+}
+
+// The sniper's commands: the soldier's states' lists, and its aimed
+// attack's three: it stands (the attack's own list), holds its aim while
+// it steadies (COMMAND2) and throws its arm forward as it fires (COMMAND3).
+std::string sniperCommands() {
+  std::vector<JsonCommandList> lists = soldierStateLists();
+  lists.push_back(motionList("SNIPE_READY", "IDLE", true));
+  lists.push_back(motionList("SNIPE_AIM", "IDLE", true));
+  lists.push_back(motionList("SNIPE_FIRE", "ATTACK_A1", false));
   return motionCommandJsonText(lists);
 }
 
@@ -441,6 +482,42 @@ void addSoldierFiles(SampleFiles& files, const std::string& namedBy) {
   add(files, sample::kSoldierFiles.moveCollision,
       textBytes("[\n  {" + joint + "\"radius\": 0.5, \"height\": 1.8, \"tag\": 0" + place + "}\n]\n"),
       SampleUse::kNamed, namedBy);
+}
+
+// The sniper's files: its character definition, its model (the soldier's
+// figure in a hunter's green tunic, bare-headed) and its commands; it
+// plays the soldier's motions and stands in the soldier's shapes.
+void addSniperFiles(SampleFiles& files, const std::string& namedBy) {
+  add(files, sample::kSniperFiles.chr, textBytes(sniperCharacter()), SampleUse::kNamed, namedBy);
+  const std::uint8_t* tunic = sample::kSniperTunic;
+  const Figure figure = sampleFigure({rgba(tunic[0], tunic[1], tunic[2]), rgba(96, 84, 60), rgba(222, 182, 150),
+                                      rgba(60, 40, 30), rgba(72, 58, 48), rgba(180, 180, 190), false, true});
+  add(files, sample::kSniperFiles.model, figureModelPack("sniper", figure), SampleUse::kNamed, sample::kSniperFiles.chr);
+  add(files, sample::kSniperFiles.motionCommands, textBytes(sniperCommands()), SampleUse::kNamed, namedBy);
+}
+
+// The sniper's minion row: the soldier's, on its own model and commands
+// (row 3), appearing where its unit stands and engaging from nearly as far
+// as it shoots, with its aim's timings and turn rate (degrees a second) in
+// the kind's values.
+constexpr float kSniperShotWait[2] = {3.0f, 4.0f};
+std::vector<KeyedCell> sniperParameters() {
+  std::vector<KeyedCell> row = soldierParameters();
+  row[0] = KeyedCell::integer(9);
+  row[3] = KeyedCell::integer(3);
+  row[4] = KeyedCell::integer(3);
+  row[56] = KeyedCell::number(sample::kSniperRange[1] - 4.0f);
+  row[57] = KeyedCell::number(0.0f);  // no scatter
+  // Its unit waits longer than one whole shot between two orders, so that
+  // an order never cuts an aim short.
+  for (std::size_t d = 0; d < 4; ++d) {
+    row[31 + d * 6 + 1] = KeyedCell::number(kSniperShotWait[0]);
+    row[31 + d * 6 + 2] = KeyedCell::number(kSniperShotWait[1]);
+  }
+  row[68] = KeyedCell::number(sample::kSniperSightSeconds);
+  row[69] = KeyedCell::number(sample::kSniperAimSeconds);
+  row[70] = KeyedCell::number(240.0f);
+  return row;
 }
 
 // The robot boss's body: its body and arm-switch primitives over a chain of
@@ -571,10 +648,12 @@ void addMinionFiles(SampleFiles& files) {
   const KeyedCell robo = KeyedCell::string(sample::kBossRoboFiles.chr);
   add(files, minion + "minion_model.bin",
       cellFile({dbCellTable("MINION_CHR", {"chr_file"},
-                            {{none}, {KeyedCell::string(sample::kSoldierFiles.chr)}, {robo}}),
+                            {{none}, {KeyedCell::string(sample::kSoldierFiles.chr)}, {robo},
+                             {KeyedCell::string(sample::kSniperFiles.chr)}}),
                 dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
                             {{none}, {KeyedCell::string(sample::kSoldierFiles.motionCommands)},
-                             {KeyedCell::string(sample::kBossRoboFiles.motionCommands)}}),
+                             {KeyedCell::string(sample::kBossRoboFiles.motionCommands)},
+                             {KeyedCell::string(sample::kSniperFiles.motionCommands)}}),
                 dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"},
                             {{none}, {KeyedCell::string(sample::kBossRoboFiles.damageCollision)},
                              {KeyedCell::string(sample::kSoldierFiles.damageCollision)}}),
@@ -585,7 +664,7 @@ void addMinionFiles(SampleFiles& files) {
   // The soldier, and the robot boss in both its forms (levels 100 and 101)
   // on model row 2 with its own commands and collisions.
   // The boss's rows name its effect container too.
-  std::vector<std::vector<KeyedCell>> params = {soldierParameters()};
+  std::vector<std::vector<KeyedCell>> params = {soldierParameters(), sniperParameters()};
   for (const std::int32_t form : sample::kBossRoboForms) {
     params.push_back({i(12), i(form), i(0), i(2), i(2), i(1), i(1), KeyedCell::string(sample::kBossRoboEffectTable)});
   }
@@ -596,6 +675,7 @@ void addMinionFiles(SampleFiles& files) {
       SampleUse::kNamed);
   addSoldierFiles(files, minion + "minion_model.bin");
   addBossRoboFiles(files, minion + "minion_model.bin");
+  addSniperFiles(files, minion + "minion_model.bin");
   add(files, minion + "minion_sector.bin", cellFile({dbCellTable("MINION_SECTOR", {"setting_id"}, {})}), SampleUse::kNamed);
   // The soldier's one ground attack: always, at any HP; it closes in to
   // 1.2 (its short range) from farther away and strikes from 0 to 1.5 away,
@@ -613,7 +693,21 @@ void addMinionFiles(SampleFiles& files) {
   attack[7] = f(1.2f);
   attack[9] = f(1.5f);
   attack[22] = f(100.0f);
-  add(files, minion + "minion_attack_commands.bin", cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, {attack})}),
+  // The sniper's aimed shot (a range attack: its own list, then COMMAND2
+  // and COMMAND3) from anywhere within its reach; the shot hits with power 3.
+  std::vector<KeyedCell> aimed = attack;
+  aimed[0] = i(9);
+  aimed[3] = KeyedCell::string("SNIPE_READY");
+  aimed[6] = f(0.0f);
+  aimed[7] = f(sample::kSniperRange[1]);
+  aimed[8] = f(sample::kSniperRange[0]);
+  aimed[9] = f(sample::kSniperRange[1]);
+  aimed[23] = f(3.0f);
+  aimed[27] = i(3);
+  aimed[36] = KeyedCell::string("SNIPE_AIM");
+  aimed[37] = KeyedCell::string("SNIPE_FIRE");
+  add(files, minion + "minion_attack_commands.bin",
+      cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, {attack, aimed})}),
       SampleUse::kNamed);
   std::vector<std::string> eqsColumns;
   for (int column = 0; column < 17; ++column) eqsColumns.push_back("value" + std::to_string(column));

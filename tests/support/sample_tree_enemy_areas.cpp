@@ -133,8 +133,9 @@ std::vector<std::uint8_t> groundCollision(const AreaBox& box) {
 // points the heroes appear at; sub-area 1: a square in its far corner,
 // attack only; sub-areas 2 and 3: the squads' grounds, each a circle with
 // the squad's spawn point and a trigger around it, so a squad appears when
-// a hero comes near. Positions are local to the area (its description
-// places it).
+// a hero comes near; sub-area 4: the sniper's ground, a circle with a
+// trigger around its centre and no spawn point. Positions are local to the
+// area (its description places it).
 std::vector<std::uint8_t> enemyAreaFile() {
   EnmySubArea open;
   open.index = "0";
@@ -160,6 +161,14 @@ std::vector<std::uint8_t> enemyAreaFile() {
     ground.name = std::string("\"") + squad.spawnPoint + "\"";
     subAreas.push_back(ground);
   }
+  const sample::SniperGround& sniper = sample::kSniperGround;
+  EnmySubArea perch;
+  perch.index = std::to_string(sniper.subArea);
+  const EnmyPoint at{sniper.x, 0.0f, sniper.z};
+  perch.rangeCircles = {{at, sniper.groundRadius, "NORMAL"}};
+  perch.triggerCircles = {{at, sniper.triggerRadius, {}}};
+  perch.name = "\"SUBAREA_SNIPER\"";
+  subAreas.push_back(perch);
   const std::string text = writeEnemyAreaFile(subAreas);
   return textBytes(text);
 }
@@ -206,6 +215,18 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
   if (!stage.opening) {
     rows.push_back(watch);
     rows.push_back(reserve);
+  }
+  // The harbor's first area holds the sniper on its ground, searching as
+  // far as it shoots.
+  if (&stage == &sample::kHordeStage) {
+    const sample::SniperGround& perch = sample::kSniperGround;
+    MinionSectorRow sniper;
+    sniper.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", perch.subArea);
+    sniper.integer("unit_kind", 9).text("unit_name", firstArea(stage) + "_" + sample::kSniperUnit);
+    for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) sniper.integer(column, 1);
+    sniper.integer("minion_count", 1);
+    sniper.number("search_range", sample::kSniperRange[1]);
+    rows.push_back(sniper);
   }
   // The harbor's second area holds a horde: kHordeUnits units of
   // kHordeMembers soldiers on its west squad's ground, which appear when a

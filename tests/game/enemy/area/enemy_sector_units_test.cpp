@@ -514,9 +514,8 @@ TEST_F(EnemyAreaUnitsTest, AReloadAskedOfTheEnemyManagerMakesTheUnitsAfresh) {
 // The sample tree's sector table and enemy area file of each battle stage,
 // read through the manager's loaders: the first area's default rows make
 // the squads and the watch, whose members the stage rules bring (none
-// queued), and zone 1
-// adds the reserve, but for the first play's stages, whose units are their
-// squads alone.
+// queued), and on the harbor the sniper; zone 1 adds the reserve, but for
+// the first play's stages, whose units are their squads alone.
 TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
   const std::vector<ovn::test::SampleFile> tree = ovn::test::buildSampleTree();
   auto addFile = [&tree](const std::string& path) {
@@ -538,9 +537,11 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) pump();
     const auto squads = static_cast<std::int32_t>(std::size(ovn::test::sample::kEnemySquads));
     const std::int32_t ruled = stage.opening ? 0 : 1;  // the watch (and the reserve)
-    // The horde stands in the second area: a row of the table, no unit here.
+    // The horde stands in the second area: a row of the table, no unit here;
+    // the sniper in the first.
     const std::int32_t horde = &stage == &ovn::test::sample::kHordeStage ? 1 : 0;
-    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde);
+    const std::int32_t sniper = horde;
+    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde + sniper);
     const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
     areas->setSubArea(area);
     areas->requestAreaFile(area, areaFile.c_str());
@@ -550,7 +551,22 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     // The squads, each on its ground with its members queued, and the
     // watch, waiting for the rules at the last squad's ground.
     std::vector<EnemyUnitBase*> made = unitsOf(area);
-    ASSERT_EQ(made.size(), static_cast<std::size_t>(ruled + squads));
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(ruled + squads + sniper));
+    if (sniper) {
+      // On its ground's centre (it has no spawn point), the one member of
+      // its unit, queued as the squads' are.
+      const ovn::test::sample::SniperGround& ground = ovn::test::sample::kSniperGround;
+      const EnemyUnitBase& unit = *made.back();
+      EXPECT_EQ(std::string(unit.getName()), std::string(stage.areaName) + "_" + ovn::test::sample::kSniperUnit);
+      EXPECT_EQ(unit.getSubAreaMask(), 1u << ground.subArea);
+      EXPECT_FLOAT_EQ(unit.getPosition().x, ground.x);
+      EXPECT_FLOAT_EQ(unit.getPosition().z, ground.z);
+      EXPECT_EQ(unit.getSpawnCount(), 1);
+      const EnemyManager::SpawnRequest* request = manager->getSpawnRequest(squads);
+      ASSERT_NE(request, nullptr);
+      EXPECT_EQ(request->unit, unit.getUnitId());
+      EXPECT_EQ(request->charaKind, 504);
+    }
     if (ruled) {
       const ovn::test::sample::EnemySquad& last = ovn::test::sample::kEnemySquads[squads - 1];
       EXPECT_EQ(std::string(made[squads]->getName()), std::string(stage.areaName) + "_watch");
@@ -571,14 +587,14 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
       EXPECT_EQ(request->charaKind, 501);
       EXPECT_EQ(request->level, 1);
     }
-    EXPECT_EQ(manager->getSpawnRequestCount(), squads);
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads + sniper);
     areas->createZoneUnits(area, 1);
     made = unitsOf(area);
-    ASSERT_EQ(made.size(), static_cast<std::size_t>(2 * ruled + squads));
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(2 * ruled + squads + sniper));
     if (ruled) {
       EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
     }
-    EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled);
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled + sniper);
     areas->removeArea(area);
   }
 }
