@@ -1,6 +1,5 @@
 #include "engine/core/process_barrier.h"
 
-#include <atomic>
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,8 +17,9 @@ bool hasProcessWideBarrier() {
   return registered;
 }
 
+// The call orders the caller's own accesses as well: the system call passes
+// a full barrier on entry and on return.
 void processWideBarrier() {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
   if (hasProcessWideBarrier()) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
 }
 

@@ -7,8 +7,9 @@
 // only a compiler barrier (std::atomic_signal_fence) where it would
 // otherwise fence: a few microseconds for the caller, nothing for that path.
 // hasProcessWideBarrier is false where the system has none: processWideBarrier
-// then fences only the caller, and the other path must fence itself. Once it
-// has been true, processWideBarrier always works.
+// then does nothing, and both paths must order themselves (sequentially
+// consistent operations on the atomics they share). Once it has been true,
+// processWideBarrier always works.
 
 namespace ovn::thread {
 

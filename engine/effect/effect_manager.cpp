@@ -187,11 +187,7 @@ EffectManagerLock::EffectManagerLock() : fencedRelease_(!thread::hasProcessWideB
 
 void EffectManagerLock::waitFor(const void* self) {
   sleepers_.fetch_add(1, std::memory_order_seq_cst);
-  if (fencedRelease_) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-  } else {
-    thread::processWideBarrier();
-  }
+  if (!fencedRelease_) thread::processWideBarrier();
   for (;;) {
     const void* none = nullptr;
     if (holder_.compare_exchange_strong(none, self, std::memory_order_seq_cst, std::memory_order_seq_cst)) break;

@@ -98,7 +98,8 @@ static_assert(offsetof(EffectPlayRequest, scale) == 64);
 // sleeper instead makes every running thread pass a full barrier
 // (thread::processWideBarrier) between counting itself and trying again, so
 // either it sees the release or the release sees it. Where the system has no
-// such barrier the release fences.
+// such barrier the release's store and look are sequentially consistent, as
+// a sleeper's count and its tries are, which gives the same either-or.
 class EffectManagerLock final : public thread::IMutex {
 public:
   EffectManagerLock();
@@ -116,12 +117,13 @@ public:
   }
   void unlock() override {
     if (--depth_ > 0) return;
-    holder_.store(nullptr, std::memory_order_release);
     if (fencedRelease_) {
-      std::atomic_thread_fence(std::memory_order_seq_cst);
-    } else {
-      std::atomic_signal_fence(std::memory_order_seq_cst);
+      holder_.store(nullptr, std::memory_order_seq_cst);
+      if (sleepers_.load(std::memory_order_seq_cst) != 0) gate_.set();
+      return;
     }
+    holder_.store(nullptr, std::memory_order_release);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_relaxed) != 0) gate_.set();
   }
   // The threads waiting for it (for tests).
