@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/boot_task.h"
 #include "engine/core/name_id.h"
 #include "engine/online/steam_achievement.h"
 #include "game/basecamp/basecamp_menu_task.h"
@@ -57,7 +58,7 @@ TEST_F(DressCraftBoot, ADressCraftedOnPage28CostsItsPriceAndIsInTheRecordAfterTh
   ASSERT_TRUE(boot.runUntil(
       [&] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord();
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord();
       },
       3000));
   UserSlotData* record = controller->currentRecord();

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/boot_task.h"
 #include "engine/app/cpad.h"
 #include "engine/online/matching.h"
 #include "game/flow/game_sequence_controller.h"
@@ -105,15 +106,17 @@ private:
   bool paced_ = false;
 };
 
-// The record opens the multiplayer item and has seen the online menu's
-// first tutorials; the main menu's third entry starts the room sequence,
+// Once the boot has ended (its end starts the controller's next sequence:
+// a main menu asked for before it would be replaced, and a slower build's
+// record is there before its boot ends), the record opens the multiplayer
+// item and has seen the online menu's first tutorials; the main menu's third entry starts the room sequence,
 // whose network-kind dialog takes the internet; the top page opens.
 bool reachTopPage(Machine& m) {
   GameSequenceController* controller = nullptr;
   if (!m.runUntil(
           [&controller] {
             controller = GameSequenceController::getInstance();
-            return controller && controller->isActive() && controller->currentRecord();
+            return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord();
           },
           120)) {
     return false;
@@ -333,9 +336,12 @@ TEST_F(NetworkMatchHost, AQuickMatchOfTwoGamesStartsTheSameBattleOnBoth) {
                seconds) &&
            !failed();
   };
+  // The guest's lines, then what it wrote to standard error (a sanitizer's
+  // report goes there).
   auto report = [&] {
     std::string text;
     for (const auto& l : guest.output()) text += l.text + "\n";
+    for (const auto& l : guest.errors()) text += l.text + "\n";
     return text;
   };
 
