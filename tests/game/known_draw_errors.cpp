@@ -12,7 +12,7 @@ namespace {
 // CMake escapes \" and \\ undone.
 std::vector<std::string> readList() {
   std::vector<std::string> lines;
-  std::ifstream file(std::string(VASK_SOURCE_DIR) + "/tests/game/known_notices.cmake");
+  std::ifstream file(VASK_SOURCE_DIR "/tests/game/known_notices.cmake");
   std::string line;
   bool inList = false;
   while (std::getline(file, line)) {

@@ -94,8 +94,8 @@ TEST(Localisation, ReplacesThePlaceholderNearestTheEnd) {
 
 TEST(Localisation, LongPathsAreLocalisedWhole) {
   LanguageScope scope(15);
-  const std::string longPath = std::string(300, 'd') + "/file_xx.bin";
-  EXPECT_EQ(localizeFileNameStd(longPath), std::string(300, 'd') + "/file_kr.bin");
+  const std::string folder(300, 'd');
+  EXPECT_EQ(localizeFileNameStd(folder + "/file_xx.bin"), folder + "/file_kr.bin");
 }
 
 }  // namespace

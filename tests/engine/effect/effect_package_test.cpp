@@ -277,7 +277,8 @@ TEST_F(EffectPackageLoadTest, ForcedSwitchLoadingAsksForTheSwitchVariant) {
 
   // A variant that would not fit is not made: a cut name names another file.
   char buffer[Loader::kPathCapacity];
-  const std::string longest = std::string(248, 'x') + ".eff";
+  const std::string stem(248, 'x');
+  const std::string longest = stem + ".eff";
   std::snprintf(buffer, sizeof(buffer), "%s", longest.c_str());
   applySwitchVariant(buffer, sizeof(buffer));
   EXPECT_EQ(longest, buffer);
