@@ -106,14 +106,15 @@ void StageSelectSkyBall::setTurnTarget(std::uint32_t areaId) {
   // A locator at y 0 counts as below the equator.
   const bool above = locator.y > 0.0f;
   targetAngles_ = wrapOnce(addXyz(Vector4{0.0f, yaw, 0.0f, 0.0f}, tiltFor(above)));
+  modelRotationOffset_ = kModelRotationOffset;
   targetPosition_ = above ? kRestingPosition : kLowRestingPosition;
   startAngles_ = wrapOnce(angles_);
 }
 
 // Once the turn is done the area's joint sits where the held pose puts it;
-// the ball's model answers it itself when the ball is a model gadget.
-Vector4 StageSelectSkyBall::selectionScreenAnchor() const {
-  const Vector4* found = findLocator(areaEffectAreaId_);
+// the screen reads it from the ball's model when the ball is drawn.
+Vector4 StageSelectSkyBall::selectionScreenAnchor(std::uint32_t areaId) const {
+  const Vector4* found = findLocator(areaId);
   const Vector4 locator = found ? *found : Vector4{};
   const Vector4 angles = addXyz(isTurnDone() ? angles_ : targetAngles_, kModelRotationOffset);
   return addXyz(position_, rotateYXZ(locator, angles));

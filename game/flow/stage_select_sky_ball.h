@@ -9,8 +9,9 @@
 // It keeps the ball's pose (position, Euler angles x, y, z in radians, y
 // the yaw; rotation about y, then x, then z), its motion, the locators it
 // is given, the large view's anchor and the area effect it would attach.
-// The pose is kept here: no gadget ("ACS_SKY_BALL") carries it, its
-// locators are the ones given, and no effect is attached.
+// The stage select puts the pose onto the ball's gadget ("ACS_SKY_BALL")
+// every frame and gives it the gadget model's joints as the locators; no
+// effect is attached here.
 //
 // Threads: the task tree's thread.
 
@@ -53,14 +54,15 @@ public:
   void advanceTurn(float dt);
   bool isTurnDone() const;
   bool isTurnNearlyDone() const;
-  // The world point of the chosen area that the large view projects to
-  // place its panel: the area's locator turned by the target angles (the
-  // angles the ball holds once the turn is done) plus the model's rotation
-  // offset, about y, then x, then z, from the ball's position.
-  Vector4 selectionScreenAnchor() const;
-  // The area the ball turns to is one of its model's locators: the anchor
-  // is a point of the drawn ball, not the zero vector's stand-in.
-  bool hasSelectionLocator() const { return findLocator(areaEffectAreaId_) != nullptr; }
+  // The world point of the chosen area (areaId, the selection's) that the
+  // large view projects to place its panel: the area's locator turned by
+  // the target angles (the angles the ball holds once the turn is done)
+  // plus the model's rotation offset, about y, then x, then z, from the
+  // ball's position.
+  Vector4 selectionScreenAnchor(std::uint32_t areaId) const;
+  // The area is one of the model's locators: its anchor is a point of the
+  // drawn ball, not the zero vector's stand-in.
+  bool hasLocator(std::uint32_t areaId) const { return findLocator(areaId) != nullptr; }
   // The ball settles in the middle and spins 2 degrees a second.
   void updateSmallMapBall(float dt);
   // 4 pi a second while the small map still rules, else the turn (and the
@@ -84,6 +86,9 @@ public:
     position_ = position;
     angles_ = angles;
   }
+  // The model's rotation offset: zero until the first turn target, then
+  // kModelRotationOffset.
+  const Vector4& modelRotationOffset() const { return modelRotationOffset_; }
   const Vector4& targetAngles() const { return targetAngles_; }
   const Vector4& targetPosition() const { return targetPosition_; }
   void setTargetPosition(const Vector4& position) { targetPosition_ = position; }
@@ -113,6 +118,7 @@ private:
   float wobbleTimeBob_ = 0.0f;
   Vector4 bobOffset_;
   Vector4 wobbleAngles_;
+  Vector4 modelRotationOffset_;
   ovn::SimpleVector<Locator> locators_;
   bool smallMapMode_ = true;
 };

@@ -1,9 +1,14 @@
 #include "game/flow/stage_select_task.h"
 
+#include <vector>
+
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
+#include "engine/animation/animation_controller.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/flow/area_name_table.h"
@@ -12,10 +17,13 @@
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/resource/animated_model.h"
 #include "game/resource/effect_file_list.h"
 #include "game/resource/effect_pool.h"
 #include "game/save/user_options.h"
 #include "game/sound/bgm.h"
+#include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/stage/step_echo.h"
@@ -92,6 +100,10 @@ constexpr std::uint32_t kOnceEffectFlags = 8;
 // Every effect of an owner.
 constexpr std::int32_t kAllEffects = -2;
 
+// The screen's camera unit's priority; it is switched on at once, without a
+// blend.
+constexpr std::int32_t kCameraPriority = 4;
+
 void stopOwnedEffects(const void* owner) {
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(owner, kAllEffects, false);
 }
@@ -116,6 +128,13 @@ StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenc
     services.createGadgetManager(this, nullptr);
   }
   D2AScrollInfo::createInstance(this);
+  setupCamera();
+}
+
+void StageSelectTask::setupCamera() {
+  CameraController* cameras = CameraController::getInstance();
+  if (!cameras || !cameras->createUnit(cameraUnit_, kCameraName, kCamera2D, kCameraPriority, 0, 0)) return;
+  activateCameraUnit(cameraUnit_, true, 0.0f);
 }
 
 StageSelectTask::~StageSelectTask() {
@@ -123,6 +142,7 @@ StageSelectTask::~StageSelectTask() {
   // delete pass that walks the pause task's siblings.
   if (PauseTask* pause = PauseTask::getInstance()) pause->end();
   ball_.stopBallEffects();
+  skyBall_.release();
   stopOwnedEffects(this);
   if (SceneEffectArea* area = SceneEffectArea::getInstance(); area && area->activeBaseIndex_ != kLookAfter) {
     area->activeBaseIndex_ = kLookAfter;
@@ -130,6 +150,7 @@ StageSelectTask::~StageSelectTask() {
   }
   if (EffectPool* pool = EffectPool::getInstance(); pool && effectListId_ != 0) pool->releaseResident(effectListId_);
   if (D2AScrollInfo* info = D2AScrollInfo::getInstance()) info->hideAll();
+  releaseCameraUnit(cameraUnit_);
   if (stageSelectTaskInstance == this) stageSelectTaskInstance = nullptr;
 }
 
@@ -146,10 +167,11 @@ bool StageSelectTask::loadStep() {
       loadState_ = 1;
       return false;
     case 1:
-      // The ball's gadget is spawned here once model gadgets exist.
+      if (!spawnSkyBall()) return false;
       loadState_ = 2;
       return false;
     case 2:
+      if (!setUpSkyBall()) return false;
       registerEffects();
       loadState_ = 3;
       return false;
@@ -162,6 +184,73 @@ bool StageSelectTask::loadStep() {
     default:
       return true;
   }
+}
+
+bool StageSelectTask::spawnSkyBall() {
+  GadgetManager* gadgets = GadgetManager::getInstance();
+  if (!gadgets) return true;
+  if (gadgets->isLoading()) return false;
+  GadgetSpawnRecord spawn;
+  spawn.actorCode = kSkyBallName;
+  spawn.recordName = kSkyBallRecordName;
+  if (GadgetBase* ball = gadgets->spawnModelGadget(spawn, kSkyBallName, 0, 0)) {
+    skyBall_ = ball->getSelfHandle();
+    // The locators are the joints of the model's animation controller.
+    ball->keepSkeleton_ = 1;
+  }
+  return true;
+}
+
+GadgetBase* StageSelectTask::skyBallGadget() const {
+  return skyBall_.isAlive() ? asGadget(skyBall_.get<ActorBase>()) : nullptr;
+}
+
+bool StageSelectTask::setUpSkyBall() {
+  GadgetBase* ball = skyBallGadget();
+  if (!ball) return true;
+  if (ball->isSettingUp()) return false;
+  // Never out of play for lying outside a stage area: the screen has none.
+  ball->areaCulling_ = 0;
+  ball->outOfArea_ = 0;
+  ball->rotationOrder_ = 1;
+  const AnimatedModel* model = ball->getModel();
+  jux::animation::AnimationController* joints = model ? model->controller() : nullptr;
+  if (!joints) return true;
+  const std::int32_t count = joints->getJointCount();
+  if (count <= 0) return true;
+  // Each named joint's place in the model, from its bind pose.
+  std::vector<ovn::math::Matrix4> bind(static_cast<std::size_t>(count));
+  joints->skeleton().buildBindPose(bind.data());
+  for (std::int32_t j = 0; j < count; ++j) {
+    const jux::animation::JointRecord* joint = joints->getJointInfo(j);
+    if (!joint || joint->name[0] == '\0') continue;
+    const ovn::math::Vector4& at = bind[static_cast<std::size_t>(j)].row[3];
+    ball_.addLocator(ovn::crc32String(joint->name), ovn::math::Vector4{at.x, at.y, at.z, 0.0f});
+  }
+  return true;
+}
+
+void StageSelectTask::poseSkyBall() {
+  GadgetBase* ball = skyBallGadget();
+  if (!ball || ball->isSettingUp()) return;
+  ball->setPosition(ball_.position());
+  ball->setRotation(ball_.angles());
+  const ovn::math::Vector4& offset = ball_.modelRotationOffset();
+  const ovn::math::Vector4& current = ball->rotationOffset_;
+  if (offset.x != current.x || offset.y != current.y || offset.z != current.z) {
+    ball->rotationOffset_ = offset;
+    ball->transformDirty_ = 1;
+  }
+}
+
+ovn::math::Vector4 StageSelectTask::selectionScreenAnchor() const {
+  const GadgetBase* ball = skyBallGadget();
+  AnimatedModel* model = ball && ball_.isTurnDone() ? ball->getModel() : nullptr;
+  jux::animation::AnimationController* joints = model ? model->controller() : nullptr;
+  const std::int32_t joint = joints ? joints->findJointByHash(selectionAreaId()) : -1;
+  const ovn::math::Matrix4* world = joint >= 0 ? joints->getJointMatrix(joint) : nullptr;
+  if (!world) return ball_.selectionScreenAnchor(selectionAreaId());
+  return ovn::math::Vector4{world->row[3].x, world->row[3].y, world->row[3].z, 0.0f};
 }
 
 void StageSelectTask::buildPages() {
@@ -391,6 +480,7 @@ void StageSelectTask::updateScene(float dt) {
     default:
       break;
   }
+  poseSkyBall();
   // The chosen stage and its day (the page's chapter).
   if (reductionView_) {
     reductionView_->selectedStage = selectionId_;

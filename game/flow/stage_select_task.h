@@ -18,9 +18,10 @@
 // sky ball's motion (StageSelectSkyBall), the screen's effects (the
 // resident list "StageSelectEffect", the once-played mode effect of each
 // screen mode) and the scene look of each mode (base set 4 on the small
-// map, 3 in the large view; back to 1 at the end). The ball has no gadget,
-// no attached effects and no camera unit, and the info scroll shows no
-// texts.
+// map, 3 in the large view; back to 1 at the end). The ball is a model
+// gadget ("ACS_SKY_BALL") whose joints are its locators: it takes the
+// motion's pose every frame, in front of the screen's fixed camera unit
+// "StageSelect". The info scroll shows no texts.
 //
 // Threads: the task tree's thread.
 
@@ -28,7 +29,9 @@
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
+#include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
+#include "game/camera/camera_unit.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/stage_select_sky_ball.h"
 #include "game/save/user_slot_data.h"
@@ -37,6 +40,7 @@ namespace vask {
 
 class D2aStageSelectExpansion;
 class D2aStageSelectReduction;
+class GadgetBase;
 class StageSelectSequenceParam;
 struct StageSelectRecord;
 
@@ -75,8 +79,20 @@ public:
   }
   std::int32_t difficultyValue() const { return userData_.difficulty(); }
   bool isTurnNearlyDone() const { return ball_.isTurnNearlyDone(); }
-  ovn::math::Vector4 selectionScreenAnchor() const { return ball_.selectionScreenAnchor(); }
-  bool hasSelectionLocator() const { return ball_.hasSelectionLocator(); }
+  // The world point of the chosen area that the large view projects: the
+  // motion's anchor while the ball turns; once the turn is done, the area's
+  // joint where the ball's model holds it (the motion's anchor without a
+  // drawn ball).
+  ovn::math::Vector4 selectionScreenAnchor() const;
+  bool hasSelectionLocator() const { return ball_.hasLocator(selectionAreaId()); }
+  // The ball's gadget (null before load step 1, without a gadget manager or
+  // once it is gone).
+  GadgetBase* skyBallGadget() const;
+  // The screen's camera unit, kind 2D, "StageSelect".
+  const CameraUnitPtr& cameraUnit() const { return cameraUnit_; }
+  static constexpr const char* kCameraName = "StageSelect";
+  static constexpr const char* kSkyBallName = "ACS_SKY_BALL";
+  static constexpr const char* kSkyBallRecordName = "StageSelectSkyBall";
   const StageSelectSkyBall& skyBall() const { return ball_; }
   StageSelectSkyBall& skyBall() { return ball_; }
 
@@ -149,6 +165,16 @@ public:
 private:
   StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenceParam& param);
 
+  void setupCamera();
+  // Load step 1: the ball's gadget, once the gadget manager has loaded;
+  // false while it still loads.
+  bool spawnSkyBall();
+  // Load step 2: the ball drawn wherever the screen puts it, turned about
+  // y, then x, then z, and its joints taken as the locators; false while
+  // the ball still sets up.
+  bool setUpSkyBall();
+  // The motion's pose (and the model's rotation offset) onto the ball.
+  void poseSkyBall();
   void buildPages();
   bool pageHasStage(std::int32_t page, bool requireUnlocked) const;
   void stepPage(std::int32_t step, bool requireUnlocked);
@@ -201,6 +227,9 @@ private:
   UserSlotData userData_;
   ovn::SimpleVector<std::uint32_t> pages_[kPageCount];
   StageSelectSkyBall ball_;
+  // The ball's gadget actor.
+  ovn::WeakHandle skyBall_;
+  CameraUnitPtr cameraUnit_;
   bool openStagesEchoed_ = false;
   std::uint32_t effectListId_ = 0;
   message::MessageSubscription subscription_;

@@ -2,11 +2,11 @@
 // tree: a record that cleared "st000" and opened "st001" reaches the stage
 // select, whose small map celebrates the clear, reveals the opened stage and
 // shows the line between them and the opened stage's detail; deciding it leads
-// through the large view, which waits for the globe, brings its locator in
-// and closes after the decision. Deciding a stage with a home base leads
-// into the base: it loads over its set, places the player at its start
-// marker and runs the intro to its tutorial request. No notice beyond the
-// accepted ones.
+// through the large view, which waits for the globe, brings its locator in,
+// pointing at the stage's area on the globe, and closes after the decision.
+// Deciding a stage with a home base leads into the base: it loads over its
+// set, places the player at its start marker and runs the intro to its
+// tutorial request. No notice beyond the accepted ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 #include "game/database/difficulty_db.h"
 #include "engine/text/text_database_system.h"
@@ -227,15 +228,30 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   ASSERT_TRUE(
       boot.runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kLocatorIn; }, SampleBoot::kLoadFrames))
       << view->viewState();
-  // The scene's globe carries no locators, so the stage's place is no
-  // point of a drawn globe: no locator line, the thumbnail beside the panel.
-  EXPECT_FALSE(view->locator()->isDisplayed());
-  EXPECT_FLOAT_EQ(view->thumbnailPlace()[0], D2aStageSelectExpansion::kUnpointedThumbnailPlace[0]);
+  // The globe is the scene's model gadget with a locator for each stage's
+  // area: the locator line points from the panel to the stage's area on it,
+  // the thumbnail beside that point.
+  ASSERT_NE(scene->skyBallGadget(), nullptr);
+  EXPECT_TRUE(scene->hasSelectionLocator());
+  EXPECT_TRUE(view->locator()->isDisplayed());
+  EXPECT_FLOAT_EQ(view->thumbnailPlace()[0], view->locatorEnd()[0] + D2aStageSelectExpansion::kThumbnailOffset[0]);
   EXPECT_TRUE(view->panel(0)->task()->flags_ & ovn::D2aTask::kFlagDisplay);
   EXPECT_FALSE(view->panel(1)->task()->flags_ & ovn::D2aTask::kFlagDisplay);
   EXPECT_FLOAT_EQ(view->locatorStart()[1], -142.0f);
   // The globe has turned to the stage: its panel is filled.
   EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"The ridge");
+  // Once the ball has turned, the line ends where the screen's camera shows
+  // the area's joint of the drawn ball, inside the screen.
+  ASSERT_TRUE(boot.runUntil([&] { return scene->skyBall().isTurnDone(); }, SampleBoot::kLoadFrames));
+  boot.runUntil([] { return false; }, 2);
+  ovn::math::Vector4 screen{};
+  ASSERT_TRUE(ovn::RenderManager::getInstance()->worldToScreen(screen, scene->selectionScreenAnchor(), false, 0));
+  EXPECT_GT(screen.x, 800.0f);
+  EXPECT_LT(screen.x, 1600.0f);
+  EXPECT_GT(screen.y, 0.0f);
+  EXPECT_LT(screen.y, 900.0f);
+  EXPECT_NEAR(view->locatorEnd()[0], screen.x - D2aStageSelectExpansion::kEndOffset[0], 1.0f);
+  EXPECT_NEAR(view->locatorEnd()[1], screen.y - D2aStageSelectExpansion::kEndOffset[1], 1.0f);
   // Held, shown, then decided by the scene: the view closes after the press.
   ASSERT_TRUE(boot.runUntil([&] { return view->closedAfterDecision(); }, SampleBoot::kLoadFrames)) << view->viewState();
   EXPECT_EQ(view->viewState(), D2aStageSelectExpansion::kHidden);

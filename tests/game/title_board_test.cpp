@@ -318,13 +318,13 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   pressB(boot);  // the small map
   ASSERT_TRUE(boot.runUntil([] { return StageSelectTask::getInstance()->state() == 8; }, 300))
       << StageSelectTask::getInstance()->state();
-  // The large view holds the stage's panel; the scene's globe carries no
-  // locators, so no locator line points at a place nothing draws.
+  // The large view holds the stage's panel, and its locator line points at
+  // the stage's area on the scene's globe.
   const D2aStageSelectExpansion* view = StageSelectTask::getInstance()->expansionView();
   ASSERT_TRUE(boot.runUntil([&] { return view->viewState() == D2aStageSelectExpansion::kShown; }, 300))
       << view->viewState();
   ASSERT_NE(view->locator(), nullptr);
-  EXPECT_FALSE(view->locator()->isDisplayed());
+  EXPECT_TRUE(view->locator()->isDisplayed());
   pressB(boot);  // the large view
   const std::string started = std::string("stage: start ") + ovn::test::sample::kStages[0].id;
   ASSERT_TRUE(boot.runUntil([&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();

@@ -140,6 +140,10 @@ std::vector<std::uint8_t> figureAnimationSkeleton(const Figure& figure) {
 }
 
 std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure) {
+  return figureModelPack(name, figure, ColouredMesh{});
+}
+
+std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure, ColouredMesh mesh) {
   SkeletonFileSpec tree;
   const auto count = static_cast<std::int16_t>(figure.joints.size());
   for (std::int16_t j = 0; j < count; ++j) {
@@ -154,7 +158,6 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
       if (figure.joints[k].parent == figure.joints[j].parent) joint.nextSibling = k;
     tree.joints.push_back(joint);
   }
-  ColouredMesh mesh;
   for (const FigureBox& box : figure.boxes) {
     const std::array<float, 3> at = figure.bindPosition(box.joint);
     mesh.addBox(math::Vector4{at[0] + box.centre[0], at[1] + box.centre[1], at[2] + box.centre[2], 0.0f},

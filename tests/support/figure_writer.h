@@ -52,8 +52,13 @@ struct Figure {
 // The scene stream of a figure's model: one primitive "body" of the stream
 // "skin" with material "skin" drawn by the effect "skin", named name.
 std::vector<std::uint8_t> figureScene(const char* name);
+struct ColouredMesh;
+
 // The model pack of figure named name.
 std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure);
+// The same with the figure's boxes added to mesh, a skinned mesh whose
+// vertices are bound to the figure's joints (coloured_mesh_writer.h).
+std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure, ColouredMesh mesh);
 // Its animation skeleton (".skl"): a track per joint, in the bind pose.
 std::vector<std::uint8_t> figureAnimationSkeleton(const Figure& figure);
 

@@ -222,6 +222,28 @@ inline constexpr Stage kStages[] = {
     {"st001", "field_ridge", 0, "area_ridge_a", 240.0f, 8, true},
 };
 inline constexpr std::int32_t kStageCount = 4;
+// The stage select's globe, the gadget "ACS_SKY_BALL" (its row in
+// gadget.bin), its model and radius, and each stage's area on it: the
+// stage's map point in stage_select.bin, a joint of the model at that
+// latitude and longitude (degrees) with a marker in the area's colour
+// (red, green, blue, alpha). The areas name the groups whose effects the
+// screen plays (roma, heian, kodai, teito).
+inline constexpr const char* kSkyBallGadget = "ACS_SKY_BALL";
+inline constexpr const char* kSkyBallModel = "acs_sky_ball";
+inline constexpr float kSkyBallRadius = 11.0f;
+struct StageArea {
+  const char* stage;
+  const char* area;
+  float latitude;
+  float longitude;
+  std::uint8_t colour[4];
+};
+inline constexpr StageArea kStageAreas[] = {
+    {"st201", "roma_01", 12.0f, 40.0f, {235, 90, 60, 255}},
+    {"st202", "heian_01", 20.0f, 150.0f, {240, 200, 60, 255}},
+    {"st000", "kodai_01", -15.0f, 230.0f, {90, 220, 120, 255}},
+    {"st001", "teito_01", -25.0f, 310.0f, {200, 110, 230, 255}},
+};
 // A battle stage's minimap texture (its set's "minimapTextureName_"; the
 // file adds ".dds").
 inline std::string minimapTextureName(const Stage& stage) { return std::string("ui_hud_map_") + stage.setName; }
@@ -604,9 +626,9 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // stage's first area only (the stages the first-play replay plays keep their
 // screens as they were); the sixth, the home base's markers
 // (kCampMarkerGadget); the eighth, the online arena's capture point; the
-// ninth, its magic bases.
+// ninth, its magic bases; the tenth, the stage select's globe.
 inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_door", "camp_marker",
-                                            kCapturePointGadget, kMagicBaseGadget};
+                                            kCapturePointGadget, kMagicBaseGadget, kSkyBallGadget};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
 inline constexpr const char* kWallGadget = "gd_wall";

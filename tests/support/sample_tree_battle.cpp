@@ -219,6 +219,13 @@ std::vector<std::uint8_t> gadgetFile() {
                    {"col_size_z", KeyedCell::number(kMagicBaseDepth)},
                    {"health", KeyedCell::string(std::to_string(static_cast<int>(sample::kMagicBaseHealth[0])) + "," +
                                                 std::to_string(static_cast<int>(sample::kMagicBaseHealth[1])))}}});
+  // The stage select's globe: a model, nothing to touch.
+  rows.push_back({sample::kSkyBallGadget,
+                  {{"name", KeyedCell::string(sample::kSkyBallGadget)},
+                   {"type", KeyedCell::string("ACCESSORIES")},
+                   {"kind", KeyedCell::string("ACCESSORIES_MODEL")},
+                   {"mdl_name", KeyedCell::string(sample::kSkyBallModel)},
+                   {"col_type", KeyedCell::string("NONE")}}});
   // The home base's markers: a place, nothing to see or touch.
   rows.push_back({sample::kCampMarkerGadget,
                   {{"name", KeyedCell::string(sample::kCampMarkerGadget)},

@@ -42,6 +42,8 @@
 #include "tests/support/network_view_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
 #include "tests/support/result_layout_writer.h"
+#include "tests/support/coloured_mesh_writer.h"
+#include "tests/support/sky_ball_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/theater_event_data_writer.h"
 #include "tests/support/unlock_data_writer.h"
@@ -388,8 +390,17 @@ void addLoadingScreenFiles(SampleFiles& files) {
 }
 
 // The stage select's effect packages, its resident list read when the
-// screen loads: the five area effects and the two screen modes' pairs.
+// screen loads: the five area effects and the two screen modes' pairs; and
+// its globe's model, a joint and a marker for each stage's area.
 void addStageSelectFiles(SampleFiles& files) {
+  std::vector<SkyBallArea> areas;
+  for (const sample::StageArea& area : sample::kStageAreas) {
+    areas.push_back({area.area, area.latitude, area.longitude,
+                     rgba(area.colour[0], area.colour[1], area.colour[2], area.colour[3])});
+  }
+  add(files, std::string("resource/target/win/model/") + sample::kSkyBallModel + ".mdl",
+      skyBallModelPack(sample::kSkyBallModel, sample::kSkyBallRadius, areas), SampleUse::kNamed,
+      "resource/common/database/gadget/gadget.bin");
   for (const char* name : {"xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
                            "xu_stageselectarea_000_03", "xu_stageselectarea_000_04", "xu_stageselect_001_00",
                            "xu_stageselect_000_00", "xu_stageselect_001_01", "xu_stageselect_000_01"}) {

@@ -528,6 +528,14 @@ std::vector<std::uint8_t> gameRuleFile() {
   });
 }
 
+// The stage's area on the stage select's globe (its map point).
+std::string stageArea(const std::string& stage) {
+  for (const sample::StageArea& area : sample::kStageAreas) {
+    if (stage == area.stage) return area.area;
+  }
+  return "";
+}
+
 std::vector<std::uint8_t> stageSelectFile() {
   std::vector<DbRecord> rows;
   const char* const backgrounds[] = {"bg01", "bg02"};
@@ -538,7 +546,7 @@ std::vector<std::uint8_t> stageSelectFile() {
                        .text(8, backgrounds[n % 2])
                        .i32(16, n + 1)
                        .i32(20, 1)
-                       .text(24, "point_" + id)
+                       .text(24, stageArea(id))
                        .text(32, "ch001")
                        .text(40, n == 1 ? "ch002" : "")
                        .text(56, "STAGE_NAME_" + id)

@@ -400,6 +400,22 @@ GadgetBase* GadgetManager::createModelAccessory(const std::uint8_t* record, cons
   return createInGroup<Accessories_Model>(findGroup(groupId ? groupId : systemGroupId_), record, name, dataId);
 }
 
+GadgetBase* GadgetManager::spawnModelGadget(const GadgetSpawnRecord& spawn, const char* name, std::uint32_t groupId,
+                                            std::uint32_t preloadId) {
+  // The model record's head (actor code, position, scale; no turn, no
+  // shapes) and its label, the texts as the relocated records hold them.
+  std::uint8_t record[Accessories_Model::kRecordSize] = {};
+  const char* const actorCode = spawn.actorCode ? spawn.actorCode : "";
+  const char* const label = spawn.recordName ? spawn.recordName : "";
+  const char* const none = "";
+  std::memcpy(record, &actorCode, sizeof actorCode);
+  std::memcpy(record + GadgetBase::kHeadPosition, &spawn.position, sizeof spawn.position);
+  std::memcpy(record + GadgetBase::kHeadSize, &spawn.scale, sizeof spawn.scale);
+  std::memcpy(record + 96, &label, sizeof label);
+  for (const std::uint32_t text : {120u, 128u, 136u}) std::memcpy(record + text, &none, sizeof none);
+  return createInGroup<Accessories_Model>(findGroup(groupId ? groupId : systemGroupId_), record, name, preloadId);
+}
+
 // ---- Messages -----------------------------------------------------------------------------
 
 void GadgetManager::onMessage(const message::messageData& message) {

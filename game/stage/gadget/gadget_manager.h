@@ -53,6 +53,17 @@ struct SupportBarrageRecord;
 
 // One gadget in the state registry (the minimap builds one icon per
 // record). Keyed by actorId.
+// What a scene places a model gadget from: the actor code (the gadget data
+// row's name), where the gadget stands, its scale, and the record's own
+// name, which becomes the gadget's label. The texts are read while the
+// gadget is made, not kept.
+struct GadgetSpawnRecord {
+  const char* actorCode = "";
+  ovn::math::Vector4 position;
+  ovn::math::Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
+  const char* recordName = "";
+};
+
 struct GadgetStateRecord {
   std::int32_t kind = -1;  // the gadget data record's kind, -1 without one
   std::int32_t groupId = 0;
@@ -183,6 +194,14 @@ public:
   // the gadget.
   GadgetBase* createModelAccessory(const std::uint8_t* record, const char* name, std::uint32_t groupId,
                                    std::uint32_t dataId);
+
+  // A model accessory (Accessories_Model, not turned) made from a scene's
+  // spawn record into the group of groupId (0: the system group, the
+  // manager's own) as the task name; the group then lets go of the effect
+  // lists it preloaded under preloadId and gathers its gadgets' effects
+  // again. Null, with nothing changed, without that group.
+  GadgetBase* spawnModelGadget(const GadgetSpawnRecord& record, const char* name, std::uint32_t groupId,
+                               std::uint32_t preloadId);
 
   // The manager's message handler.
   void onMessage(const message::messageData& message);

@@ -23,6 +23,8 @@
 #include "game/resource/animated_model.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/gadget/gadget_collision.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/stage/gadget/accessory_effects_fixture.h"
 #include "tests/support/chr_writer.h"
@@ -123,6 +125,32 @@ TEST_F(AccessoriesModelTest, TheStageSequencePlacesOneFromItsOwnRecordIntoTheSys
   EXPECT_EQ(made->groupId_, manager_->systemGroupId());
   EXPECT_STREQ(made->modelFile_.c_str(), "pot.mdl");
   EXPECT_EQ(manager_->createModelAccessory(record.data(), "ACS_MODEL", 12345, 0), nullptr);
+}
+
+TEST_F(AccessoriesModelTest, AScenesSpawnRecordMakesAModelGadgetOfItsActorCodeInTheSystemGroup) {
+  frame();
+  GadgetGroup* system = manager_->findGroup(manager_->systemGroupId());
+  ASSERT_NE(system, nullptr);
+  system->setLoadState(GadgetGroup::kReady);
+  GadgetSpawnRecord spawn;
+  spawn.actorCode = "ACS_SKY_BALL";
+  spawn.position = {1.0f, -2.0f, 3.0f, 0.0f};
+  spawn.scale = {2.0f, 2.0f, 2.0f, 0.0f};
+  spawn.recordName = "StageSelectSkyBall";
+  auto* made = dynamic_cast<Accessories_Model*>(manager_->spawnModelGadget(spawn, "ACS_SKY_BALL", 0, 0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->groupId_, manager_->systemGroupId());
+  EXPECT_STREQ(made->getGadgetName(), "ACS_SKY_BALL");
+  EXPECT_EQ(made->labelId_, ovn::crc32String("StageSelectSkyBall"));
+  EXPECT_EQ(made->getPosition().y, -2.0f);
+  EXPECT_EQ(made->scale_.x, 2.0f);
+  EXPECT_EQ(made->getRotation().y, 0.0f);
+  EXPECT_STREQ(made->modelFile_.c_str(), "");  // the row's model
+  EXPECT_EQ(system->loadState(), GadgetGroup::kGadgetsCreated);  // it sets the new gadget up
+  // A group the manager lacks: nothing made, no group added.
+  const std::uint32_t groups = manager_->groupCount();
+  EXPECT_EQ(manager_->spawnModelGadget(spawn, "ACS_SKY_BALL", 12345, 0), nullptr);
+  EXPECT_EQ(manager_->groupCount(), groups);
 }
 
 TEST_F(AccessoriesModelTest, AnOwnModelTakesFlagsByTheRowsShadowAndTheRowsModelOtherwise) {
