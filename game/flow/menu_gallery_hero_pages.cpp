@@ -139,6 +139,12 @@ void MenuGalleryHeroStatus::open() {
   if (BackgroundTask* background = BackgroundTask::getInstance()) background->flip();
   shown_ = shownHero(hero_);
   menuView_.setMenuCursor(shown_);
+  // The hero's status: its level, bond level and sorties in the detail
+  // panel beside its picture.
+  if (const MenuUserData* heroes = heroList()) {
+    const MenuHeroRecord& hero = heroes->findHero(shown_);
+    menuView_.setHeroPanel(shown_, hero.experience, hero.bondLevel, hero.sortieCount);
+  }
   menuView_.showIn();
   decided_ = 0;
   if (!host || isHeroSubPage(previousPageId())) return;

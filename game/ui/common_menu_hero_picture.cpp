@@ -110,23 +110,28 @@ void CommonMenuHeroPicture::update(float dt) {
       }
       displayStep();
       if (displayState_ == 1 || displayState_ == 2) playDisplayLabel();
+      // Drawn from now on: at its anchor's place on its first frame too.
+      placeStand();
       phase_ = 3;
       return;
     case 3:
       displayStep();
-      if (stand_ && layout_) {
-        float transform[5];
-        float colour[4];
-        layout_->getObjectTransform(kPictureAnchor, transform);
-        layout_->getObjectColor(kPictureAnchor, colour);
-        stand_->setTransform(transform);
-        stand_->setColor(colour);
-      }
+      placeStand();
       if (stand_) stand_->update(dt);
       return;
     default:
       return;
   }
+}
+
+void CommonMenuHeroPicture::placeStand() {
+  if (!stand_ || !layout_) return;
+  float transform[5];
+  float colour[4];
+  layout_->getObjectTransform(kPictureAnchor, transform);
+  layout_->getObjectColor(kPictureAnchor, colour);
+  stand_->setTransform(transform);
+  stand_->setColor(colour);
 }
 
 void CommonMenuHeroPicture::draw() {

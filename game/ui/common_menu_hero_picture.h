@@ -46,6 +46,8 @@ private:
   void createStand();
   void displayStep();
   void playDisplayLabel();
+  // The stand at the anchor's place and in its colour.
+  void placeStand();
 
   std::int32_t heroId_ = -1;
   std::int32_t costume_ = 0;

@@ -572,6 +572,9 @@ void D2aDisassembleMenuListItem::onUpdateItem(float dt) {
 void D2aDisassembleMenuListItem::onDisplayHook(bool display) {
   if (iconKind_ != kSkillIcon) {
     D2aDressMenuListItem::onDisplayHook(display);
+    // A blank row shows neither icon: its skill icon, which no entry has
+    // set up, would stand at the row's place over the rows below.
+    if (!display) skillIcon_.setDisplay(false);
   } else if (display) {
     skillIcon_.setPartsDisplay(true);
   } else {

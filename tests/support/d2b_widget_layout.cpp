@@ -24,9 +24,12 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
   std::uint32_t end = 0;
   for (const D2bSection& s : sections) end = std::max(end, s.end);
   const float length = static_cast<float>(end + 10);
-  const auto idOf = [&objects](const std::string& name) {
+  const auto idOf = [&objects](const std::string& child) {
+    const std::size_t mark = child.rfind('#');
+    const std::string name = mark == std::string::npos ? child : child.substr(0, mark);
+    std::size_t nth = mark == std::string::npos ? 0 : std::stoul(child.substr(mark + 1));
     for (std::size_t n = 0; n < objects.size(); ++n) {
-      if (objects[n].name == name) return static_cast<std::uint16_t>(n + 1);
+      if (objects[n].name == name && nth-- == 0) return static_cast<std::uint16_t>(n + 1);
     }
     return std::uint16_t{0};
   };
@@ -53,7 +56,7 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
       const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
       k = d2bKeyed(type, id++, o.name, box[0], box[1], box[2], box[3], length);
       if (type == 1) {
-        k.window[0] = 400.0f;
+        k.window[0] = o.lineWidth;
         k.window[1] = 40.0f;
         if (!o.text.empty()) k.text = {{0, o.text, 0}};
       }

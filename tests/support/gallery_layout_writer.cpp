@@ -23,6 +23,22 @@ void galleryLayoutWriterAdd(std::vector<MenuLayoutFile>& files, const std::strin
   files.push_back({name + ".d2b", writeD2bWidgetLayout(sections, objects)});
 }
 
+// A panel of one colour (a texture that asks for no picture).
+D2bWidgetObject galleryLayoutWriterPanel(const char* name, std::vector<float> box, std::vector<float> argb) {
+  D2bWidgetObject o = d2bWidgetColoured(name, std::move(box), std::move(argb));
+  o.untextured = true;
+  return o;
+}
+
+// A message of size-unit glyphs at (x, y) in its colour, lineWidth wide.
+D2bWidgetObject galleryLayoutWriterText(const char* name, float x, float y, float size, float lineWidth,
+                                        std::vector<float> argb = {255, 255, 255, 255}) {
+  D2bWidgetObject o(name, {x, y, size, size});
+  o.colour = std::move(argb);
+  o.lineWidth = lineWidth;
+  return o;
+}
+
 void addTopLayouts(std::vector<MenuLayoutFile>& files) {
   // The badge: a plate behind its number and caption.
   D2bWidgetObject badge("t_bg_00", {0, 0, kGalleryBadgeWidth, 40, 1});
@@ -60,44 +76,108 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
                          {{"m_name_00", {0, 32, 30, 30}}, {"m_caption_00", {0, 0, 22, 22}},
                           d2bWidgetRef("com_g_icon_mcode_00", {420, 8}),
                           d2bWidgetRef("com_g_mcode_custom_00", {0, 100})});
+  // The list takes the screen's left up to x 950: the entry under its
+  // cursor stands right of it.
   galleryLayoutWriterAdd(
       files, "gallery_l_mcode_00", kGalleryLayoutWriterInLoopOut,
-      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00"), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
+      {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_mcode_00", {kGalleryEntryPlace[0], kGalleryEntryPlace[1]}),
+       d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
+  // An install skill: its caption over its icon and name, its detail
+  // under them; the gallery shows it on a dark panel.
   galleryLayoutWriterAdd(files, "basecamp_g_craft_iskill_result_00", {{"loop", 0, 40}, {"disable", 40, 50}},
-                         {"m_caption_00", "m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")});
+                         {"m_caption_00", galleryLayoutWriterText("m_name_00", 96, 58, 32, 600),
+                          galleryLayoutWriterText("m_detail_00", 0, 150, 26, 700),
+                          d2bWidgetRef("com_g_icon_iskill_00", {0, 48})});
   galleryLayoutWriterAdd(files, "gallery_l_iskill_00", kGalleryLayoutWriterInLoopOut,
-                         {"basecamp_p_craft_date_00", d2bWidgetRef("basecamp_g_craft_iskill_result_00"),
+                         {galleryLayoutWriterPanel("t_bg_00", {kGalleryEntryPlace[0] - 24, kGalleryEntryPlace[1] - 20, 780, 320, 5},
+                                                   {220, 20, 28, 58}),
+                          "basecamp_p_craft_date_00",
+                          d2bWidgetRef("basecamp_g_craft_iskill_result_00", {kGalleryEntryPlace[0], kGalleryEntryPlace[1]}),
                           d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
 }
 
+// The profile's entries (the 1920 x 1080 screen's units): a column of
+// 640-unit bars kGalleryProfileRow apart under their captions. The skill
+// rows hang in slots, rows 0 and 1 under the skills' caption and rows 2
+// to 7 under the second group's caption (caption 2): the page moves a row
+// by a caption's height when the first group holds more or fewer than two,
+// and caption 2's title with the first group's end. The ultimate's caption
+// and tab hang in "n_pos_hougu", which the page puts under the last row.
 void addHeroDetailLayouts(std::vector<MenuLayoutFile>& files) {
+  constexpr float kRow = kGalleryProfileRow;
+  constexpr float kCaption = 76.0f;
+  constexpr float kRowsTop = 2.0f * kCaption + kRow;
+  // The caption: its title over a rule, both in "n_top_caption_profile".
+  D2bWidgetObject captionGroup("n_top_caption_profile", {0, 0, 1, 1});
+  captionGroup.children = {"m_caption_equip_00", "t_line_00"};
   galleryLayoutWriterAdd(files, "gallery_p_profile_caption_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}},
-                         {"m_caption_equip_00", "n_top_caption_profile"});
+                         {captionGroup, galleryLayoutWriterText("m_caption_equip_00", 4, 24, 26, 600, {255, 170, 200, 255}),
+                          galleryLayoutWriterPanel("t_line_00", {0, 62, 640, 2}, {255, 110, 140, 210})});
+  // An entry's bar, its text and the list cursor; the bar flashes as the
+  // entry is pressed.
+  const auto bar = [] { return galleryLayoutWriterPanel("t_bg_00", {0, 0, 640, kRow - 6, 3}, {210, 26, 36, 74}); };
+  const auto cursor = [] { return d2bWidgetRef("com_g_cursor_00", {20, 6}); };
   galleryLayoutWriterAdd(files, "gallery_g_name_00", kActivePassiveButton,
-                         {"m_name_00", d2bWidgetRef("com_g_cursor_00")});
+                         {bar(), galleryLayoutWriterText("m_name_00", 44, 12, 28, 560), cursor()});
   galleryLayoutWriterAdd(files, "gallery_g_hougu_00", kActivePassiveButton,
-                         {"m_hougu_00", d2bWidgetRef("com_g_cursor_00")});
-  galleryLayoutWriterAdd(
-      files, "list_g_skill_00", kActivePassiveButton,
-      {"t_flash_00", "n_pos_cursor", d2bWidgetRef("list_p_skill_00"), d2bWidgetRef("list_p_skill_01"),
-       d2bWidgetRef("list_p_skill_bonus_00"), d2bWidgetRef("com_g_cursor_00")});
-  galleryLayoutWriterAdd(files, "list_p_skill_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}}, {"m_name_00_anim"});
-  galleryLayoutWriterAdd(files, "list_p_skill_01", {{"loop", 0, 10}, {"none", 10, 20}}, {"m_rank_00"});
+                         {bar(), galleryLayoutWriterText("m_hougu_00", 44, 12, 28, 560, {255, 255, 225, 150}), cursor()});
+  D2bWidgetObject flash = galleryLayoutWriterPanel("t_flash_00", {0, 0, 640, kRow - 6}, {255, 255, 255, 255});
+  flash.alphaKeys = {{0, 0.0f}, {30, 0.0f}, {33, 110.0f}, {40, 0.0f}};
+  galleryLayoutWriterAdd(files, "list_g_skill_00", kActivePassiveButton,
+                         {bar(), flash, D2bWidgetObject("n_pos_cursor", {0, 0, 1, 1}),
+                          d2bWidgetRef("list_p_skill_00", {44, 12}), d2bWidgetRef("list_p_skill_01", {560, 12}),
+                          d2bWidgetRef("list_p_skill_bonus_00", {600, 12}), cursor()});
+  galleryLayoutWriterAdd(files, "list_p_skill_00", {{"loop", 0, 10}, {"loop_passive", 10, 20}},
+                         {galleryLayoutWriterText("m_name_00_anim", 0, 0, 28, 480)});
+  // The rank reads only in "loop".
+  D2bWidgetObject rank = galleryLayoutWriterText("m_rank_00", 0, 0, 28, 80, {255, 240, 210, 120});
+  rank.alphaKeys = {{0, 255.0f}, {9, 255.0f}, {10, 0.0f}};
+  galleryLayoutWriterAdd(files, "list_p_skill_01", {{"loop", 0, 10}, {"none", 10, 20}}, {rank});
   galleryLayoutWriterAdd(files, "list_p_skill_bonus_00", {{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
                          {"n_bonus"});
-  std::vector<D2bWidgetObject> panel = {D2bWidgetObject("n_pos_hougu", {0, 400, 1, 1})};
-  for (int i = 0; i < 4; ++i) panel.push_back(d2bWidgetRef("gallery_p_profile_caption_00"));
-  panel.push_back(d2bWidgetRef("gallery_g_name_00"));
-  for (int i = 0; i < 8; ++i) panel.push_back(d2bWidgetRef("list_g_skill_00", {0, 100.0f + 58.0f * i, 1, 1}));
-  panel.push_back(d2bWidgetRef("gallery_g_hougu_00"));
+
+  std::vector<D2bWidgetObject> panel = {
+      galleryLayoutWriterPanel("t_bg_profile_00", {-30, -20, 700, 660, 6}, {235, 14, 20, 46}),
+      d2bWidgetRef("gallery_p_profile_caption_00"), d2bWidgetRef("gallery_g_name_00", {0, kCaption}),
+      d2bWidgetRef("gallery_p_profile_caption_00", {0, kCaption + kRow}),
+      d2bWidgetRef("gallery_p_profile_caption_00", {0, kRowsTop + 2.0f * kRow})};
+  for (int j = 0; j < 8; ++j) {
+    const float y = kRowsTop + kRow * static_cast<float>(j) + (j >= 2 ? kCaption : 0.0f);
+    D2bWidgetObject slot("n_slot_skill_0" + std::to_string(j), {0, y, 1, 1});
+    slot.children = {"list_g_skill_00#" + std::to_string(j)};
+    panel.push_back(slot);
+  }
+  for (int j = 0; j < 8; ++j) panel.push_back(d2bWidgetRef("list_g_skill_00"));
+  D2bWidgetObject ultimate("n_pos_hougu", {0, 10.0f * kRow, 1, 1});
+  ultimate.children = {"gallery_p_profile_caption_00#3", "gallery_g_hougu_00"};
+  panel.push_back(ultimate);
+  panel.push_back(d2bWidgetRef("gallery_p_profile_caption_00", {0, kRowsTop + kCaption - kGalleryProfileUltimateGap}));
+  panel.push_back(d2bWidgetRef("gallery_g_hougu_00", {0, kRowsTop + 2.0f * kCaption - kGalleryProfileUltimateGap}));
   galleryLayoutWriterAdd(files, "gallery_g_profile_00", {{"in", 0, 10}, {"loop", 10, 40}}, panel);
-  galleryLayoutWriterAdd(files, "gallery_l_profile_00", kGalleryLayoutWriterInLoopOut,
-                         {d2bWidgetRef("gallery_g_profile_00"), d2bWidgetRef("com_g_charapic_menu_00"),
-                          d2bWidgetRef("com_g_detail_svnt_00")});
-  galleryLayoutWriterAdd(
-      files, "gallery_p_backstory_00", kGalleryLayoutWriterInLoopOut,
-      {D2bWidgetObject("n_contents", {100, 200, 1, 1}), D2bWidgetObject("n_contents_center_anim", {960, 540, 1, 1}),
-       "m_title_00", "m_title_ruby_00", D2bWidgetObject("m_contents_00", {100, 200, 28, 28})});
+  // The profile at the left under the header, the hero's picture and the
+  // detail box at the right; all fade out over "out".
+  std::vector<D2bWidgetObject> page = {d2bWidgetRef("gallery_g_profile_00", {kGalleryProfilePlace[0], kGalleryProfilePlace[1]}),
+                                       d2bWidgetRef("com_g_charapic_menu_00", {1300, 0}),
+                                       d2bWidgetRef("com_g_detail_svnt_00", {1220, 700})};
+  for (D2bWidgetObject& part : page) part.alphaKeys = {{0, 255.0f}, {40, 255.0f}, {50, 0.0f}};
+  galleryLayoutWriterAdd(files, "gallery_l_profile_00", kGalleryLayoutWriterInLoopOut, page);
+
+  // The backstory: a dark sheet between the header and the help bar, over
+  // all the page shows, with the entry's title
+  // over a rule and its text, which wraps inside the clip box (its corner
+  // "n_contents", its centre "n_contents_center_anim"); it fades in over
+  // "in" and out over "out".
+  std::vector<D2bWidgetObject> story = {
+      galleryLayoutWriterPanel("t_bg_00", {0, 100, 1920, 906, 5}, {245, 16, 22, 50}),
+      galleryLayoutWriterPanel("t_line_00", {100, 186, 1720, 2}, {255, 110, 140, 210}),
+      D2bWidgetObject("n_contents", {100, 210, 1, 1}), D2bWidgetObject("n_contents_center_anim", {960, 560, 1, 1}),
+      galleryLayoutWriterText("m_title_00", 100, 132, 38, 1700), galleryLayoutWriterText("m_title_ruby_00", 100, 132, 38, 1700),
+      galleryLayoutWriterText("m_contents_00", 100, 220, 30, 1700)};
+  for (D2bWidgetObject& part : story) {
+    const float alpha = part.colour[0];
+    part.alphaKeys = {{0, 0.0f}, {10, alpha}, {40, alpha}, {50, 0.0f}};
+  }
+  galleryLayoutWriterAdd(files, "gallery_p_backstory_00", kGalleryLayoutWriterInLoopOut, story);
   galleryLayoutWriterAdd(files, "gallery_l_backstory_overlay_00", {{"loop", 0, 10}},
                          {d2bWidgetRef("gallery_p_backstory_00")});
 }

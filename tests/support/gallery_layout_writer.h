@@ -55,6 +55,15 @@ inline constexpr float kGalleryBadgeCaptionX = 140.0f;
 // screen's header at its right.
 inline constexpr float kGalleryBadgePlace[2] = {1500.0f, 110.0f};
 
+// Where the charm-skill and install-skill pages show the entry under the
+// list's cursor: right of the list.
+inline constexpr float kGalleryEntryPlace[2] = {1000.0f, 200.0f};
+// The hero profile's panel: where the page shows it, its entries' pitch
+// and what the page adds to the rows' height to place the ultimate.
+inline constexpr float kGalleryProfilePlace[2] = {110.0f, 130.0f};
+inline constexpr float kGalleryProfileRow = 58.0f;
+inline constexpr float kGalleryProfileUltimateGap = 332.0f;
+
 std::vector<MenuLayoutFile> galleryLayoutFiles();
 // The pictures (".dds" names) of the badge's plate and the top view's
 // gradient.

@@ -175,9 +175,11 @@ Part groupAt(const char* name, float x = 0.0f, float y = 0.0f) {
 }
 // The standing picture's anchor: clear at the layout's first frame (where
 // a hidden picture stops), it fades in over "in", stays over "loop" and
-// fades out over "out".
+// fades out over "out". Its depth puts the picture behind the panels
+// drawn over it.
 Part pictureAnchor(const char* name) {
   Part part = groupAt(name);
+  part.depth = 10.0f;
   part.alphaKeys = {{0, 0.0f}, {10, 255.0f}, {40, 255.0f}, {50, 0.0f}};
   return part;
 }

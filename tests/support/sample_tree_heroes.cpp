@@ -68,6 +68,12 @@ std::vector<std::uint8_t> heroParameterFile() {
     first.text(0, code).f32(16, 6.0f).f32(20, 9.0f).f32(24, 45.0f).f32(40, 3.0f).f32(64, hero.jumpGravity);
     first.f32(76, 1.0f).f32(80, 5.0f).i8(192, classRow).i8(193, 1).i8(201, 2);
     first.i16(202, 10).i16(204, 20);
+    // The profile's three skills (two of the first group, one of the
+    // second), their encyclopedia terms (chara x 10 + 1 to + 3) and the six
+    // ranks of its parameter line.
+    first.i16(206, 30);
+    for (std::uint32_t i = 0; i < 3; ++i) first.i16(234 + 2 * i, static_cast<std::int16_t>(hero.chara * 10 + 1 + static_cast<std::int32_t>(i)));
+    for (std::uint32_t i = 0; i < 6; ++i) first.i8(195 + i, static_cast<std::int8_t>(1 + (hero.chara + static_cast<std::int32_t>(i)) % 5));
     // The power and guard rates the damage formulas weigh a hit by (local,
     // remote, online and online remote): all 1.
     for (std::uint32_t rate = 0; rate < 8; ++rate) first.f32(84 + 4 * rate, 1.0f);

@@ -223,6 +223,7 @@ void D2aGalleryMcode::close() {
 void D2aGalleryMcode::setDress(const char16_t* name, std::int32_t iconKind, const DressInstance& dress) {
   caption_.setName(name);
   caption_.setCode(iconKind, (dress.flags & DressInstance::kBonus) != 0);
+  mcode_.setDress(dress, false);
 }
 
 // ---- D2aGalleryInstallSkill ----

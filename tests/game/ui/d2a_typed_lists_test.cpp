@@ -336,6 +336,23 @@ TEST_F(TypedListsTest, DisassembleEntriesShowTheSkillIconForInstallSkills) {
   setDialogServices(nullptr);
 }
 
+TEST_F(TypedListsTest, ABlankDisassembleRowShowsNoSkillIcon) {
+  FlexibleListRecords records;
+  FlexibleListItemData entry;
+  entry.iconArg = 42;
+  records.push(entry);
+  auto list = makeList<D2aDisassembleMenuListScroll>(3, records, 0);
+  list->update(1.0f / 30.0f);
+  std::int32_t blanks = 0;
+  for (std::int32_t pool = 0; pool < list->itemCount(); ++pool) {
+    auto* row = static_cast<D2aDisassembleMenuListItem*>(list->getFrexibleItem(pool));
+    if (!row || row->id() < 1) continue;
+    ++blanks;
+    EXPECT_FALSE(row->skillIcon().frame().isDisplayed()) << pool;
+  }
+  EXPECT_EQ(blanks, 2);
+}
+
 TEST_F(TypedListsTest, AMarkedDressItemKeepsItsIconStateWhenFocused) {
   FlexibleListRecords records;
   for (std::int32_t i = 0; i < 3; ++i) {

@@ -10,7 +10,7 @@
 #include "game/ui/common_menu_hero_picture.h"
 #include "game/ui/install_skills.h"
 #include "tests/game/menu/gallery/gallery_view_fixture.h"
-#include "tests/support/network_view_layout_writer.h"
+#include "tests/support/basecamp_widget_layout_writer.h"
 
 namespace vask::test {
 namespace {
@@ -19,10 +19,8 @@ class GalleryListsTest : public GalleryViewFixture {
 protected:
   void SetUp() override {
     GalleryViewFixture::SetUp();
-    // The dress panel the dress caption holds.
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::networkHeroCustomizeLayoutFiles()) {
-      if (file.name == "com_g_mcode_custom_00.d2b") addFile(file.name, file.bytes);
-    }
+    // The dress panel the dress caption holds, with its skill slots.
+    for (const auto& [name, bytes] : ovn::test::dressPanelLayoutFiles()) addFile(name, bytes);
   }
   void TearDown() override {
     ovn::setLanguageIndex(language_);
@@ -143,14 +141,18 @@ TEST_F(GalleryListsTest, TheDressViewShowsTheCaptionNameAndTheIconOfItsBonusVari
   const Case cases[] = {{u"Robe", 3, DressInstance::kMade | DressInstance::kBonus, true},
                         {u"Coat", 3, DressInstance::kMade, false},
                         {u"???", -1, 0, false}};
+  ASSERT_GT(view.mcode().iskillSlots().count(), 0u);
   for (const Case& c : cases) {
     DressInstance dress;
     dress.flags = c.flags;
+    // The dress panel shows the record's install skills.
+    dress.bonus[0].skillId = c.kind == -1 ? 0 : 61;
     view.setDress(c.name, c.kind, dress);
     EXPECT_EQ(textOf(caption, "m_name_00"), c.name);
     EXPECT_FALSE(hidden(caption, "com_g_icon_mcode_00"));
     EXPECT_EQ(view.caption().codeIcon().codeKind(), c.kind);
     EXPECT_EQ(view.caption().codeIcon().alternate(), c.plus) << c.kind;
+    EXPECT_EQ(view.mcode().iskillSlots()[0].icon().skillId(), dress.bonus[0].skillId) << c.kind;
   }
   view.close();
   ASSERT_TRUE(until([&] {
