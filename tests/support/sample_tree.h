@@ -704,6 +704,23 @@ inline constexpr BossRoboFiles kSniperFiles = {
     "resource/common/character/soldier_move.json"};
 inline constexpr std::uint8_t kSniperTunic[3] = {58, 104, 60};
 inline constexpr const char* kSniperShot = "enemy_SNIPER_SHOT_NORMAL";
+// The parts the heroes' definitions attach (their models
+// resource/target/win/model/<model>.mdl, one box of a colour each): the
+// first hero (character 1) wears a shield on its left hand and a scabbard
+// at its hips, the two parts its rest form shows (ids 0 and 1).
+struct HeroPart {
+  std::int32_t chara;
+  std::int32_t id;
+  const char* model;
+  const char* joint;
+  float place[3];  // from the joint
+  float half[3];   // the box's half sizes
+  std::uint8_t colour[3];
+};
+inline constexpr HeroPart kHeroParts[] = {
+    {1, 0, "ch001_w00", "LeftHand", {0.0f, 0.0f, 0.0f}, {0.03f, 0.2f, 0.16f}, {120, 128, 150}},
+    {1, 1, "ch001_w01", "Hips", {0.18f, 0.0f, 0.0f}, {0.025f, 0.28f, 0.035f}, {96, 62, 40}},
+};
 // The soldier (kind 501, minion type 1 at level 1; model row 1, collision
 // row 2): its files, its figure (kFigureJoints; its shapes below), its
 // motions (the motion

@@ -401,11 +401,6 @@ std::string soldierCommands() {
   return motionCommandJsonText(lists);
 }
 
-// The character definitions' sight: the head turns to what the character
-// looks at, up to 30 degrees up or down and 70 to either side.
-constexpr std::uint32_t kSightKeyword = 0xDECBD28A;
-constexpr std::uint32_t kSightJointKeyword = 0x3D68F6A8;
-
 // The sniper's character definition: its own model, the soldier's motions
 // and body, and a sight on its head.
 std::string sniperCharacter() {
@@ -415,8 +410,7 @@ std::string sniperCharacter() {
   }
   lines.push_back({"COLLISION", "0.5", "1.8"});
   lines.push_back({"SCALE", "1.0", "1.0", "1.0", "1.0"});
-  lines.push_back({keywordWithId(kSightKeyword), "Head", "Head", "-30", "30", "-70", "70"});
-  lines.push_back({keywordWithId(kSightJointKeyword), "Head", "1.0", "1.0"});
+  addSightLines(lines, "Head", 30, 70);
   return writeTabLines(lines);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "tests/support/chr_writer.h"
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
@@ -284,6 +285,14 @@ Figure sampleFigure(const FigureLook& look) {
     f.box("RightHand", {0.0f, 0.0f, 0.5f}, {0.025f, 0.045f, 0.42f}, look.weapon);
   }
   return f;
+}
+
+void addSightLines(std::vector<std::vector<std::string>>& lines, const char* joint, int pitch, int yaw) {
+  constexpr std::uint32_t kSightKeyword = 0xDECBD28A;
+  constexpr std::uint32_t kSightJointKeyword = 0x3D68F6A8;
+  lines.push_back({keywordWithId(kSightKeyword), joint, joint, std::to_string(-pitch), std::to_string(pitch),
+                   std::to_string(-yaw), std::to_string(yaw)});
+  lines.push_back({keywordWithId(kSightJointKeyword), joint, "1.0", "1.0"});
 }
 
 std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration) {

@@ -405,7 +405,12 @@ std::string heroMotionFile(const Hero& hero, const char* motion) {
   return std::string(hero.code) + "_" + lowerCase(motion) + ".mtb";
 }
 
-// A hero's definition: its model, skeleton and motions, its collision size.
+// The statement of an attached part.
+constexpr std::uint32_t kAttachmentKeyword = 0x16FECCFF;
+
+// A hero's definition: its model, skeleton and motions, its collision size,
+// its sight (the head turns to what the hero looks at, up to 30 degrees up
+// or down and 60 to either side) and its parts (sample::kHeroParts).
 std::string heroCharacterText(const Hero& hero, float radius, float height) {
   const std::string code = hero.code;
   std::vector<std::vector<std::string>> lines = {{"; sample hero " + code},
@@ -414,7 +419,23 @@ std::string heroCharacterText(const Hero& hero, float radius, float height) {
   for (const char* motion : sample::kHeroMotions) lines.push_back({"MOTION", heroMotionFile(hero, motion), motion});
   lines.push_back({"COLLISION", std::to_string(radius), std::to_string(height)});
   lines.push_back({"SCALE", "1.0", "1.0", "1.0", "1.0"});
+  addSightLines(lines, "Head", 30, 60);
+  for (const sample::HeroPart& part : sample::kHeroParts) {
+    if (part.chara != hero.chara) continue;
+    // id, model, joint, angles, place, scale; no motion pack, no flags.
+    lines.push_back({keywordWithId(kAttachmentKeyword), std::to_string(part.id), std::string(part.model) + ".mdl",
+                     part.joint, "0", "0", "0", std::to_string(part.place[0]), std::to_string(part.place[1]),
+                     std::to_string(part.place[2]), "1", "1", "1", "", "", ""});
+  }
   return writeTabLines(lines);
+}
+
+// A part's model: one box of its colour around the joint's point.
+std::vector<std::uint8_t> heroPartModel(const sample::HeroPart& part) {
+  ColouredMesh mesh;
+  mesh.addBox({0.0f, 0.0f, 0.0f, 0.0f}, {part.half[0], part.half[1], part.half[2], 0.0f},
+              rgba(part.colour[0], part.colour[1], part.colour[2]));
+  return writePackBlocks({onePrimitiveScene(part.model), colouredMeshResources("tri", mesh)});
 }
 
 // A hero's figure in colours of its own: its tunic by its menu position,
@@ -546,6 +567,13 @@ void addHeroFiles(SampleFiles& files) {
     add(files, one.chrPath, textBytes(heroCharacterText(one, wide ? 0.5f : 0.4f, wide ? 1.8f : 1.7f)),
         SampleUse::kNamed, hero + "hero_parameter.bin");
     addHeroBody(files, one);
+  }
+  for (const sample::HeroPart& part : sample::kHeroParts) {
+    for (const sample::Hero& one : kHeroes) {
+      if (one.chara != part.chara) continue;
+      add(files, std::string("resource/target/win/model/") + part.model + ".mdl", heroPartModel(part),
+          SampleUse::kNamed, one.chrPath);
+    }
   }
   // The masters' bodies: the home base's player walks and jumps in them.
   for (const sample::Hero& one : sample::kMasters) {

@@ -36,6 +36,9 @@ struct FigureLook {
   bool helmet = false;
   bool spear = false;
 };
+// A character definition's sight statements: its joint turns to what the
+// character looks at, up to pitch degrees up or down and yaw to either side.
+void addSightLines(std::vector<std::vector<std::string>>& lines, const char* joint, int pitch, int yaw);
 // The characters' figure (the joints sample::kFigureJoints) in look.
 Figure sampleFigure(const FigureLook& look);
 // Its motion of that name (one of sample::kFigureMotions), in duration
