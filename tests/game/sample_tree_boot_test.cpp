@@ -350,7 +350,10 @@ void checkBattle() {
     ASSERT_NE(package, nullptr) << boot.name;
     ASSERT_EQ(package->nodes.count(), 1u);
     EXPECT_NE(package->nodes[0].effect.handle().getEffectData(), nullptr) << boot.name;
-    EXPECT_EQ(package->lastFrame, 10);  // its effect ends before the node does
+    // Its effect ends before the node does: a flash at frame 10, the lights
+    // when their last burst (at frame 109) has lived its 1,000 frames.
+    const bool lights = std::string(boot.name) == sample::kStageLightsPackage;
+    EXPECT_EQ(package->lastFrame, lights ? 1109 : 10) << boot.name;
   }
   // The camera controller has read its parameters and made its free unit.
   const CameraController* camera = CameraController::getInstance();

@@ -1299,7 +1299,22 @@ struct BootEffect {
   const char* group;
   const char* name;
 };
-inline constexpr BootEffect kBootEffects[] = {{"System", "ef_sys_flash"}, {"AttackCommon", "ef_hit_spark"}};
+inline constexpr BootEffect kBootEffects[] = {
+    {"System", "ef_sys_flash"}, {"AttackCommon", "ef_hit_spark"}, {"StageCommon", "ef_stage_lights"}};
+// The harbor's lights (the third boot effect): light particles, each
+// holding a point light, of a white dot (resource/target/win/texture/
+// <image>.dds):
+// two every 5 frames from frame 10 for 100 frames, each living 1,000
+// frames, scattered over a box around the place they are played at. The
+// effect group of the harbor's first area plays them once a visit at its
+// one spawn point (in the area's coordinates, ahead of the heroes' start),
+// through a package of one node over it, resident with the boot groups
+// (the last of kBootPackages), so that the stage's draw pass shows it.
+inline constexpr const char* kStageLightsEffect = "ef_stage_lights";
+inline constexpr const char* kStageLightsPackage = "xg_stage_lights";
+inline constexpr const char* kStageLightImage = "ef_stage_light";
+inline constexpr const char* kStageLightsGadget = "acs_stage_lights";
+inline constexpr float kStageLightsPosition[3] = {5.0f, 1.2f, -12.5f};
 // A package the boot groups keep resident (resource/common/efp/<name>.efp):
 // its group, its name and the plain effect of its one node.
 struct BootPackage {
@@ -1333,7 +1348,8 @@ inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sy
                                                 {"SoulSword", "xb_mb0200_act_000_50", "ef_sys_flash"},
                                                 {"SoulSword", "xb_mb0200_act_000_60", "ef_sys_flash"},
                                                 {"SoulSword", "xb_mb0220_act_000_01", "ef_sys_flash"},
-                                                {"SoulSword", "xb_mb0230_act_000_01", "ef_sys_flash"}};
+                                                {"SoulSword", "xb_mb0230_act_000_01", "ef_sys_flash"},
+                                                {"StageCommon", "xg_stage_lights", "ef_stage_lights"}};
 // The robot boss's own effects (part hits, breaks, arms, the down, its
 // second form's auras, strike and barrage marks, the charge glow): packages
 // of one node over the boot groups' "ef_sys_flash", in the effect table's

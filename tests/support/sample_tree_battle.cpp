@@ -4,12 +4,15 @@
 // status-effect colours, the effect groups the boot keeps resident and the
 // minimap's icon rows and textures.
 
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_file.h"
+#include "engine/effect/effect_step.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
@@ -733,11 +736,11 @@ void addMinionFiles(SampleFiles& files) {
 
 }  // namespace
 
-std::vector<std::uint8_t> onePackage(const char* nodeEffect) {
+std::vector<std::uint8_t> onePackage(const char* nodeEffect, int endFrame) {
   EfpPackageWriter writer;
   writer.nodes.resize(1);
   writer.nodes[0].file = std::string(nodeEffect) + ".eff";
-  writer.nodes[0].endFrame = 30;
+  writer.nodes[0].endFrame = endFrame;
   const std::string text = writer.text();
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
@@ -756,10 +759,68 @@ std::vector<std::uint8_t> standingMotion(std::int32_t frames) {
 }
 
 
+// The effect group of the harbor's lights: the lights' package played once
+// a visit (no interval), fixed at its one spawn point, at scale 1.
+std::vector<std::uint8_t> stageLightsBlob() {
+  GadgetRecordWriter record(72);
+  record.u64(0, 0).u64(8, 1).u64(16, 2).u64(24, 3).u64(32, 2);
+  record.u32(44, static_cast<std::uint32_t>(-1)).u32(48, static_cast<std::uint32_t>(-1)).u32(52, 1);
+  record.u32(56, 1).u64(64, 0);
+  GadgetRecordWriter point(48);
+  point.f32(0, sample::kStageLightsPosition[0]).f32(4, sample::kStageLightsPosition[1]);
+  point.f32(8, sample::kStageLightsPosition[2]).f32(16, 1.0f);  // the play's scale
+  GadgetBlobSpec blob;
+  blob.recordSize = 72;
+  blob.records = {record.bytes()};
+  blob.tables = {Json2BinBlockSpec{48, 1, {}, point.bytes()}};
+  blob.texts = {sample::kStageLightsGadget, sample::kStageLightsPackage, "", "FIXED"};
+  return writeGadgetBlob(blob);
+}
+
+// The lights' effect (sample::kStageLightsEffect): its record's own draw
+// distances show its dots from the camera out to 150, fading to 200.
+EffectFileWriter stageLightsEffect() {
+  EffectFileWriter w;
+  w.addImage()
+      .text(0, sample::kStageLightImage)
+      .f32(offsetof(NB_IMAGE, spriteScale), 1.0f)
+      .f32s(offsetof(NB_IMAGE, colorU), {0.0f, 0.0f, 1.0f, 1.0f});
+  addPlayableEpm(w, std::uint64_t{1} << effect::kFlag1Light | std::uint64_t{1} << effect::kFlag1OwnDistances)
+      .text(offsetof(NB_EPM, Name), "lights")
+      .i32(offsetof(NB_EPM, startFrame), 10)
+      .i32(offsetof(NB_EPM, emitInterval), 5)
+      .i32(offsetof(NB_EPM, emitCount), 2)
+      .i32(offsetof(NB_EPM, emitFrames), 100)
+      .i32(offsetof(NB_EPM, lifeFrames), 1000)
+      .f32s(offsetof(NB_EPM, positionRandom), {2.5f, 1.0f, 2.5f})
+      .f32s(offsetof(NB_EPM, scale), {0.15f, 0.15f, 0.15f})
+      .f32s(offsetof(NB_EPM, color2), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, paramOverride), {0.0f, 0.0f, 150.0f, 200.0f});
+  return w;
+}
+
+// The lights' dot: white, opaque within its circle, clear outside.
+std::vector<std::uint8_t> stageLightImage() {
+  constexpr std::uint32_t kSize = 16;
+  DdsFile dds = makeDds2D(kSize, kSize, 1, 28);
+  for (std::uint32_t y = 0; y < kSize; ++y) {
+    for (std::uint32_t x = 0; x < kSize; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - 0.5f * kSize;
+      const float dy = static_cast<float>(y) + 0.5f - 0.5f * kSize;
+      const bool inside = dx * dx + dy * dy <= 0.25f * kSize * kSize;
+      std::uint8_t* texel = dds.pixels.data() + 4 * (std::size_t{y} * kSize + x);
+      texel[0] = texel[1] = texel[2] = 255;
+      texel[3] = inside ? 255 : 0;
+    }
+  }
+  return dds.bytes();
+}
+
 // The crate stands awake on the enemies' side (team 1) with its health; the
 // item box holds the item box record of the label, never comes back, and
-// belongs to no team; the wall stands from the start and opens no regions.
-std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall) {
+// belongs to no team; the wall stands from the start and opens no regions;
+// the lights' effect group plays its lights.
+std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall, bool withLights) {
   GadgetRecordWriter crate = placement(144, sample::kCratePosition);
   crate.u64(112, 2).u64(128, 3);
   GadgetRecordWriter itemBox = placement(160, sample::kItemBoxPosition);
@@ -772,6 +833,7 @@ std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool
     wall.u64(112, 2);
     entries.push_back({"SACRED_WALL", gadgetBlob(128, wall, {sample::kWallGadget, sample::kWallLabel, ""})});
   }
+  if (withLights) entries.push_back({"EFFECT_GROUP", stageLightsBlob()});
   return writeBundle(entries);
 }
 
@@ -880,13 +942,18 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
   add(files, kEffectTablePath, effectTableFile());
   for (const sample::BootEffect& effect : sample::kBootEffects) {
-    add(files, std::string("resource/common/eff/") + effect.name + ".eff", playableEffect().bytes(),
-        SampleUse::kChecked, kEffectTablePath);
+    const bool lights = std::string_view(effect.name) == sample::kStageLightsEffect;
+    add(files, std::string("resource/common/eff/") + effect.name + ".eff",
+        (lights ? stageLightsEffect() : playableEffect()).bytes(), SampleUse::kChecked, kEffectTablePath);
   }
+  add(files, std::string("resource/target/win/texture/") + sample::kStageLightImage + ".dds", stageLightImage(),
+      SampleUse::kNamed, std::string("resource/common/eff/") + sample::kStageLightsEffect + ".eff");
   // Package texts are read leniently: a damaged one plays fewer nodes.
   for (const sample::BootPackage& package : sample::kBootPackages) {
-    add(files, std::string("resource/common/efp/") + package.name + ".efp", onePackage(package.nodeEffect),
-        SampleUse::kLenient, kEffectTablePath);
+    // The lights' node plays past their life; the others' for 30 frames.
+    const bool lights = std::string_view(package.name) == sample::kStageLightsPackage;
+    add(files, std::string("resource/common/efp/") + package.name + ".efp",
+        onePackage(package.nodeEffect, lights ? 2000 : 30), SampleUse::kLenient, kEffectTablePath);
   }
   for (const char* name : sample::kItemBoxEffects) {
     add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed,

@@ -290,7 +290,9 @@ void addEnemyAreaFiles(SampleFiles& files) {
       add(files, common + "collision/" + area + ".blc", groundCollision(boxes[a]), SampleUse::kNamed, map);
       add(files, "resource/target/win/model/" + area + "_ground.mdl", groundModel(area, boxes[a]), SampleUse::kNamed,
           map);
-      add(files, common + "gadget/" + area + ".gdt", areaGadgetBundle(sample::kItemBoxes[a], &stage == &sample::kStages[0] && a == 0), SampleUse::kNamed,
+      add(files, common + "gadget/" + area + ".gdt", areaGadgetBundle(sample::kItemBoxes[a], &stage == &sample::kStages[0] && a == 0,
+                                       &stage == &sample::kStages[1] && a == 0),
+          SampleUse::kNamed,
           description);
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);

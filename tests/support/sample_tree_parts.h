@@ -22,8 +22,9 @@ std::vector<std::uint8_t> cellFile(const std::vector<KeyedCellTable>& tables);
 // The text offsets first, first + 8, ... last, then more.
 std::vector<std::uint32_t> textRange(std::uint32_t first, std::uint32_t last, std::vector<std::uint32_t> more = {});
 
-// A package text of one node over the plain effect nodeEffect.
-std::vector<std::uint8_t> onePackage(const char* nodeEffect);
+// A package text of one node over the plain effect nodeEffect, played to
+// endFrame.
+std::vector<std::uint8_t> onePackage(const char* nodeEffect, int endFrame = 30);
 // A motion of frames at 30 a second that keeps the root track where it
 // stands.
 std::vector<std::uint8_t> standingMotion(std::int32_t frames);
@@ -64,7 +65,8 @@ void addBattleFiles(SampleFiles& files);
 // The gadget bundle of a battle area (its gadgets, sample::kGadgets' third
 // and fourth, and the wall when withWall), item box label the area's item box
 // record.
-std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall = false);
+std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall = false,
+                                           bool withLights = false);
 // The home base's gadgets: its two start markers.
 std::vector<std::uint8_t> basecampMarkerBundle();
 // The arena's capture point, magic bases and the teams' start points.
