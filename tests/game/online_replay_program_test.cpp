@@ -4,8 +4,8 @@
 // (tests/data/replays/online-host.replay and online-guest.replay), and one
 // custom room whose host fills a slot with an AI hero and swaps the guest's
 // side (custom-room-host.replay and custom-room-guest.replay); and two meet
-// in a room on the local network, over loopback (lan-room-host.replay and
-// lan-room-guest.replay). Each runs
+// in a room on the local network, over loopback, and start its battle
+// (lan-room-host.replay and lan-room-guest.replay). Each runs
 // over the build's sample tree with a user folder and a store user of its
 // own; once both have shown what is checked, both are asked to close and
 // exit 0. Each draws every 60th frame of its run at the default 1600 x 900,
@@ -459,12 +459,14 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
 
 // The local network: the host makes a room of its rule preset; the guest
 // hears its hellos over loopback, picks it on the room select page and
-// joins; both get ready. Neither needs the hub for it. The ports are this
-// test's own, so that other tests' sessions on the machine do not meet it.
-TEST(OnlineReplayProgram, TwoProgramsShareARoomOverTheLocalNetwork) {
+// joins; both get ready and the host starts the match: the battle starts on
+// both, each hero at its team's start. Neither needs the hub for it. The
+// ports are this test's own, so that other tests' sessions on the machine
+// do not meet it.
+TEST(OnlineReplayProgram, TwoProgramsStartABattleOverTheLocalNetwork) {
   constexpr const char* kLanFrameLimit = "60000";
-  constexpr auto kRoomLimit = test::sanitizerScaled(150s);
-  const std::string bothReady = "online room: ready 0 1";
+  constexpr auto kRoomLimit = test::sanitizerScaled(180s);
+  const std::string started[2] = {"hero: team 0 starts at ", "hero: team 1 starts at "};
   const std::string portBase = std::to_string(30000 + ::getpid() % 20000);
   const std::vector<std::string> lan = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_OWN_ADDRESS=127.0.0.1",
                                         "OVN_LAN_PORT_BASE=" + portBase};
@@ -477,15 +479,17 @@ TEST(OnlineReplayProgram, TwoProgramsShareARoomOverTheLocalNetwork) {
   ASSERT_EQ(games.size(), 2u);
   for (std::size_t i = 0; i < games.size(); ++i) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    EXPECT_TRUE(games[i]->waitForOutput(bothReady, left > 0ms ? left : 1ms))
+    EXPECT_TRUE(games[i]->waitForOutput(started[i], left > 0ms ? left : 1ms))
         << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
   }
+  // The two members in the first two slots (the lines), then, as the match
+  // starts, computer heroes in the free ones: the same slots on both.
   const std::string hostSlots = lastLineWith(games[0]->output(), "online room: slots ");
   const std::string guestSlots = lastLineWith(games[1]->output(), "online room: slots ");
   endGames(games);
   checkLines(games, "lan-room-");
   checkFrames(games, scratch);
-  EXPECT_EQ(hostSlots, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-");
+  EXPECT_EQ(hostSlots.rfind("online room: slots 0:0 1:0 2:ai", 0), 0u) << hostSlots;
   EXPECT_EQ(guestSlots, hostSlots);
 }
 
