@@ -58,6 +58,7 @@ std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& se
       if (type == 1) {
         k.window[0] = o.lineWidth;
         k.window[1] = 40.0f;
+        k.lineSpace = o.lineSpace;
         if (!o.text.empty()) k.text = {{0, o.text, 0}};
       }
     }

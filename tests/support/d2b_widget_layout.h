@@ -43,8 +43,10 @@ struct D2bWidgetObject {
   bool hidden = false;
   // A message's fixed text (empty: the text code gives it).
   std::u16string text;
-  // A message's line width: longer text wraps there.
+  // A message's line width (longer text wraps there) and the space
+  // between its lines.
   float lineWidth = 400.0f;
+  float lineSpace = 0.0f;
   // The names of objects of the same list that hang under this one, which
   // makes it a group: its hiding hides them. "name#n" is the n-th (from 0)
   // object of that name, where the list holds several.

@@ -62,12 +62,18 @@ void addTopLayouts(std::vector<MenuLayoutFile>& files) {
 void addListLayouts(std::vector<MenuLayoutFile>& files) {
   // The entry under the cursor, right of the list: its title, the title's
   // reading above it and its text under it.
+  D2bWidgetObject contents = galleryLayoutWriterText("m_contents_00", 0, 70, 28, 720);
+  contents.lineSpace = 10.0f;
   galleryLayoutWriterAdd(files, "gallery_p_encyclopedia_00",
                          {{"in", 0, 10}, {"loop", 10, 40}, {"change", 40, 50}, {"out", 50, 60}},
-                         {{"m_title_00", {0, 0, 36, 36}}, {"m_title_ruby_00", {0, -30, 20, 20}},
-                          {"m_contents_00", {0, 70, 28, 28}}});
+                         {galleryLayoutWriterText("m_title_00", 0, 0, 36, 720), {"m_title_ruby_00", {0, -30, 20, 20}},
+                          contents});
+  // The entry on a dark panel right of the list.
   galleryLayoutWriterAdd(files, "gallery_l_encyclopedia_00", {{"loop", 0, 40}},
-                         {d2bWidgetRef("gallery_p_encyclopedia_00", {1000, 200}), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
+                         {galleryLayoutWriterPanel("t_bg_00", {kGalleryEntryPlace[0] - 24, kGalleryEntryPlace[1] - 40, 780, 420, 5},
+                                                   {220, 20, 28, 58}),
+                          d2bWidgetRef("gallery_p_encyclopedia_00", {kGalleryEntryPlace[0], kGalleryEntryPlace[1]}),
+                          d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   galleryLayoutWriterAdd(files, "gallery_l_voice_00", kGalleryLayoutWriterInLoopOut,
                          {d2bWidgetRef("com_g_charapic_menu_00", {1300, 0}), d2bWidgetRef("gallery_p_percent_00", {kGalleryBadgePlace[0], kGalleryBadgePlace[1]})});
   // A dress: its caption over its name, its rank mark at the right and its
@@ -173,7 +179,10 @@ void addHeroDetailLayouts(std::vector<MenuLayoutFile>& files) {
       D2bWidgetObject("n_contents", {100, 210, 1, 1}), D2bWidgetObject("n_contents_center_anim", {960, 560, 1, 1}),
       galleryLayoutWriterText("m_title_00", 100, 132, 38, 1700), galleryLayoutWriterText("m_title_ruby_00", 100, 132, 38, 1700),
       galleryLayoutWriterText("m_contents_00", 100, 220, 30, 1700)};
+  story.back().lineSpace = 12.0f;
   for (D2bWidgetObject& part : story) {
+    // The clip box's corner and centre stay clear.
+    if (part.name.rfind("n_", 0) == 0) continue;
     const float alpha = part.colour[0];
     part.alphaKeys = {{0, 0.0f}, {10, alpha}, {40, alpha}, {50, 0.0f}};
   }
