@@ -552,7 +552,9 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kPrologueChoices) + 1 /* the licence */ +
                                         1 /* the character event's line */ +
                                         std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
-                                        2 * std::size(sample::kGallerySkills) + 1 /* the package's */);
+                                        2 * std::size(sample::kGallerySkills) + 2 * std::size(sample::kCampSkills) +
+                                        std::size(sample::kCampItemTexts) +
+                                        1 /* the package's */);
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
   EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
   for (std::span<const sample::StartupText> list : {std::span<const sample::StartupText>(sample::kStartupTexts),

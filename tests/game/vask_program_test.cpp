@@ -614,5 +614,36 @@ TEST_F(VaskProgram, EachMenuKeyIsAnsweredWithinTwoFrames) {
   EXPECT_TRUE(hasLine(game.output(), "sequence: Main Menu"));
 }
 
+// The home-base replay with the input listing over its record: in the
+// resident's two-line room talk Enter turns the first line, an Enter
+// pressed before the second line shows is refused with "SYS_WARN" (a talk
+// blocks nothing, but nothing takes the key then), and Enter turns the
+// second line.
+TEST_F(VaskProgram, AnEnterBetweenTheLinesOfAHomeBaseTalkIsRefused) {
+  {
+    ChildProcess record(SAVE_RECORD_PROGRAM, {"--camp", "--open", "st201", dir_.join("user")}, dir_.join("data"));
+    ASSERT_TRUE(record.started());
+    int code = -1;
+    ASSERT_TRUE(record.waitForExit(60s, &code));
+    ASSERT_EQ(code, 0);
+  }
+  const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/home-base.replay";
+  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "5700"},
+                    dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(900s, &code));
+  EXPECT_EQ(code, 0);
+  const std::vector<ChildProcess::Line>& lines = game.output();
+  std::size_t talk = 0;
+  while (talk < lines.size() && inputFrameOf(lines[talk].text, "step event 2d: talk of 2 lines") < 0) ++talk;
+  ASSERT_LT(talk, lines.size()) << "the two-line talk did not begin";
+  const std::vector<ChildProcess::Line> after(lines.begin() + static_cast<std::ptrdiff_t>(talk), lines.end());
+  expectAnswers(after, {{"press Enter", "sound SYS_PAGE"},
+                        {"press Enter", "sound SYS_WARN"},
+                        {"press Enter", "sound SYS_PAGE"}});
+  EXPECT_TRUE(hasLine(after, "event 2d: talk ended"));
+}
+
 }  // namespace
 }  // namespace ovn

@@ -21,7 +21,10 @@ void addSkillEntry(BasecampWidgetLayoutFiles& files) {
                                                          d2bWidgetRef("com_g_icon_iskill_00")}));
 }
 
-// The charm-skill icon and its button, which holds the picture.
+D2bWidgetObject plainPanel(std::string name, std::vector<float> box, std::vector<float> colour);
+
+// The charm-skill icon and its button, which holds the picture (a square
+// of its colour: the tree has no icon sheet).
 void addCcastIcon(BasecampWidgetLayoutFiles& files) {
   files.emplace_back(
       "com_g_icon_ccast_00.d2b",
@@ -36,7 +39,8 @@ void addCcastIcon(BasecampWidgetLayoutFiles& files) {
                                                                       {"exe_active_btnup", 35, 40},
                                                                       {"to_disable", 40, 45},
                                                                       {"loop_disable", 45, 55}},
-                                                                     {"t_icon_00_anim"}));
+                                                                     {plainPanel("t_icon_00_anim", {0, -4, 24, 24},
+                                                                                 {255, 220, 110, 70})}));
 }
 
 // A panel of its colour alone (it asks for no picture).

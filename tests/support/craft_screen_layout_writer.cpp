@@ -80,9 +80,10 @@ CraftScreenLayoutFiles craftScreenLayoutFiles() {
        d2bWidgetRef("basecamp_p_craft_date_00", {-400, 320})});
   // The screen right of the list (which takes the left up to x 950 of the
   // 1920 x 1080 screen): the materials, the arrow to the skill they make
-  // under them, the resources at the top right.
+  // under them on a dark panel, the resources at the top right.
   add(files, "basecamp_l_craft_iskill_00", kCraftScreenLayoutWriterInLoopOut,
-      {d2bWidgetRef("com_p_resource_player_00", {kCraftResourceX, kCraftResourceY}),
+      {panelGround({984, 788, 780, 206, 10}),
+       d2bWidgetRef("com_p_resource_player_00", {kCraftResourceX, kCraftResourceY}),
        d2bWidgetRef("basecamp_g_craft_iskill_resource_00", {1000, 320}),
        d2bWidgetRef("basecamp_g_craft_iskill_result_00", {1000, 800}),
        d2bWidgetRef("com_p_icon_arrow_00", {962, 380})});

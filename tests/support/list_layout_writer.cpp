@@ -295,7 +295,11 @@ std::vector<std::uint8_t> skillIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
                      {"disable_to_active", 55, 60}};
-  layout.objects = {listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_plus_00_anim", {40, 40, 40, 24}, 60.0f),
+  // The level ("+n") in the icon's lower right corner, inside its 64 units
+  // and in front of it.
+  D2bObject plus = listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_plus_00_anim", {34, 40, 22, 22}, 60.0f);
+  plus.pos[4] = d2bValue(-2.0f);
+  layout.objects = {plus,
                     listLayoutWriterReference(2, "com_p_icon_iskill_00", "com_p_icon_iskill_00", {0, 0, 1, 1}, 60.0f),
                     listLayoutWriterReference(3, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 60.0f),
                     listLayoutWriterReference(4, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 60.0f)};

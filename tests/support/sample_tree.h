@@ -581,6 +581,33 @@ inline constexpr CraftDress kCraftDress = {0, 201, 100, {1, 0, 0}};
 // record beside the dress) and its name's text.
 inline constexpr std::int32_t kCraftCharmSkill = 7;
 inline constexpr const char16_t* kCraftCharmSkillName = u"Flare";
+// The install skills of the tree's own item database (not of
+// sampleItemFile (true) nor sampleGalleryItemFile) after its first one (id
+// 1, "Swift"), which the home base's install-skill craft lists, with ids no
+// item has: group (0 support, 1 attack, 2 defence, 3 double), maximum
+// level, price and the two install skills a craft consumes at their
+// maximum level.
+struct CampSkill {
+  std::int32_t id;
+  const char* nameKey;
+  const char16_t* name;
+  const char* infoKey;
+  const char16_t* info;
+  const char* group;
+  std::int32_t maxLevel;
+  std::int32_t price;
+  std::int32_t materials[2];
+};
+inline constexpr CampSkill kCampSkills[] = {
+    {31, "INSTALL_NAME_CAMP_31", u"Guard up", "INSTALL_INFO_CAMP_31", u"Takes less damage.", "DEFENCE", 3, 300, {1, 32}},
+    {32, "INSTALL_NAME_CAMP_32", u"Sharp edge", "INSTALL_INFO_CAMP_32", u"Deals more damage.", "ATTACK", 3, 400, {1, 31}},
+    {33, "INSTALL_NAME_CAMP_33", u"Twin drive", "INSTALL_INFO_CAMP_33", u"Speed and strength at once.", "DOUBLE", 2, 1500,
+     {1, 31}},
+    {34, "INSTALL_NAME_CAMP_34", u"Iron wall", "INSTALL_INFO_CAMP_34", u"Holds the line longer.", "DEFENCE", 3, 900,
+     {31, 32}},
+};
+// The first install skill's recipe materials.
+inline constexpr std::int32_t kSwiftMaterials[2] = {31, 32};
 // The dresses sampleGalleryItemFile writes, in list order: a grade, a bond
 // hero (-1 none; a bond dress is made with the raised bounds), the default
 // byte and the unlisted byte. The third is unlisted and the fourth is the
@@ -950,6 +977,7 @@ inline constexpr TalkText kTalkTexts[] = {
     // The room talks of the sample heroes (the my-room table's keys).
     {"MR_ch001_kzn_01", u"You came to see me in my room?", 1},
     {"MR_ch001_room_ver01", u"This room is quiet.", 1},
+    {"MR_ch001_room_ver01_b", u"Sit by the window if you like.", 1},
     {"MR_ch001_room_ver02", u"Stay a while.", 1},
     {"MR_ch002_kzn_01", u"I keep my room tidy.", 2},
     {"MR_ch002_room_ver01", u"The window faces the meadow.", 2},
@@ -996,6 +1024,17 @@ inline constexpr StartupText kGallerySkillTexts[] = {
     {"SYS_MENU_8-7_list_title_3", u"Attack", u"Attack"},
     {"SYS_MENU_8-7_list_title_4", u"Defence", u"Defence"},
     {"SYS_MENU_8-7_list_title_6", u"Double", u"Double"},
+};
+// The texts of the tree's first install skill and its charm skill, and the
+// words the install skills' levels show.
+inline constexpr StartupText kCampItemTexts[] = {
+    {"INSTALL_NAME_SWIFT", u"Swift", u"Swift"},
+    {"INSTALL_INFO_SWIFT", u"Moves faster.", u"Moves faster."},
+    {"CHARM_NAME_GUARD", u"Guard", u"Guard"},
+    // A level's or a plus variant's "+", and the level not yet known.
+    {"SYS_COMMON_word_plus", u"+", u"+"},
+    {"SYS_COMMON_unknown_1_half", u"?", u"?"},
+    {"CHARM_INFO_GUARD", u"Guards against the next blow.", u"Guards against the next blow."},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

@@ -109,6 +109,16 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress, bool withGallery = false
                                       .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT").i32(68, 200).f32(72, 50.0f)};
   std::vector<DbRecord> dresses;
   if (withCraftDress) dresses.push_back(dress);
+  // The tree's own: the home base's install skills, each with the two it
+  // is crafted from (76, 80).
+  if (!withCraftDress && !withGallery) {
+    skills[0].i32(76, sample::kSwiftMaterials[0]).i32(80, sample::kSwiftMaterials[1]);
+    for (const sample::CampSkill& skill : sample::kCampSkills) {
+      skills.push_back(itemTableRecord("ABCODE").i32(0, skill.id).text(8, skill.nameKey).i8(16, 1).i32(20, skill.maxLevel)
+                           .text(24, skill.infoKey).text(32, skill.group).i32(68, skill.price).f32(72, 50.0f)
+                           .i32(76, skill.materials[0]).i32(80, skill.materials[1]));
+    }
+  }
   if (withGallery) {
     for (const sample::GallerySkill& skill : sample::kGallerySkills) {
       skills.push_back(itemTableRecord("ABCODE").i32(0, skill.id).text(8, skill.nameKey).i8(16, 1).i8(17, skill.unlisted)

@@ -143,6 +143,10 @@ std::vector<std::uint8_t> myroomFile() {
     const std::string code = hero.code;
     rows.push_back(DbRecord(40).text(0, "MR_" + code + "_kzn_01").i32(16, 1).i32(20, 1).i32(24, 1).i32(28, 1).i32(32, 1));
     rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver01").i32(16, 1).i32(20, 1).i32(28, 1).i32(32, 1));
+    // The first hero's room talk has two lines.
+    if (hero.chara == kHeroes[0].chara) {
+      rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver01_b").i32(16, 1).i32(20, 1).i32(28, 1).i32(32, 1));
+    }
     rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver02").i32(16, 1).i32(20, 1).i32(24, 1));
   }
   return recordFile({dbRecordTable("MyroomTalk", 40, {0}, rows)});

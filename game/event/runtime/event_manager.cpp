@@ -491,6 +491,7 @@ void EventManager::runFrame(float dt) {
   // (a line the key ends is gone after it, one it starts is not there
   // before).
   const bool takerBefore = hasDecideKeyTaker();
+  const bool talkBefore = Event2DManager::isTalking();
   if (characterList_) characterList_->poll();
   if (replaceTextIdList_) replaceTextIdList_->poll();
   EventInvoker* invoker = EventInvoker::getInstance();
@@ -503,10 +504,12 @@ void EventManager::runFrame(float dt) {
   eventModeIdle_ = invoker && invoker->eventMode() == 0;
   anyEventPlaying_ = invoker && invoker->isAnyEventPlaying();
   applyBacklogSwitch();
-  // A blocking event holds the stage between two of its lines: nothing
+  // A blocking event holds the stage, or a talk (the home base's, which
+  // blocks nothing) holds the screen, between two of its lines: nothing
   // takes the decide key, which is refused aloud.
-  if (invoker && invoker->eventMode() == kEventModeActive && !takerBefore && isMenuKeyTriggered(kMenuKeyDecide) &&
-      !hasDecideKeyTaker()) {
+  const bool holding = (invoker && invoker->eventMode() == kEventModeActive) ||
+                       (talkBefore && Event2DManager::isTalking());
+  if (holding && !takerBefore && isMenuKeyTriggered(kMenuKeyDecide) && !hasDecideKeyTaker()) {
     playUiSound(kRefusedSound);
   }
 }

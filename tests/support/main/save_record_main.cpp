@@ -15,8 +15,11 @@
 // unlocks that stage too, and the first play's stages count as done, so
 // that the main menu's story goes to the stage select. With --camp the
 // home base's crafting is open (the record's flags 3 and 9: the item craft
-// and its install-skill craft, the residents of the dormitory) and the
-// record holds 20,000 QP. The options are the
+// and its install-skill craft, the residents of the dormitory), the
+// record holds 20,000 QP and materials, every install-skill recipe of the
+// sample tree is open (new), and the record owns two install skills at
+// their maximum level, the materials of two of those recipes.
+// The options are the
 // constructed ones. Exit code
 // 0 on success, 1 on a failure (with a message on standard error), 2 on a
 // bad command line.
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +48,11 @@ constexpr std::int32_t kAnotherBattleFlag = 5;
 constexpr std::int32_t kInstallSkillCraftFlag = 3;
 constexpr std::int32_t kItemCraftFlag = 9;
 constexpr std::int32_t kCampMoney = 20000;
+constexpr std::int32_t kCampMaterials[3] = {3, 2, 0};
+// The owned install skills: the tree's first (id 1) and its first base
+// skill (Guard up), each at its maximum level of 3.
+constexpr std::int32_t kCampOwnedSkills[2] = {1, ovn::test::sample::kCampSkills[0].id};
+constexpr std::int32_t kCampOwnedLevel = 3;
 
 // A stage's index in the sample tree's stage list, which the record's stage
 // table follows: the story stages in their order, then the another-battle
@@ -88,6 +97,16 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const 
     record.setFlagAt(kInstallSkillCraftFlag, 1);
     record.setFlagAt(kItemCraftFlag, 1);
     record.setMoney(kCampMoney);
+    for (std::int32_t m = 0; m < 3; ++m) record.setStockCounter(m, kCampMaterials[m]);
+    // An install skill's recipe by its place in the install-skill list.
+    const std::int32_t skills = 1 + static_cast<std::int32_t>(std::size(ovn::test::sample::kCampSkills));
+    for (std::int32_t s = 0; s < skills; ++s) record.installSkillRecipe(s).flag = 1;
+    vask::UserSlotData::ItemTable& owned = record.itemSlotTable(0);
+    for (std::int32_t i = 0; i < 2; ++i) {
+      owned.entries[i].id = kCampOwnedSkills[i];
+      owned.entries[i].level = kCampOwnedLevel;
+      owned.entries[i].serial = owned.serialCounter++;
+    }
   }
   for (const std::string& stage : stages) record.unlockStage(ovn::crc32String(stage.c_str()));
   if (!stages.empty()) record.setFlagAt(vask::UserSlotData::kFlagFirstStageDone, 1);
