@@ -156,7 +156,8 @@ TEST(MotionSlot, NameIsTheFileNameWithoutFolderAndExtension) {
     EXPECT_EQ(slot.handle.core(), nullptr);
   }
   MotionSlot longName;
-  longName.load((std::string(80, 'x') + ".mtb").c_str());
+  const std::string stem(80, 'x');
+  longName.load((stem + ".mtb").c_str());
   EXPECT_EQ(std::string(longName.name), std::string(63, 'x'));
 }
 

@@ -57,6 +57,7 @@ TEST(ResourcePathResolver, NullArgumentsFail) {
 
 TEST(ResourcePathResolver, LongNamesFailInsteadOfOverflowing) {
   const std::string name300(296, 'n');
+  const std::string name100(100, 'a');
   struct Case {
     std::string path;
     std::uint64_t size;
@@ -67,8 +68,8 @@ TEST(ResourcePathResolver, LongNamesFailInsteadOfOverflowing) {
       {"dir/" + name300 + ".dds", 4096, "<fail>"},  // a file name of 256 or more characters
       {name300 + ".ini", 256, "<fail>"},            // unchanged, but does not fit either
       {name300 + ".ini", 301, name300 + ".ini"},
-      {std::string(100, 'a') + ".dds", 128, "<fail>"},  // a 128-byte caller buffer
-      {std::string(100, 'a') + ".dds", 256, "resource/target/win/texture/" + std::string(100, 'a') + ".dds"},
+      {name100 + ".dds", 128, "<fail>"},  // a 128-byte caller buffer
+      {name100 + ".dds", 256, "resource/target/win/texture/" + name100 + ".dds"},
       {"ab.dds", 34, "<fail>"},                    // one byte short of the terminator
       {"ab.dds", 35, "resource/target/win/texture/ab.dds"},
       {"x.ini", 5, "<fail>"},
@@ -168,7 +169,8 @@ TEST(ResourcePathResolver, CountsUsesPerExtension) {
   const std::uint32_t before = resourceExtensionUseCount("hocb");
   EXPECT_EQ(resolved("a.hocb"), "resource/common/collision/a.hocb");
   EXPECT_EQ(resolved("b.hocb"), "resource/common/collision/b.hocb");
-  EXPECT_EQ(resolved(std::string(300, 'c') + ".hocb"), "<fail>");  // a failed resolution is not a use
+  const std::string stem(300, 'c');
+  EXPECT_EQ(resolved(stem + ".hocb"), "<fail>");  // a failed resolution is not a use
   EXPECT_EQ(resourceExtensionUseCount("hocb"), before + 2);
   EXPECT_EQ(resourceExtensionUseCount("ini"), 0u);
   EXPECT_EQ(resourceExtensionUseCount(nullptr), 0u);

@@ -367,7 +367,12 @@ TEST_F(TextFiles, ConversionRowsApplyInOrderAndEndlessRowsAreRefused) {
   // passes the bound are not applied (it would otherwise reach 63^5 units).
   std::string growing;
   const char names[] = "abcdef";
-  for (int i = 0; i < 5; ++i) growing += std::string(1, names[i]) + "," + std::string(63, names[i + 1]) + "\r\n";
+  for (int i = 0; i < 5; ++i) {
+    growing += names[i];
+    growing += ',';
+    growing.append(63, names[i + 1]);
+    growing += "\r\n";
+  }
   db_->readTagConversions(growing.data(), static_cast<std::int32_t>(growing.size()));
   ASSERT_EQ(db_->tagConversionCount(), 5u);
   work.assignCStr(u"a");

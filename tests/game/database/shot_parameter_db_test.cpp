@@ -221,7 +221,8 @@ TEST_F(ShotParameterTest, IdsSkipZeroWhenTheyWrap) {
 }
 
 TEST_F(ShotParameterTest, PathsTooLongForTheLoaderMakeNoModels) {
-  const std::string path = std::string(300, 'a') + ".mdl";
+  const std::string stem(300, 'a');
+  const std::string path = stem + ".mdl";
   const std::uint32_t type = ShotParameterDB::registerModelType(nullptr, path.c_str(), 2);
   EXPECT_NE(type, 0u);
   EXPECT_FALSE(ShotParameterDB::updateModelLoading(type));

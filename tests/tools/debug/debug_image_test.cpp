@@ -61,7 +61,7 @@ TEST_F(DebugImage, TgaHasItsHeaderPixelsAndFooterAndTheSavedNotice) {
   const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0x06, 0x84, 0x03, 32, 0x20};
   EXPECT_EQ(std::memcmp(file.data(), header, 18), 0);
   EXPECT_EQ(static_cast<std::uint8_t>(file[18]), 1);
-  EXPECT_EQ(file.substr(file.size() - 26), std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0'));
+  EXPECT_EQ(file.substr(file.size() - 26), std::string("\0\0\0\0\0\0\0\0TRUEVISION-XFILE.\0", 26));
   EXPECT_EQ(notices(), std::vector<std::string>{"save %VASK_ROOT%/work/temp/FRAME0.tga"});
   // A second write truncates: a smaller image leaves no tail of the first.
   ASSERT_TRUE(saveDebugImage("FRAME0.tga", pixels.data(), 2, 2, kDebugImageTga));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/input/hidpad/pad_reports.h"
@@ -106,8 +107,8 @@ TEST(PadReports, FieldsAreCopiedAndTheLongFormReadsTwoBytesLater) {
   EXPECT_EQ(s.gyro[2], 7);
   EXPECT_EQ(s.accel[1], 8192);
 
-  std::vector<std::uint8_t> longForm(2, 0xEE);
-  longForm.insert(longForm.end(), report.begin(), report.end() - 2);
+  std::vector<std::uint8_t> longForm(report.size(), 0xEE);
+  std::copy(report.begin(), report.end() - 2, longForm.begin() + 2);
   PadSample l;
   ASSERT_TRUE(parseInputReport(longForm.data(), longForm.size(), true, l));
   EXPECT_EQ(l.leftX, 1);

@@ -150,8 +150,9 @@ TEST(ViewUISettings, SearchTextKeepsTwoByteCharactersWhole) {
   // text is never cut between them nor left ending in a lead byte, and a
   // quote that is such a second byte is not doubled.
   ViewSettings s;
-  s.setInputText((std::string(62, 'x') + "\x81\x40").c_str());
-  EXPECT_EQ(std::string(s.inputText), std::string(62, 'x'));
+  const std::string xs(62, 'x');
+  s.setInputText((xs + "\x81\x40").c_str());
+  EXPECT_EQ(std::string(s.inputText), xs);
   s.setInputText("ab\x81");
   EXPECT_STREQ(s.inputText, "ab");
   for (const char* text : {"\x81\"a", "\x81\"\ta\"", "\x9F\r\x80\t"}) {
