@@ -199,9 +199,13 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   int code = -1;
   ASSERT_TRUE(game.waitForExit(10s, &code));
   EXPECT_EQ(code, 0);
-  const std::string& last = game.output().back().text;
-  ASSERT_TRUE(isStatusLine(last)) << last;
-  EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
+  // The status line comes once a second: a title line printed between the
+  // last one and the end (the opening movie giving way to the loop, which
+  // the slower sanitized builds reach later) may follow it.
+  const auto last = std::find_if(game.output().rbegin(), game.output().rend(),
+                                 [](const ChildProcess::Line& line) { return isStatusLine(line.text); });
+  ASSERT_NE(last, game.output().rend());
+  EXPECT_LT(std::stol(last->text.substr(6)), 100000) << last->text;
   // No notice but the sound device's and the known draw errors.
   for (const ChildProcess::Line& line : game.errors()) {
     if (line.text != kNoSoundDevice && !vask::test::isKnownDrawError(line.text)) ADD_FAILURE() << line.text;

@@ -85,7 +85,8 @@ TEST_F(BattleChatTest, ADefeatIsToldFromThePlayersSide) {
 }
 
 TEST_F(BattleChatTest, LinesStayWithinTheirBuffer) {
-  texts({{"SYS_MES_multi_log_defeat_friend", std::u16string(300, u'x') + u"[friend_name]"}});
+  const std::u16string xs(300, u'x');
+  texts({{"SYS_MES_multi_log_defeat_friend", xs + u"[friend_name]"}});
   storeMemberRecord(*NetMatching::getInstance(), 2, 0, 0, std::string(63, 'n').c_str());
   BattleLogManager* log = makeLog();
   const std::int32_t ids[] = {3, 2};

@@ -292,7 +292,8 @@ TEST_F(NameInputPageTest, FromTheOptionsTheNamesComeFromAndGoBackToTheOptionReco
 
 TEST_F(NameInputPageTest, NamesAreCutToTheFieldsWithoutSplittingAPair) {
   constexpr std::int32_t kUnits = MenuProfileSummary::kNameUnits;
-  const std::u16string pairAtTheCut = std::u16string(62, u'a') + u"\U0001F600";
+  const std::u16string as(62, u'a');
+  const std::u16string pairAtTheCut = as + u"\U0001F600";
   struct Case {
     std::u16string name;
     std::size_t kept;

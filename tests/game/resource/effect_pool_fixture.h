@@ -39,7 +39,9 @@ inline void addMemoryFile(const std::string& path, const std::vector<std::uint8_
 
 // Where the resolver places effect files.
 inline std::string effectPath(const std::string& name, const char* extension) {
-  return std::string("resource/common/") + extension + "/" + name + "." + extension;
+  std::string path("resource/common/");
+  path.append(extension).append("/").append(name).append(".").append(extension);
+  return path;
 }
 
 // The loader over memory files with the game's path resolver, no loader

@@ -312,7 +312,7 @@ TEST_F(MultiRoomTest, AccountNamesAreReadWithinTheirBuffers) {
   const std::string a62(62, 'a');
   const Case cases[] = {
       // No terminator: 63 bytes are read.
-      {std::string(64, 'a') + "tail", std::u16string(63, u'a')},
+      {a62 + "aatail", std::u16string(63, u'a')},
       // A two-byte character across the 63rd byte is left out.
       {a62 + "\xC3\xA9" + std::string(8, 'b'), std::u16string(62, u'a')},
       {a62.substr(0, 61) + "\xC3\xA9" + std::string(8, 'b'), std::u16string(61, u'a') + u"\u00e9"},

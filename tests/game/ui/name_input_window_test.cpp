@@ -267,6 +267,8 @@ TEST_F(NameInputWindowTest, TheBoxIsAsWideAsItsLengthAndItsTextStaysInItsCells) 
 }
 
 TEST(NameInputForbiddenCharacters, AreRemovedInOnePass) {
+  const std::u16string opens(5000, u'<');
+  const std::u16string closes(5000, u'>');
   struct Case {
     std::u16string in, out;
   } cases[] = {
@@ -274,7 +276,7 @@ TEST(NameInputForbiddenCharacters, AreRemovedInOnePass) {
       {u"abc", u"abc"},
       {u"\u25A0\u25A1", u""},
       {u"<\uFF1Cx\uFF1E>\\\u00A5", u"x"},
-      {std::u16string(5000, u'<') + u"k" + std::u16string(5000, u'>'), u"k"},
+      {opens + u"k" + closes, u"k"},
   };
   for (const Case& c : cases) {
     ovn::SimpleStringWide text(c.in.c_str());

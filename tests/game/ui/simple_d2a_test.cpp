@@ -110,7 +110,8 @@ TEST_F(SimpleD2aTest, WithoutAUsableFileNameThereIsNoLayoutAndNothingHappens) {
   EXPECT_EQ(none->nameId(), 0u);
 
   // A name that would not fit the 256-byte path is refused, not cut.
-  const std::string longName = std::string(300, 'a') + ".d2b";
+  const std::string stem(300, 'a');
+  const std::string longName = stem + ".d2b";
   CountingSimpleD2a* refused = make(longName.c_str());
   EXPECT_EQ(refused->layout(), nullptr);
   EXPECT_EQ(refused->nameId(), ovn::crc32String(longName.c_str()));

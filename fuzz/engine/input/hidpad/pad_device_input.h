@@ -26,7 +26,7 @@ inline std::uint16_t u16At(const std::uint8_t* p) { return static_cast<std::uint
 
 inline PadDeviceInput decodeDevice(const std::uint8_t* data, std::size_t size) {
   PadDeviceInput in;
-  in.spec.path = u"fuzz";
+  in.spec.path = std::u16string(u"fuzz");
   if (size < 9) return in;
   in.adapter = data[0] & 1;
   in.spec.attributes = {0x054C, static_cast<std::uint16_t>(in.adapter ? 0x0BA0 : 0x05C4), u16At(data + 1)};

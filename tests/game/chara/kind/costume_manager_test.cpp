@@ -213,7 +213,8 @@ TEST_F(CostumeManagerTest, ScanEdges) {
   // A model name of more than 63 characters is cut, with a notice; names
   // for unknown costumes or null names are not taken.
   manager_->addEntry(8, costume("ch008_c00", "ch008.chr"));
-  const std::string longName = std::string(70, 'm') + ".mdl";
+  const std::string stem(70, 'm');
+  const std::string longName = stem + ".mdl";
   addChr("ch008.chr", ("model/" + longName).c_str(), {});
   EXPECT_EQ(scan(), 2);
   const CostumeEntry* entry = manager_->findEntry(ovn::crc32String("ch008_c00"));
