@@ -349,7 +349,8 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
 }
 
 // The stage select of a record that has cleared st201 and opened st202:
-// the small map with its stages, their marks and the help bar.
+// the small map with its stages, their marks and the help bar, over the
+// globe.
 TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -379,6 +380,11 @@ TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
   const bool closed = boot.runUntil([&] { return !tutorial->isBusy(); }, 600);
   board::unplug(pad);
   ASSERT_TRUE(closed);
+  // The globe has spun since the small map came, for as long as the
+  // tutorial's pictures took to load: it is set to one turn first, and
+  // spins on from there over the picture's frames.
+  StageSelectSkyBall& globe = StageSelectTask::getInstance()->skyBall();
+  globe.setPose(globe.position(), ovn::math::Vector4{0.0f, 1.0f, -0.05f, 0.0f});
   startCapture();
   boot.runUntil([] { return false; }, 20);
   Picture frame = shownFrame();
