@@ -1,5 +1,6 @@
 #include "tests/support/option_widget_layout_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace {
 constexpr float kOptionWidgetLayoutWriterLength = 80.0f;
 // A message object's width and height channels are its characters' size.
 constexpr float kOptionWidgetText = 28.0f;
+// The shared cursor's bar is a list row's width (list_layout_writer.h); a
+// choice's cursor is scaled to at most kOptionCursorSpan of it.
+constexpr float kOptionCursorWidth = 600.0f;
+constexpr float kOptionCursorSpan = 480.0f;
 
 D2bObject optionWidgetLayoutWriterRef(std::uint16_t id, const std::string& file, float x = 0.0f, float y = 0.0f) {
   D2bObject o = d2bReference(id, file, file);
@@ -54,10 +59,14 @@ std::vector<std::uint8_t> button(const char* text, float cursorScale = 0.3f) {
        optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")});
 }
 
+// The choices share the row's value column (from the row's pattern x to
+// kOptionValueRight) in equal parts: a choice's text and the check mark
+// before the next stay apart in the longest sample text of each count.
 std::vector<std::uint8_t> host(const std::string& child, int count) {
   std::vector<D2bObject> objects;
+  const float pitch = (kOptionValueRight - kOptionRowPatternX) / static_cast<float>(count);
   for (int i = 0; i < count; ++i)
-    objects.push_back(optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), child, 220.0f * i));
+    objects.push_back(optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), child, pitch * i));
   return optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, objects);
 }
 
@@ -67,9 +76,13 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   const char* sizes[] = {"one", "half", "third", "quarter"};
   for (int i = 0; i < 4; ++i) {
-    const std::string part = std::string("list_p_option_") + sizes[i] + "_00";
-    files.push_back({std::string("list_g_option_") + sizes[i] + "_00.d2b", host(part, i + 1)});
-    files.push_back({part + ".d2b", button("m_name_00_anim")});
+    const std::string partName = std::string("list_p_option_") + sizes[i] + "_00";
+    files.push_back({std::string("list_g_option_") + sizes[i] + "_00.d2b", host(partName, i + 1)});
+    // The cursor spans its part of the column, a gap short of the next
+    // (at most kOptionCursorSpan).
+    const float part = (kOptionValueRight - kOptionRowPatternX) / static_cast<float>(i + 1);
+    const float span = std::min(part - 40.0f, kOptionCursorSpan);
+    files.push_back({partName + ".d2b", button("m_name_00_anim", span / kOptionCursorWidth)});
   }
   // The check mark of the chosen choice: a gold square before its text,
   // seen while the check part is active (it grows in over "to_active" and

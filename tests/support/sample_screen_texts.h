@@ -288,6 +288,20 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_9-1_INFO_7", u"Notices and licences", u"Notices and licences"},
     {"SYS_MENU_9-1_INFO_8", u"Save the game", u"Save the game"},
     {"SYS_MENU_9-1_INFO_9", u"Load a saved game", u"Load a saved game"},
+    // The option rows' key help, by the row's widget: a choice, a text the
+    // name window edits, a button. The start key keeps the page's changes.
+    {"SYS_MENU_option_nolmal_key_help",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Change  "
+     u"<emoticon/START> Keep  <emoticon/CROSS> Back",
+     u" Select   Change   Keep   Back"},
+    {"SYS_MENU_option_text_input_key_help",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Enter  <emoticon/START> Keep  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Enter   Keep   Back"},
+    {"SYS_MENU_option_none_item_key_help",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/START> Keep  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Decide   Keep   Back"},
     {"SYS_MENU_9-2_preview_title_1", u"Difficulty", u"Difficulty"},
     {"SYS_MENU_9-2_preview_title_2", u"Auto save", u"Auto save"},
     {"SYS_MENU_9-2_preview_title_3", u"Vibration", u"Vibration"},

@@ -191,11 +191,9 @@ void D2AScrollInfo::draw(float) {
 
 void D2AScrollInfo::startScroll() {
   scrollX_ = startX_;
-  float sum = 0.0f;
-  for (std::uint32_t i = 0; i < charWidths_.count(); ++i) sum += charWidths_[i];
   scrollState_ = kScrollWaitStart;
   scrollMeasured_ = true;
-  needsScroll_ = sum > visibleWidth_;
+  needsScroll_ = widerThanWindow();
   scrollTimer_ = startWait_;
 }
 
@@ -320,7 +318,20 @@ void D2AScrollInfo::drawRun(std::uint32_t first, std::uint32_t count, float x, f
 void D2AScrollInfo::setHelpMessage(const ovn::SimpleStringWide& text) {
   current_.message = text;
   measureMessage();
+  // The scroll is not restarted, but a message that fits its window
+  // stands still at its start whatever the message before it did.
+  if (needsScroll_ && !widerThanWindow()) {
+    needsScroll_ = false;
+    scrollX_ = startX_;
+    scrollState_ = kScrollWaitStart;
+  }
   refreshUnderbar();
+}
+
+bool D2AScrollInfo::widerThanWindow() const {
+  float sum = 0.0f;
+  for (std::uint32_t i = 0; i < charWidths_.count(); ++i) sum += charWidths_[i];
+  return sum > visibleWidth_;
 }
 
 void D2AScrollInfo::measureMessage() {

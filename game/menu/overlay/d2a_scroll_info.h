@@ -240,6 +240,8 @@ private:
   void update(float dt);
   void startScroll();
   void measureMessage();
+  // The message's characters are wider than the message window.
+  bool widerThanWindow() const;
   void stepScroll(float dt);
   void updatePositions();
   void refreshUnderbar();

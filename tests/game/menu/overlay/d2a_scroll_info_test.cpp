@@ -378,6 +378,24 @@ TEST_F(D2AScrollInfoTest, ANarrowMessageNeverScrolls) {
   EXPECT_TRUE(drawMessage().empty());
 }
 
+// A page's message set without a restart (the bar already looping) after
+// a long one that had run off: the narrow one stands at the window's start.
+TEST_F(D2AScrollInfoTest, ANarrowMessageAfterALongOneStandsStill) {
+  ready();
+  openLooping();
+  bar_->setMessageText(ovn::SimpleStringWide(std::u16string(30, u'A').c_str()));
+  scrollUntil(D2AScrollInfo::kScrollMove, 100);
+  for (int i = 0; i < 30; ++i) frame();
+  ASSERT_LT(bar_->scrollX(), bar_->startX());
+  bar_->setHelpMessage(ovn::SimpleStringWide(std::u16string(12, u'A').c_str()));
+  EXPECT_FALSE(bar_->needsScroll());
+  for (int i = 0; i < 200; ++i) frame();
+  EXPECT_EQ(bar_->scrollX(), bar_->startX());
+  // A long one after it runs again once restarted, as before.
+  bar_->setMessageText(ovn::SimpleStringWide(std::u16string(30, u'A').c_str()));
+  EXPECT_TRUE(bar_->needsScroll());
+}
+
 // At the edges of the window a character fades over half its width; one
 // of width 0 has no fade zone and is drawn unfaded wherever it stands.
 TEST_F(D2AScrollInfoTest, CharactersFadeAtTheWindowsEdges) {
