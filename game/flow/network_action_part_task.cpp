@@ -799,7 +799,10 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
       // Once the host has declared its winner, the banner agrees with it, as
       // the result the player sees next does (createResult): the end
       // screen's team is the last capture point's leader, which a tied or
-      // uncaptured point leaves to the second team.
+      // uncaptured point leaves to the second team. A machine whose result
+      // already shows (a guest hears the host's end before its own end
+      // message has gone) shows no banner over it.
+      if (multiResult_) break;
       const bool won = (winnerDeclared_ ? winnerTeam_ : data.intsB.at(0)) == team_;
       message::appendData text;
       text.pushId(ovn::crc32String(won ? "SYS_MES_info_win" : "SYS_MES_info_lose"));

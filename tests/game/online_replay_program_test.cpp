@@ -335,8 +335,11 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   ASSERT_TRUE(hub.listening());
   const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
   // The host's result once it has played in: its team's table under the
-  // victory banner, no HUD over it.
-  const std::vector<Shot> shots = {{0, "result: online shown+30", "online_result_frame"}};
+  // victory banner, no HUD over it; the guest's at the same time, where the
+  // battle's end banner stands: nothing over its result (the rows above,
+  // whose best combo differs from run to run, made black).
+  const std::vector<Shot> shots = {{0, "result: online shown+30", "online_result_frame"},
+                                   {1, "result: online shown+30", "online_guest_result_frame", {0, 380, 1600, 520}}};
   const std::vector<std::unique_ptr<ChildProcess>> games =
       startGames(scratch, hub, "online-", kFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);

@@ -306,6 +306,14 @@ TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
   EXPECT_EQ(scene->countDown()->answerValue(), 1);
   EXPECT_EQ(scene->stageIntro(), nullptr);  // no set record
   scene->onModeMessage(modeMessage(71, {0}));
+  // Once its result shows, an end message gone late shows no banner over
+  // it.
+  scene->updateWhileRunning(0.0f);  // the result asked for above
+  ASSERT_NE(scene->multiResult(), nullptr);
+  scene->onModeMessage(modeMessage(220063, {}, {0}));
+  deliver();
+  EXPECT_EQ(withCode(hud, 220095).size(), 1u);
+  EXPECT_EQ(withCode(hud, 220097).size(), 1u);
 }
 
 TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
