@@ -150,6 +150,11 @@ void NetworkMenuTop::open() {
   NetworkPageBase::open();
   menuView_.showIn();
   menuView_.setCursor(cursorForPage(previousPageId_));
+  // The picture set as the page began to open comes in behind it, and
+  // stays behind the pages it leads to.
+  if (BackgroundTask* background = BackgroundTask::getInstance()) {
+    background->show(BackgroundTask::kPageDepth, BackgroundTask::kDefaultLayer);
+  }
   showHeader();
 }
 

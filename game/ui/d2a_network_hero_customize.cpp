@@ -180,6 +180,9 @@ void D2aNetworkHeroCustomize::buildParts() {
     presetList_->setCaptionTextId("SYS_COMMON_net_list_title_preset");
     presetList_->setScrollPosition(0, 0);
     presetList_->setRootPos(kPresetListDepth, 4);
+    presetList_->setOptionFlag(true);
+    // A preset has no price: its name takes the row's width.
+    presetList_->applyItemNameWidth();
   }
 }
 

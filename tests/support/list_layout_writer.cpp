@@ -340,10 +340,12 @@ std::vector<std::uint8_t> itemCodeLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30},
                      {"disable_to_active", 30, 35}};
+  // Authored on the atlas's clear cell: a kind the icon has no cell for
+  // (a preset's) shows nothing.
   D2bObject code = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_mcode_00_anim", {0, 0, 32, 32}, 35.0f);
-  code.flags = 0x400;  // untextured: it reads no picture, a teal mark
-  const float teal[4] = {255.0f, 70.0f, 180.0f, 170.0f};
-  for (int c = 0; c < 4; ++c) code.color[c] = d2bValue(teal[c]);
+  code.texName = kItemCodePicture;
+  const float clearCell[4] = {0.75f, 0.75f, 1.0f, 1.0f};
+  for (int c = 0; c < 4; ++c) code.uv[c] = d2bValue(clearCell[c]);
   layout.objects = {code};
   return writeD2b(layout);
 }

@@ -91,4 +91,9 @@ std::vector<std::uint8_t> scrollBarLayout();
 // Every file above by its name ("list_g_window_00.d2b" ...).
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles();
 
+// The item code icon's picture ("com_p_icon_mcode_00" reads cells of a 4 x
+// 4 atlas): cells 0 to 14 badges, cell 15 clear, which the icon shows
+// until it is given a code kind it has a cell for.
+inline constexpr const char* kItemCodePicture = "ui_com_icon_mcode_00_00";
+
 }  // namespace ovn::test

@@ -750,6 +750,16 @@ void addMenuFiles(SampleFiles& files) {
   for (auto& [name, bytes] : listLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
+  {
+    DdsFile codes = makeUiBadgeAtlasDds(32, 4, 4, {{60, 170, 180, 255}, {210, 170, 50, 255}, {60, 120, 210, 255},
+                                                   {200, 90, 150, 255}, {70, 170, 80, 255}});
+    for (std::uint32_t y = 96; y < 128; ++y) {
+      for (std::uint32_t x = 96; x < 128; ++x) {
+        for (std::uint32_t c = 0; c < 4; ++c) codes.pixels[(std::size_t{y} * 128 + x) * 4 + c] = 0;
+      }
+    }
+    add(files, std::string(kTextures) + kItemCodePicture + ".dds", codes.bytes(), SampleUse::kNamed);
+  }
   // The battle pause menu's pages: the summary, the battle details with
   // their rows and icons, the legend, the sector details, the zone of
   // control and the player detail, read when the pause menu opens a page.
