@@ -435,6 +435,10 @@ void D2aCommonMenuView::setMenuCursor(std::int32_t hero, std::int32_t costume) {
   if (CommonMenuHeroPicture* picture = menu_->heroPicture()) picture->setHero(hero, costume);
 }
 
+void D2aCommonMenuView::setMenuDisplay(bool on) {
+  if (CommonMenuHeroPicture* picture = menu_ ? menu_->heroPicture() : nullptr) picture->setMenuDisplay(on);
+}
+
 void D2aCommonMenuView::updateDecision(float dt) {
   if (menu_) menu_->update(dt);
   D2aMenuButtonList::updateDecision(dt);

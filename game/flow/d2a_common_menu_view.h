@@ -235,6 +235,9 @@ public:
   bool isPictureLoading() const;
   void setMenuCursor(std::int32_t hero) { setMenuCursor(hero, 0); }
   void setMenuCursor(std::int32_t hero, std::int32_t costume);
+  // The display flag of the menu's sub layout, the hero picture's holder
+  // (CommonMenuHeroPicture::setMenuDisplay); nothing without a picture.
+  void setMenuDisplay(bool on);
   void setButtonState(std::int32_t index, std::int32_t state);
   // The number a button shows (new entries, unheard talks), kept 0 to 99.
   void setButtonNewCount(std::int32_t index, std::int32_t count);

@@ -304,6 +304,7 @@ void OptionTop::open() {
   OptionPageBase::open();
   menuView_.showIn();
   menuView_.resetButtons();
+  menuView_.setMenuDisplay(false);
   menuView_.setCursor(cursor_);
   decided_ = false;
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
@@ -388,6 +389,7 @@ void OptionTop::close() {
     if (MenuTaskBase* menu = dynamic_cast<MenuTaskBase*>(parent())) menu->requestPage(next);
   }
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->close();
+  menuView_.setMenuDisplay(false);
   if (next == MenuTaskBase::kLeaveLevel) MenuPageBase::close();
 }
 

@@ -49,7 +49,7 @@ void CommonMenuHeroPicture::setHero(std::int32_t id, std::int32_t costume) {
 void CommonMenuHeroPicture::createStand() {
   stand_ = ovn::memory::createTagged<D2aHeroStand>("D2aHeroStand", heap(), heroId_, costume_);
   if (stand_) stand_->setDisplay(false);
-  if (layout_) layout_->flags_ |= D2aTask::kFlagDisplay;
+  if (layout_ && menuDisplay_) layout_->flags_ |= D2aTask::kFlagDisplay;
   loadStep_ = 0;
   phase_ = 2;
 }
@@ -70,7 +70,21 @@ void CommonMenuHeroPicture::setDisplayState(std::int32_t state) {
 
 void CommonMenuHeroPicture::playDisplayLabel() {
   playOn(layout_, displayLabel(displayState_), displayState_ == 2);
-  if (stand_) stand_->setDisplay(true);
+  if (layout_ && !menuDisplay_) layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
+  if (stand_) stand_->setDisplay(menuDisplay_);
+}
+
+void CommonMenuHeroPicture::setMenuDisplay(bool on) {
+  menuDisplay_ = on;
+  const bool shown = on && displayState_ != 0;
+  if (layout_) {
+    if (shown) {
+      layout_->flags_ |= D2aTask::kFlagDisplay;
+    } else {
+      layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
+    }
+  }
+  if (stand_ && phase_ == 3) stand_->setDisplay(shown);
 }
 
 void CommonMenuHeroPicture::displayStep() {
@@ -98,7 +112,7 @@ void CommonMenuHeroPicture::update(float dt) {
           return;
         case 1:
           if (stand_ && !stand_->updateLoading()) return;
-          if (stand_) stand_->setDisplay(true);
+          if (stand_) stand_->setDisplay(menuDisplay_);
           loadStep_ = 2;
           return;
         case 2:
@@ -135,7 +149,7 @@ void CommonMenuHeroPicture::placeStand() {
 }
 
 void CommonMenuHeroPicture::draw() {
-  if (phase_ == 3 && stand_) stand_->draw();
+  if (menuDisplay_ && phase_ == 3 && stand_) stand_->draw();
 }
 
 bool CommonMenuHeroPicture::isStateDone(std::int32_t state) const {

@@ -35,6 +35,11 @@ public:
   bool isStateDone(std::int32_t state) const;
   // No stand is waiting to load.
   bool isReady() const { return phase_ == 0 || phase_ == 3; }
+  // The holder's display flag, over the display states: while off neither
+  // the holder nor the stand shows, whatever state plays; on again, they
+  // show as the state has them.
+  void setMenuDisplay(bool on);
+  bool menuDisplay() const { return menuDisplay_; }
 
   std::int32_t hero() const { return heroId_; }
   std::int32_t phase() const { return phase_; }
@@ -57,6 +62,7 @@ private:
   std::int32_t displayState_ = 0;
   std::int32_t delay_ = 0;
   std::int32_t phase_ = 0;
+  bool menuDisplay_ = true;
 };
 
 }  // namespace vask

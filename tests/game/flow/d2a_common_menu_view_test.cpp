@@ -184,6 +184,34 @@ TEST_F(CommonMenuViewTest, ANewHeroHidesThePictureAndReplacesTheStandLater) {
   EXPECT_EQ(picture->phase(), 2);
 }
 
+// The option pages hide the menu's sub layout as they open and close: the
+// picture stays hidden through its "in" and "loop", and shows again, in
+// the state it plays, once the flag is back.
+TEST_F(CommonMenuViewTest, AHiddenSubLayoutKeepsThePictureHiddenWhateverItPlays) {
+  D2aCommonMenuView view(0);
+  load(view);
+  CommonMenuHeroPicture* picture = view.menu()->heroPicture();
+  ASSERT_NE(picture, nullptr);
+  view.setMenuCursor(5);
+  for (int i = 0; i < 400 && !picture->isReady(); ++i) {
+    view.updateDecision(1.0f / 30.0f);
+    loader_->update();
+  }
+  ASSERT_EQ(picture->phase(), 3);
+  view.showIn();
+  view.setMenuDisplay(false);
+  const auto shown = [picture] { return (picture->layout()->flags_ & ovn::D2aTask::kFlagDisplay) != 0; };
+  for (int i = 0; i < 120; ++i) {
+    view.updateDecision(1.0f / 30.0f);
+    EXPECT_FALSE(shown()) << i;
+  }
+  EXPECT_EQ(picture->displayState(), 2);
+  view.setMenuDisplay(true);
+  EXPECT_TRUE(shown());
+  view.updateDecision(1.0f / 30.0f);
+  EXPECT_TRUE(shown());
+}
+
 // A page started in the query pass that prepared its menu asks for its hero
 // while the menu's load waits on the picture; the page runs the picture's
 // update only once it is active, so the load itself must bring the picture
