@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "game/database/tutorial.h"
 #include "game/flow/title_task.h"
 #include "game/save/user_slot_data.h"
 #include "platform/input/virtual_board.h"
@@ -19,9 +20,23 @@
 #include "platform/store/hub_client.h"
 #include "platform/store/matchmaking.h"
 #include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
+
+// The tutorial states of the online menu's first-visit tutorials set, at
+// their places in the tutorial database: the record has seen them.
+inline void markOnlineTutorialsSeen(UserSlotData& record) {
+  const Tutorial* tutorials = Tutorial::getInstance();
+  if (!tutorials) return;
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(tutorials->entryCount()); ++i) {
+    const TutorialEntry* entry = tutorials->findByIndex(i);
+    for (const std::int32_t id : ovn::test::sample::kOnlineTutorials) {
+      if (entry && entry->id == id) record.setTutorialState(i, 1);
+    }
+  }
+}
 
 class HubSampleTreeTest : public SampleTreeTest {
 protected:
@@ -41,10 +56,13 @@ protected:
     if (server_.joinable()) server_.join();
   }
   // A record whose profile is registered and whose multiplayer item is open
-  // (SampleBoot::enterMainMenu's prepare).
+  // (SampleBoot::enterMainMenu's prepare), and which has seen the online
+  // menu's first-visit tutorials: its top page takes keys from its first
+  // frame.
   static void openMultiplayer(UserSlotData& record) {
     record.setProfileRegistered(true);
     record.setFlagAt(1, 1);
+    markOnlineTutorialsSeen(record);
   }
   // The key held three frames and released three.
   static void tap(SampleBoot& boot, std::uint8_t key) {

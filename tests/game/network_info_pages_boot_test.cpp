@@ -78,8 +78,17 @@ TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack
       << "phase " << room->phase() << " state " << room->state();
   NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
-  // Active and taking keys: the top page waits ten frames for its
-  // tutorials, which the sample tree does not list.
+  // The record has seen the online menu's first-visit tutorials
+  // (openMultiplayer): the top page waits for none from its first running
+  // frame on.
+  ASSERT_TRUE(boot.runUntil(
+      [menu] {
+        return menu->currentPageId() == NetworkMenuTask::kTopPage &&
+               menu->currentPageState() == MenuPageBase::kStateActive && menu->currentPage()->isRunning();
+      },
+      600));
+  EXPECT_FALSE(menu->currentPage()->isTutorialWaiting());
+  // Active and taking keys.
   const auto activeOn = [menu](std::int32_t page) {
     return [menu, page] {
       return menu->currentPageId() == page && menu->pendingPage() == MenuTaskBase::kNoPage &&

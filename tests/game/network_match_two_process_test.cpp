@@ -37,6 +37,7 @@
 #include "platform/store/hub_client.h"
 #include "platform/store/matchmaking.h"
 #include "platform/store/user.h"
+#include "tests/game/hub_boot.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sanitized_build.h"
@@ -124,6 +125,7 @@ bool reachTopPage(Machine& m) {
   UserSlotData* record = controller->currentRecord();
   record->setProfileRegistered(true);
   record->setFlagAt(1, 1);
+  markOnlineTutorialsSeen(*record);
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
   if (!m.runUntil([] {

@@ -119,8 +119,7 @@ TEST_F(NetworkRoomSelectBoot, TheCustomSearchListsTheRoomOnTheRoomSelectPage) {
   ASSERT_TRUE(boot.runUntil(
       [&] {
         menu = NetworkMenuTask::getInstance();
-        // Taking keys: the top page waits ten frames for its tutorials,
-        // which the sample tree does not list.
+        // Taking keys (the record has seen the first-visit tutorials).
         return room->state() == NetworkRoomTask::kRoomTopMenu && menu &&
                menu->currentPageId() == NetworkMenuTask::kTopPage &&
                menu->currentPageState() == MenuPageBase::kStateActive && menu->currentPage()->isInputAllowed();

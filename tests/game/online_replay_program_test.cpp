@@ -424,15 +424,17 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   constexpr auto kRoomLimit = test::sanitizerScaled(150s);
   const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
   // The network-kind question as the online part starts (its second
-  // loading screen closed), the cursor on the local network; the online
-  // menu's top page with the player's card; the room as the guest first
-  // sees it with both members, neither ready yet.
+  // loading screen closed), the cursor on the local network; the first of
+  // the online menu's first-visit tutorials over the top page; the top page
+  // with the player's card once the last has gone; the room as the guest
+  // first sees it with both members, neither ready yet.
   // The host's AI hero choice once its list has played in: the heroes'
   // grid in front of the room and its player's card (the room's timer at
   // the right edge, which counts from the room's making, made black).
   const std::vector<Shot> shots = {
       {0, "loading screen: closed#2+45", "online_network_question_frame"},
-      {0, "online room: state 3+150", "online_top_page_frame"},
+      {0, "tutorial: 101 opens+30", "online_tutorial_frame"},
+      {0, "tutorial: 103 opens+150", "online_top_page_frame"},
       {0, "online custom room: phase 6+70", "online_custom_room_ai_frame", {0, 0, 1400, 900}},
       {1, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
   test::TempDirectory scratch;

@@ -707,16 +707,26 @@ std::vector<std::uint8_t> tutorialFile() {
                    {i(sample::kTeamTutorial), s("SYS_tutorial_065_title"), s(""), s("SYS_tutorial_065_body_01"),
                     s(""), f(0.0f), f(0.0f), s(""), picture(3)},
                    {i(sample::kDifficultyTutorial), s("SYS_tutorial_067_title"), s(""), s("SYS_tutorial_067_body_01"),
-                    s(""), f(0.0f), f(0.0f), s(""), picture(4)}}),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(4)},
+                   {i(sample::kOnlineTutorials[0]), s("SYS_tutorial_101_title"), s(""), s("SYS_tutorial_101_body_01"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(5)},
+                   {i(sample::kOnlineTutorials[1]), s("SYS_tutorial_102_title"), s(""), s("SYS_tutorial_102_body_01"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(6)},
+                   {i(sample::kOnlineTutorials[2]), s("SYS_tutorial_103_title"), s(""), s("SYS_tutorial_103_body_01"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(7)}}),
       // The lists' order: the base's, the briefing's and the stage select's
-      // tutorials after the first two.
+      // tutorials after the first two, then the online menu's, listed among
+      // the online ones.
       dbCellTable("tutorial_order", {"id", "isMulti", "notVITA"},
                   {{i(1), i(0), i(0)},
                    {i(2), i(1), i(0)},
                    {i(sample::kBasecampTutorial), i(0), i(0)},
                    {i(sample::kTeamTutorial), i(0), i(0)},
                    {i(sample::kDifficultyTutorial), i(0), i(0)},
-                   {i(sample::kStageSelectTutorial), i(0), i(0)}}),
+                   {i(sample::kStageSelectTutorial), i(0), i(0)},
+                   {i(sample::kOnlineTutorials[0]), i(1), i(0)},
+                   {i(sample::kOnlineTutorials[1]), i(1), i(0)},
+                   {i(sample::kOnlineTutorials[2]), i(1), i(0)}}),
   });
 }
 
