@@ -362,14 +362,8 @@ void D2aListScrollBase::draw() {
 }
 
 void D2aListScrollBase::applyClip() {
-  // The clip is in layout units, which span the 2D screen's width whatever
-  // the window's size: the render width is that edge only in a window as
-  // wide as the layouts.
   std::int32_t right = 0;
-  if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) {
-    right = graphics->width2D_ != 0 ? static_cast<std::int32_t>(graphics->width2D_)
-                                    : static_cast<std::int32_t>(graphics->renderWidth_.load());
-  }
+  if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) right = graphics->clipRight2D();
   clipRect_.enable = 1;
   clipRect_.left = 0;
   clipRect_.top = static_cast<std::int32_t>(getViewTop());

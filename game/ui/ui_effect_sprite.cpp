@@ -155,7 +155,7 @@ void IconSliderResult::show() {
   clip.top = 0;
   clip.right = 0;
   if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) {
-    clip.right = static_cast<std::int32_t>(graphics->renderWidth_.load());
+    clip.right = graphics->clipRight2D();
   }
   clip.bottom = kClipBottom;
   icon_->setClipRect(clip);

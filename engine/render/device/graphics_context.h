@@ -201,6 +201,12 @@ public:
   // 2D coordinate size.
   std::uint32_t width2D_ = 0;
   std::uint32_t height2D_ = 0;
+  // The right edge of the 2D screen for a clip rectangle, which is in 2D
+  // units: the render width is that edge only in a window as wide as the 2D
+  // screen (before the 2D size is set, the render width).
+  std::int32_t clipRight2D() const {
+    return static_cast<std::int32_t>(width2D_ != 0 ? width2D_ : renderWidth_.load(std::memory_order_relaxed));
+  }
   // Maps 2D coordinates (x from -letterboxX_ to width2D_ + letterboxX_, y from
   // -letterboxY_ at the top to height2D_ + letterboxY_) to clip space, depth
   // 0.5 - z / 24000.

@@ -97,7 +97,7 @@ void LicenceTextView::build() {
     clip.top = static_cast<std::int32_t>(d2aPosKey(textBox_, ovn::crc32String("n_pos_contents"), 1));
     clip.bottom = clip.top + kClipHeight;
     if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) {
-      clip.right = static_cast<std::int32_t>(graphics->renderWidth_.load());
+      clip.right = graphics->clipRight2D();
     }
     const std::uint32_t exempt[] = {ovn::crc32String("t_bg_00"), ovn::crc32String("t_base_00")};
     textBox_->setClipRectExcept(clip, exempt, 2);

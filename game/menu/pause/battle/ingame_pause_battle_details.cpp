@@ -301,7 +301,7 @@ void D2aSectorDetailList::updateClipRects() {
   clip.enable = 1;
   visibleRange(clip.top, clip.bottom);
   const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
-  clip.right = graphics ? static_cast<std::int32_t>(graphics->renderWidth_.load(std::memory_order_relaxed)) : 0;
+  clip.right = graphics ? graphics->clipRight2D() : 0;
   for (std::int32_t side = 0; side < 2; ++side) {
     for (EntryIcons& e : icons_) {
       for (IconTask& t : side == 0 ? e.enemies : e.allies) {
