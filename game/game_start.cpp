@@ -344,14 +344,13 @@ const vask::DialogServices kDialogServices = [] {
     }
   };
   // The difficulty dialog's levels: the recommended level of the stage's
-  // battle set at each difficulty (0 without its set record).
+  // difficulty-table row at each difficulty, as the briefing shows it (0
+  // without a row).
   services.stageRecommendedLevel = [](std::uint32_t stageId, std::int32_t difficulty) {
     const vask::StageList* list = vask::StageList::getInstance();
     const vask::StageRecord* stage = list ? list->findById(stageId) : nullptr;
     if (!stage) return -1;
-    const vask::Set* sets = vask::Set::getInstance();
-    const vask::StageData* set = sets ? sets->findStageData(stage->battleSetName) : nullptr;
-    return set ? set->recommendedLevel(difficulty) : 0;
+    return static_cast<std::int32_t>(vask::getBattleStageLevel(vask::findBattleStageRow(difficulty, stage->name)));
   };
   services.optionPageItems = [](std::int32_t page, vask::DialogOptionItem* out, std::int32_t capacity) {
     const vask::OptionListItemData* table = vask::OptionListItemData::getInstance();

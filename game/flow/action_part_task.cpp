@@ -766,8 +766,11 @@ void ActionPartTask::readUserRecord(UserSlotData& record) {
     const std::int32_t hero = record.selectedHeroId();
     pause->setHero(hero, getLevelFromExp(record.experience(hero)));
     pause->setUserData(record);
-    const StageData* set = getSetRecord();
-    pause->setDifficulty(getDifficulty(), set ? set->recommendedLevel(getDifficulty()) : 0);
+    // The recommended level of the stage's difficulty-table row, as the
+    // briefing and the difficulty dialog show it.
+    const StageRecord* stage = getStageRecord();
+    pause->setDifficulty(getDifficulty(),
+                         stage ? getBattleStageLevel(findBattleStageRow(getDifficulty(), stage->name)) : 0);
   }
   challengeEnabled_ = record.flagAt(kChallengeFlagByte) != 0;
   sortieCount_ = record.sortieCount(getPlayerCharaId());

@@ -242,9 +242,16 @@ void checkStages() {
     EXPECT_EQ(set->charaCount(), 2u);
     EXPECT_EQ(select->findByKeyId(idOf(stage.id)).nameText.nameId, idOf((std::string("STAGE_NAME_") + stage.id).c_str()));
     EXPECT_TRUE(results->hasStage(idOf(stage.id)));
-    // The difficulty dialog's levels come from the stage's battle set.
-    EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), 1), set->recommendedLevel(1));
-    EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), 3), stage.group + 20);
+    // The difficulty dialog's levels are those of the stage's difficulty
+    // rows, as the briefing and the pause show them, very hard's too.
+    for (std::int32_t d = 0; d < 4; ++d) {
+      EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), d),
+                difficulty->stageLevel(difficulty->findBattleStageRow(d, stage.id)));
+    }
+    EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), 1), stage.level);
+    // The prologue's battle plays the normal row at every difficulty.
+    const bool prologue = std::string(stage.id) == sample::kOpeningStage.id;
+    EXPECT_EQ(dialog_services::stageRecommendedLevel(idOf(stage.id), 3), prologue ? stage.level : 3 * stage.level);
     // Easy, normal and hard rows of the stage, each with its enemy row: a new
     // game's difficulty 0 finds its stage without a "Not Found" notice.
     const std::int32_t easy = difficulty->findBattleStageRow(0, stage.id);

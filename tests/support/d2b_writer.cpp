@@ -1,5 +1,7 @@
 #include "tests/support/d2b_writer.h"
 
+#include <cmath>
+
 #include "engine/core/name_id.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/d2a_formula_writer.h"
@@ -196,7 +198,22 @@ D2bObject d2bReference(std::uint16_t uniqueId, const std::string& name, const st
   return o;
 }
 
-std::vector<std::uint8_t> writeD2b(const D2bLayout& layout) {
+bool isD2bAnchorFrame(const D2bObject& object) {
+  if (object.type != 2) return false;
+  for (const D2bChannel* size : {&object.pos[2], &object.pos[3]}) {
+    for (const D2bKey& key : size->keys) {
+      if (std::fabs(key.value) > 1.0f) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> writeD2b(const D2bLayout& written) {
+  D2bLayout layout = written;
+  // Counts given by hand name the objects' types as they stand.
+  for (D2bObject& object : layout.objects) {
+    if (layout.counts.empty() && isD2bAnchorFrame(object)) object.type = 8;
+  }
   Pools pools(layout.version);
   for (const D2bObject& object : layout.objects) pools.object(object);
   ByteWriter variables(true);
@@ -297,6 +314,8 @@ D2bLayout d2bFeatureLayout() {
   D2bObject frame;
   frame.type = 2;
   frame.uniqueId = 3;
+  frame.pos[2] = d2bValue(40.0f);
+  frame.pos[3] = d2bValue(20.0f);
   frame.absoluteDepth = 1;
   frame.anchorScale[0] = 0.5f;
   D2bObject window;

@@ -143,6 +143,14 @@ struct D2bLayout {
   std::vector<std::int32_t> counts;
 };
 
+// A frame (type 2) none of whose width and height keys is over one unit
+// either way is an anchor: it places, scales and fades what hangs on it and
+// what the game finds by its name, and is no picture. writeD2b writes such
+// a frame as a collision box (type 8), which carries the same channels and
+// is never drawn, so that no anchor draws as a dot (a layout whose counts
+// are given keeps its frames).
+bool isD2bAnchorFrame(const D2bObject& object);
+
 std::vector<std::uint8_t> writeD2b(const D2bLayout& layout);
 
 // A version-1612 layout using every part of the form: a texture with a

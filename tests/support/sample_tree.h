@@ -784,8 +784,12 @@ inline constexpr const char* kBossRoboJoints[] = {
 // The difficulty groups: a new game's default difficulty 0 plays the easy
 // group (E, with the normal group's values), 1 the normal, 2 the hard one.
 inline constexpr const char* kEnemyGroups[] = {"E", "N", "H"};
-// Each story stage in every group, and the extra battle's row.
-inline constexpr std::int32_t kDifficultyRows = 3 * kStageCount + 1;
+// The very hard group (difficulty 3), whose rows come after the extra
+// battle's: the difficulty dialog shows its level beside the others'.
+inline constexpr const char* kVeryHardGroup = "U";
+// Each story stage in every group, the extra battle's row and each story
+// stage in the very hard group.
+inline constexpr std::int32_t kDifficultyRows = 4 * kStageCount + 1;
 inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",
                                            "ATTACK_A1",  "ATTACK_A2",      "ATTACK_B1", "GUARD",
                                            "DAMAGE",     "DOWN",           "GETUP",     "DEATH",

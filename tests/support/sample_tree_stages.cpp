@@ -613,10 +613,13 @@ std::vector<std::uint8_t> resultFile() {
 std::vector<std::uint8_t> difficultyFile() {
   std::vector<DbRecord> rows;
   auto addRow = [&rows](const std::string& group, const std::string& id, std::int32_t level) {
-    const bool hard = group == "H";
+    const bool veryHard = group == sample::kVeryHardGroup;
+    const bool hard = group == "H" || veryHard;
     DbRecord row(192);
     row.text(0, group).i8(8, hard ? 2 : 1).text(16, id).f32(24, 0.0f);
-    row.i16(28, static_cast<std::int16_t>(level * (hard ? 2 : 1))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
+    row.i16(28, static_cast<std::int16_t>(level * (veryHard ? 3 : hard ? 2 : 1)))
+        .i32(32, hard ? 2 : 1)
+        .f32(36, hard ? 150.0f : 100.0f);
     // The damage every class takes and deals, in percent.
     for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 100.0f).f32(116 + 4 * c, 100.0f);
     rows.push_back(row);
@@ -627,6 +630,7 @@ std::vector<std::uint8_t> difficultyFile() {
   // A stage outside the story plays the extra group's row whatever the
   // difficulty.
   addRow("EX", sample::kAnotherBattleStage, sample::kAnotherBattleLevel);
+  for (const Stage& stage : kStages) addRow(sample::kVeryHardGroup, stage.id, stage.level);
   std::vector<DbRecord> levels;
   for (std::int32_t level = 1; level <= 20; ++level) {
     levels.push_back(DbRecord(28)
@@ -666,9 +670,11 @@ std::vector<std::uint8_t> enemyFile() {
                                             "attrDefSv2"};
   std::vector<std::vector<KeyedCell>> rows;
   std::vector<std::string> keys;
-  for (const char* group : sample::kEnemyGroups) {
+  std::vector<const char*> groups(std::begin(sample::kEnemyGroups), std::end(sample::kEnemyGroups));
+  groups.push_back(sample::kVeryHardGroup);
+  for (const char* group : groups) {
     for (const Stage& stage : kStages) {
-      const bool hard = std::string(group) == "H";
+      const bool hard = std::string(group) == "H" || std::string(group) == sample::kVeryHardGroup;
       rows.push_back({s(stage.id), i(hard ? 6 : 4), i(hard ? 3 : 2), f(hard ? 0.1f : 0.2f), i(1), f(0.2f), f(0.1f),
                       f(0.1f), f(0.3f), f(0.2f), f(0.2f)});
       keys.push_back(group);

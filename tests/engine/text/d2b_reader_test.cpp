@@ -276,5 +276,35 @@ TEST(D2bReader, TextReferencesNameMessagesByVersion) {
   EXPECT_EQ(std::u16string(message->varString.channels[0].keyAt(0)->value.c_str()), u" ");
 }
 
+// The sample writers' anchors: a frame of one unit or less either way is
+// written as a collision box, which never draws, at the frame's place and
+// found by its name; a frame larger either way stays a frame, and a layout
+// whose counts are given keeps its frames as they are.
+TEST(D2bReader, FramesOfOneUnitAreWrittenAsCollisionAnchors) {
+  D2bLayout layout;
+  layout.objects = {test::d2bKeyed(2, 1, "n_anchor", 100.0f, 50.0f, 1.0f, 1.0f, 60.0f),
+                    test::d2bKeyed(2, 2, "n_node", 0.0f, 0.0f, 0.0f, 0.0f, 60.0f),
+                    test::d2bKeyed(2, 3, "t_rule", 10.0f, 20.0f, 200.0f, 1.0f, 60.0f)};
+  layout.objects[1].pos[2].keys.push_back({30, 4.0f, 0});
+  D2aData data;
+  ASSERT_TRUE(load(test::writeD2b(layout), data));
+  data.variables.evaluateAll(0.0f);
+  const D2aCommon* anchor = data.findObject("n_anchor");
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(anchor->type, D2aCommon::kTypeCollision);
+  D2aObjectState state;
+  anchor->getCurrentState(state);
+  EXPECT_EQ(state.transform.x, 100.0f);
+  EXPECT_EQ(state.transform.y, 50.0f);
+  // A width keyed past one unit later in the timeline is a picture's.
+  EXPECT_EQ(data.findObjectById(2)->type, D2aCommon::kTypeFrame);
+  EXPECT_EQ(data.findObjectById(3)->type, D2aCommon::kTypeFrame);
+
+  layout.counts = {0, 0, 3, 0, 0, 0, 0, 0};
+  D2aData counted;
+  ASSERT_TRUE(load(test::writeD2b(layout), counted));
+  EXPECT_EQ(counted.findObjectById(1)->type, D2aCommon::kTypeFrame);
+}
+
 }  // namespace
 }  // namespace ovn
