@@ -1,6 +1,7 @@
 #include "game/flow/menu_name_input_window.h"
 
 #include "engine/app/color_fade_task.h"
+#include "engine/app/frame_loop.h"
 #include "engine/core/name_id.h"
 #include "engine/online/ime_dialog.h"
 #include "engine/text/text_database_system.h"
@@ -107,6 +108,8 @@ bool NameInputWindow::extraLoadStep(std::int32_t) { return MenuPageBase::isLoade
 void NameInputWindow::startOpen() {
   MenuPageBase::startOpen();
   confirmed_ = false;
+  keptKey_ = kNoKeptKey;
+  openFrame_ = ovn::currentFrame();
   if (view_) return;
   viewLoading_ = true;
   view_ = D2aNameInput::create(this, gender_, menuStartupSwitch() != 0);
@@ -158,8 +161,24 @@ void NameInputWindow::deleteView() {
   viewLoading_ = false;
 }
 
+void NameInputWindow::keepOpeningKey() {
+  if (mode_ != kModeNone || state_ > kStateOpening || ovn::currentFrame() == openFrame_) return;
+  if (isMenuKeyTriggered(kMenuKeyDialogDecide)) {
+    keptKey_ = kMenuKeyDialogDecide;
+  } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
+    keptKey_ = kMenuKeyCancel;
+  }
+}
+
+bool NameInputWindow::takeKeptKey(std::int32_t menuKey) {
+  if (keptKey_ != menuKey) return false;
+  keptKey_ = kNoKeptKey;
+  return true;
+}
+
 void NameInputWindow::frameHook(float) {
   if (!isRunning()) return;
+  keepOpeningKey();
   if (modeHandler_) (this->*modeHandler_)();
   if (!view_) return;
   if (viewLoading_) {
@@ -244,7 +263,7 @@ void NameInputWindow::chooseField() {
     view_->setDefaultNames();
     refreshKeyHelp();
     playUiSound(kSoundDefaults);
-  } else if (isMenuKeyTriggered(kMenuKeyDialogDecide)) {
+  } else if (takeKeptKey(kMenuKeyDialogDecide) || isMenuKeyTriggered(kMenuKeyDialogDecide)) {
     enterMode(view_->getCurrentField() == D2aNameInput::kFirst ? kModeTypeFirst : kModeTypeSecond);
   } else if (isMenuLeft(kMenuRepeat) || isMenuRight(kMenuRepeat)) {
     if (isMenuLeft(kMenuRepeat)) {
@@ -254,7 +273,7 @@ void NameInputWindow::chooseField() {
     }
     refreshKeyHelp();
     playUiSound(kSoundMove);
-  } else if (isMenuKeyTriggered(kMenuKeyCancel) && cancelAllowed_) {
+  } else if ((takeKeptKey(kMenuKeyCancel) || isMenuKeyTriggered(kMenuKeyCancel)) && cancelAllowed_) {
     playUiSound(kSoundCancel);
     echoStep("name page: cancel");
     takeNames();

@@ -119,7 +119,16 @@ private:
   void takeNames();
   void refreshKeyHelp();
   void deleteView();
+  // Decide or cancel pressed while the page opens (its board loading,
+  // fading in or playing itself in) is kept, the last of them, and taken by
+  // the first frame of choosing a field; the opening frame's press is the
+  // page before's.
+  void keepOpeningKey();
+  bool takeKeptKey(std::int32_t menuKey);
 
+  static constexpr std::int32_t kNoKeptKey = -1;
+  std::int32_t keptKey_ = kNoKeptKey;
+  std::uint64_t openFrame_ = 0;
   Handler modeHandler_ = nullptr;
   Handler inputHandler_ = nullptr;
   std::int32_t mode_ = kModeNone;

@@ -503,8 +503,9 @@ std::size_t expectAnswers(const std::vector<ChildProcess::Line>& lines, const st
 // main menu's Left, Enter between two of the prologue's lines, Enter while
 // the narration's page types, Enter on the tutorial's only page. A press
 // that comes while a page shows but does not take keys yet is kept (the
-// tutorial's Enter, the name page's Enter while the board does not yet
-// read the typing, which ends it): the main menu's Down while the page fades in moves its
+// tutorial's Enter, the name page's Enter while the page opens, which
+// types into its first name as it takes keys, and its Enter while the
+// board does not yet read the typing, which ends it): the main menu's Down while the page fades in moves its
 // cursor as it takes keys, an Escape while the pause menu's top page plays
 // itself in closes it once it has opened.
 TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
@@ -529,6 +530,10 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
                             {"press Left", "sound SYS_WARN"},  // the entries stand in one column
                             {"press Enter", "sound SYS_SELECT_MENU"},
                             {"press Enter", "step gender page: gender 0"},
+                            // Kept while the name page opens, taken as it
+                            // takes keys.
+                            {"press Enter", "answer name page: typing field 0", 10},
+                            {"press Enter", "answer name page: typing ended"},
                             {"press Enter", "answer name page: typing field 0"},
                             // Kept while the board does not yet read the
                             // typing (its six frames), taken as they end.
