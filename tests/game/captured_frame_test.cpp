@@ -42,6 +42,7 @@
 #include "game/menu/result/stage_result.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_common_button.h"
 #include "platform/clock/clock.h"
@@ -320,11 +321,20 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   EXPECT_EQ(screen->chosenTip(), 0);
   EXPECT_TRUE(screen->tipTitle().equals(u"Soul swords"));
   EXPECT_TRUE(screen->tipBody().equals(u"A blade that remembers every hand."));
-  // The vignette and the loading square come in as their textures arrive
-  // from the load thread, up to a dozen frames after the tip shows and a
-  // few frames apart from one run to the next: the picture is taken well
-  // after that, the tip text's "in" played (the screen stays open about a
-  // hundred frames longer).
+  // The battle's look loads beside the battle (its scene-look file and
+  // textures) and, until it is in, the screen shows the built-in look: the
+  // backdrop's dark blue settles one level lighter once the loading look
+  // takes over, a few frames earlier or later from one run to the next. The
+  // vignette and the loading square come in as their textures arrive from
+  // the load thread, up to a dozen frames after the tip shows: the picture
+  // is taken well after both, the tip text's "in" played (the screen stays
+  // open about a hundred frames longer).
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const SceneEffectArea* look = SceneEffectArea::getInstance();
+        return look && look->isActive();
+      },
+      600));
   startCapture();
   boot.runUntil([] { return false; }, 30);
   const Picture frame = shownFrame();
@@ -342,10 +352,8 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
     EXPECT_GT(brightness(x, y), 300) << x << ", " << y;
   }
   // The tip panel (at 86, 191 of the 1920 x 1080 screen, a third here) and
-  // the backdrop around it. The backdrop's dark blue settles at one of two
-  // levels 4 apart from run to run (the loading look's tint over the
-  // previous scene); a misplaced panel or text differs by far more.
-  EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80), 4));
+  // the backdrop around it.
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80)));
 }
 
 // The stage select of a record that has cleared st201 and opened st202:
