@@ -47,8 +47,8 @@ std::string keyHelpCellLabel(std::uint32_t column, std::uint32_t row) {
 
 DdsFile makeKeyHelpSheetDds() {
   constexpr std::uint32_t kSide = kKeyHelpCells * kKeyHelpCellTexels;
-  constexpr std::uint32_t kMargin = 2;
-  constexpr std::uint32_t kBorder = 3;
+  constexpr std::uint32_t kMargin = 1;
+  constexpr std::uint32_t kBorder = 2;
   DdsFile sheet = makeDds2D(kSide, kSide, 1, 28);
   std::fill(sheet.pixels.begin(), sheet.pixels.end(), std::uint8_t{0});
   for (std::uint32_t row = 0; row < kKeyHelpCells; ++row) {
@@ -60,13 +60,11 @@ DdsFile makeKeyHelpSheetDds() {
       const std::uint32_t end = kKeyHelpCellTexels - kMargin;
       fill(sheet, x + kMargin, y + kMargin, x + end, y + end, kCapBorder);
       fill(sheet, x + kMargin + kBorder, y + kMargin + kBorder, x + end - kBorder, y + end - kBorder, kCapFill);
-      // The largest pixels whose text fits inside the cap's border.
-      const std::uint32_t room = kKeyHelpCellTexels - 2 * (kMargin + kBorder + 1);
-      std::uint32_t pixel = 3;
-      while (pixel > 1 && (pixelTextWidth(label, pixel) > room || kPixelGlyphRows * pixel > room)) --pixel;
-      const auto left = static_cast<std::int32_t>(x + (kKeyHelpCellTexels - pixelTextWidth(label, pixel)) / 2);
-      const auto top = static_cast<std::int32_t>(y + (kKeyHelpCellTexels - kPixelGlyphRows * pixel) / 2);
-      stampPixelText(sheet, left, top, pixel, label, kCapInk);
+      // Every cap's name in pixels of one size, its capitals' height
+      // centred on the cap.
+      const auto left = static_cast<std::int32_t>(x + (kKeyHelpCellTexels - pixelTextWidth(label, kKeyHelpPixel)) / 2);
+      const auto top = static_cast<std::int32_t>(y + (kKeyHelpCellTexels - kPixelGlyphAscent * kKeyHelpPixel) / 2);
+      stampPixelText(sheet, left, top, kKeyHelpPixel, label, kCapInk);
     }
   }
   return sheet;

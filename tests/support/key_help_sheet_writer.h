@@ -5,7 +5,7 @@
 // keyboard's scan codes, the mouse buttons, the pads' buttons and
 // directions, the two sticks, the cell shown for a key without a glyph)
 // holds a light key cap with the key's name stamped on it in the pixel
-// font, so that a key help reads which key to press; every other cell is
+// font, every name at one size, so that a key help reads which key to press; every other cell is
 // clear.
 
 #include <cstdint>
@@ -16,7 +16,11 @@
 namespace ovn::test {
 
 inline constexpr std::uint32_t kKeyHelpCells = 16;
-inline constexpr std::uint32_t kKeyHelpCellTexels = 48;
+inline constexpr std::uint32_t kKeyHelpCellTexels = 64;
+// The texels of a pixel of the names on the caps: one size for every cap,
+// so that "Up" is written as large as "Enter", the longest name (five
+// characters) filling the cap inside its border.
+inline constexpr std::uint32_t kKeyHelpPixel = 2;
 
 // The name on the cap of cell (column, row); empty for a clear cell.
 std::string keyHelpCellLabel(std::uint32_t column, std::uint32_t row);
