@@ -346,9 +346,10 @@ inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // and away from the squads and the horde's road; it has no spawn point, so
 // a unit on it stands at its centre. Only the harbor's (kHordeStage) first
 // area places a unit on it: one sniper (kind 504, minion type 9 at level
-// 1), which comes on when a hero comes within its trigger, stands and
-// shoots at a hero on its ground from afar: it aims for kSniperAimSeconds,
-// shows its sight from kSniperSightSeconds, then fires its aimed shot.
+// 1). The unit is engaged while a hero stands within its trigger: the
+// sniper stands and shoots at a hero on its ground from afar, aiming for
+// kSniperAimSeconds, showing its sight from kSniperSightSeconds, then
+// firing its aimed shot.
 struct SniperGround {
   std::int32_t subArea;
   float x;  // its centre, local to the area (y 0)
