@@ -490,9 +490,6 @@ void D2aGalleryHeroDetail::openBackstory() {
   backstoryShown_ = 1;
   if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) {
     bar->showMessageById(ovn::crc32String("SYS_MENU_8-2-2-1_KEYHELP"));
-    // The bar keeps the scroll of the message before it: the new line
-    // starts at its window's left edge and scrolls only when it is wider.
-    bar->restartScroll();
   }
 }
 
