@@ -64,6 +64,16 @@ protected:
     for (int i = 0; i < 400 && !view.updateLoading(); ++i) loader_->update();
     ASSERT_EQ(view.menu()->loadState(), 4);
   }
+  // The cursor on a hero, and the frames run until its picture's stand has
+  // loaded and shows (phase 3).
+  void showHero(D2aCommonMenuView& view, CommonMenuHeroPicture* picture, std::int32_t hero) {
+    view.setMenuCursor(hero);
+    for (int i = 0; i < 400 && !picture->isReady(); ++i) {
+      view.updateDecision(1.0f / 30.0f);
+      loader_->update();
+    }
+    ASSERT_EQ(picture->phase(), 3);
+  }
   // One frame of the list's input with these pad bits pressed.
   static void press(D2aMenuButtonList& list, std::uint64_t bits) {
     ovn::Controller* input = ovn::Controller::getInstance();
@@ -162,12 +172,8 @@ TEST_F(CommonMenuViewTest, ANewHeroHidesThePictureAndReplacesTheStandLater) {
   load(view);
   CommonMenuHeroPicture* picture = view.menu()->heroPicture();
   ASSERT_NE(picture, nullptr);
-  view.setMenuCursor(5);
-  for (int i = 0; i < 400 && !picture->isReady(); ++i) {
-    view.updateDecision(1.0f / 30.0f);
-    loader_->update();
-  }
-  ASSERT_EQ(picture->phase(), 3);
+  showHero(view, picture, 5);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(picture->stand()->kind(), 5);
   picture->setDisplayState(2);
   const D2aHeroStand* old = picture->stand();
@@ -192,12 +198,8 @@ TEST_F(CommonMenuViewTest, AHiddenSubLayoutKeepsThePictureHiddenWhateverItPlays)
   load(view);
   CommonMenuHeroPicture* picture = view.menu()->heroPicture();
   ASSERT_NE(picture, nullptr);
-  view.setMenuCursor(5);
-  for (int i = 0; i < 400 && !picture->isReady(); ++i) {
-    view.updateDecision(1.0f / 30.0f);
-    loader_->update();
-  }
-  ASSERT_EQ(picture->phase(), 3);
+  showHero(view, picture, 5);
+  if (HasFatalFailure()) return;
   view.showIn();
   view.setMenuDisplay(false);
   const auto shown = [picture] { return (picture->layout()->flags_ & ovn::D2aTask::kFlagDisplay) != 0; };
