@@ -15,6 +15,14 @@ if(OVN_SANITIZE STREQUAL "asan")
   add_link_options(-fsanitize=address,undefined -no-pie)
 elseif(OVN_SANITIZE STREQUAL "tsan")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
+  # gcc inlines differently around ThreadSanitizer's instrumented accesses and
+  # then reports string copies past bounds that the code does not make
+  # (-Warray-bounds, -Wstringop-overread): false positives that move to other
+  # sites whenever a unity file's content changes. The default and address
+  # builds keep both warnings and see the same code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overread)
+  endif()
   add_link_options(-fsanitize=thread)
 elseif(NOT OVN_SANITIZE STREQUAL "" AND NOT OVN_SANITIZE STREQUAL "OFF")
   message(FATAL_ERROR "OVN_SANITIZE must be empty, asan or tsan (got '${OVN_SANITIZE}')")
