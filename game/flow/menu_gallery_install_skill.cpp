@@ -34,6 +34,9 @@ MenuGalleryInstallSkill::MenuGalleryInstallSkill(ovn::TaskBase* parent)
     : MenuGalleryTabListPage(parent, "MenuGalleryInstallSkill::instance_", kTabCount,
                              "MenuGalleryInstallSkillManager::managerInstance_", "MenuGalleryInstallSkill::list_") {
   pageId_ = kPageId;
+  // A locked skill's row carries no skill id: it shows the skill icon's
+  // empty cell, as the detail panel does, never an item's code mark.
+  if (list_) list_->setSkillRows(true);
 }
 
 MenuGalleryInstallSkill::~MenuGalleryInstallSkill() = default;

@@ -237,7 +237,12 @@ void D2aFlexibleListMenu::layoutWindow() {
     layout_->setObjectPosByHash(kScrollBarRefId, scrollBarPosition_[1] - py - kScrollBarOffsetY, 1, 0);
   }
   const float width = kWindowWidth * scale_[0] * widthFactor_;
-  const float backgroundWidth = showTabKeyHelp_ ? width - kTabKeyHelpWidth : width;
+  // Without the tab keys the caption runs to the window's right edge, not
+  // past it: a caption set in from the window's left edge is that much
+  // shorter.
+  const float captionInset = std::max(d2aPosKey(layout_, kCaptionRefId, 0), 0.0f);
+  const float backgroundWidth =
+      showTabKeyHelp_ ? width - kTabKeyHelpWidth : std::max(width - captionInset, 0.0f);
   frame_.setSize(width, backgroundWidth, scale_[0] * widthFactor_);
   frame_.setScrollBarLayout(scale_[0], scale_[1]);
   setDisplay(false);

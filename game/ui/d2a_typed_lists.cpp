@@ -619,7 +619,7 @@ void D2aDisassembleMenuListItem::onSpareHook() {
 
 void D2aDisassembleMenuListItem::setIcon(std::int32_t icon, std::int32_t itemId) {
   if (itemId == lastItemId_ || !task_) return;
-  const bool skill = dialog_services::itemKind(itemId) == kItemKindInstallSkill;
+  const bool skill = skillRows_ || dialog_services::itemKind(itemId) == kItemKindInstallSkill;
   skillIcon_.setDisplay(skill);
   icon_.setDisplay(!skill);
   iconKind_ = skill ? kSkillIcon : kItemIcon;
@@ -629,6 +629,11 @@ void D2aDisassembleMenuListItem::setIcon(std::int32_t icon, std::int32_t itemId)
     icon_.setCodeKind(icon, false);
   }
   lastItemId_ = itemId;
+}
+
+void D2aDisassembleMenuListItem::setSkillRows(bool skillRows) {
+  skillRows_ = skillRows;
+  if (skillRows) iconKind_ = kSkillIcon;
 }
 
 void D2aDisassembleMenuListItem::setValue2(std::int32_t value, std::int32_t highlight, std::int32_t unknown) {
@@ -671,9 +676,11 @@ void D2aDressMenuList::setItemNameWidth(float widthFactor) {
 
 void D2aDisassembleMenuListScroll::createItems(const char* layoutFile) {
   createPool("D2aDisassembleMenuListScroll::d2a", layoutFile, D2aDressMenuList::kIconFile, kSkillIconFile,
-             [](ovn::D2aTask* layout) {
-               return ovn::memory::createTagged<D2aDisassembleMenuListItem>("D2aDisassembleMenuListScroll::item",
-                                                                            ovn::memory::getHeap(0), layout);
+             [this](ovn::D2aTask* layout) {
+               auto* item = ovn::memory::createTagged<D2aDisassembleMenuListItem>("D2aDisassembleMenuListScroll::item",
+                                                                                  ovn::memory::getHeap(0), layout);
+               if (item) item->setSkillRows(skillRows_);
+               return item;
              });
 }
 
@@ -690,10 +697,12 @@ void D2aDisassembleMenuListScroll::positionIcon(ovn::D2aTask* icon, std::int32_t
 
 void D2aDisassembleMenu::createList() {
   if (list_) return;
-  pricedList_ =
+  auto* list =
       ovn::memory::createTagged<D2aDisassembleMenuListScroll>("D2aDisassembleMenuListScroll", ovn::memory::getHeap(0));
+  pricedList_ = list;
   list_ = pricedList_;
   if (!list_) return;
+  list->setSkillRows(skillRows_);
   list_->setRows(rows_);
   list_->setColumns(columns_);
   list_->releasePool();

@@ -340,8 +340,12 @@ public:
   void onSpareHook() override;
   // By the item id's kind: an install skill shows the skill icon with the
   // skill, any other item the item icon with the code kind; nothing for
-  // the item id shown already.
+  // the item id shown already. On a row of skills only, every id shows
+  // the skill icon, an id of 0 or less its empty cell.
   void setIcon(std::int32_t icon, std::int32_t itemId) override;
+  // The row lists install skills only (the gallery's locked skills carry
+  // no skill id).
+  void setSkillRows(bool skillRows);
   // The skill icon's level text while it shows.
   void setValue2(std::int32_t value, std::int32_t highlight, std::int32_t unknown) override;
   bool hasIconWidget() const override;
@@ -353,6 +357,7 @@ private:
   D2aObjSkillIcon skillIcon_;
   std::int32_t iconKind_ = kItemIcon;
   std::int32_t lastItemId_ = -1;
+  bool skillRows_ = false;
 };
 
 class D2aDressMenuList : public D2aFrexibleListScroll {
@@ -383,6 +388,12 @@ public:
   // The base's placement; a skill icon at scale 0.28, an item icon at the
   // attach object's scale.
   void positionIcon(ovn::D2aTask* icon, std::int32_t poolIndex) override;
+  // Every item made after this lists install skills only (see
+  // D2aDisassembleMenuListItem::setSkillRows).
+  void setSkillRows(bool skillRows) { skillRows_ = skillRows; }
+
+private:
+  bool skillRows_ = false;
 };
 
 // The window of the basecamp item disassembly page.
@@ -393,6 +404,11 @@ public:
 
   // A D2aDisassembleMenuListScroll with the window's rows and columns.
   void createList() override;
+  // Set before the window loads: its rows list install skills only.
+  void setSkillRows(bool skillRows) { skillRows_ = skillRows; }
+
+private:
+  bool skillRows_ = false;
 };
 
 // The icon anchor's x for a width factor (54 - factor x 410) and the text

@@ -3,7 +3,8 @@
 // and install skills in its item database: the gallery top's fifth and
 // sixth buttons open them; each lists what the item database lists (the
 // unlisted records and the default bond dress left out), unlocked entries
-// by name and locked ones as "SYS_COMMON_unknown_3"; the tab keys wrap
+// by name and locked ones as "SYS_COMMON_unknown_3" (a locked skill's row
+// with the skill icon's empty cell); the tab keys wrap
 // both ways; the install-skill view shows a group 3 skill's maximum level;
 // back leads to the top and the main menu's copy holds the entries looked
 // at as seen. Nothing is reported.
@@ -134,6 +135,19 @@ TEST_F(GallerySkillPagesBoot, TheSkillPagesListTheirRecordsWrapTheirTabsAndMarkW
   ASSERT_NE(skills->list(), nullptr);
   EXPECT_EQ(captions(skills->list()), (std::vector<std::u16string>{u"???", u"???", u"Twin soul", u"???"}));
   EXPECT_EQ(skills->shownRecord(), -1);
+  // Every row shows a skill icon, a locked one the icon's empty cell (no
+  // skill), never an item's code mark.
+  std::vector<std::int32_t> rowSkills(4, -2);
+  const D2aListScrollBase* rows = skills->list()->list();
+  ASSERT_NE(rows, nullptr);
+  for (std::int32_t n = 0; n < rows->itemCount(); ++n) {
+    const auto* item = static_cast<const D2aDisassembleMenuListItem*>(rows->getItem(n));
+    const std::int32_t id = rows->getItemId(n);
+    if (!item || id < 0 || id >= 4) continue;
+    EXPECT_EQ(item->iconKind(), D2aDisassembleMenuListItem::kSkillIcon) << id;
+    rowSkills[static_cast<std::size_t>(id)] = item->skillIcon().skillId();
+  }
+  EXPECT_EQ(rowSkills, (std::vector<std::int32_t>{0, 0, 12, 0}));
   ASSERT_TRUE(tap(boot, kDownKey, [skills] { return skills->list()->getCurrentId() == 1; }));
   ASSERT_TRUE(tap(boot, kDownKey, [skills] { return skills->shownRecord() == 2; }));
   EXPECT_EQ(skills->records()[2].maxLevel, 5);

@@ -161,9 +161,11 @@ void addHeroDetailLayouts(std::vector<MenuLayoutFile>& files) {
   panel.push_back(d2bWidgetRef("gallery_g_hougu_00", {0, kRowsTop + 2.0f * kCaption - kGalleryProfileUltimateGap}));
   galleryLayoutWriterAdd(files, "gallery_g_profile_00", {{"in", 0, 10}, {"loop", 10, 40}}, panel);
   // The profile at the left under the header, the hero's picture and the
-  // detail box at the right; all fade out over "out".
+  // detail box at the right; all fade out over "out". The picture stands
+  // low enough that its head stays under the header's rule and under the
+  // backstory sheet's top edge.
   std::vector<D2bWidgetObject> page = {d2bWidgetRef("gallery_g_profile_00", {kGalleryProfilePlace[0], kGalleryProfilePlace[1]}),
-                                       d2bWidgetRef("com_g_charapic_menu_00", {1300, 0}),
+                                       d2bWidgetRef("com_g_charapic_menu_00", {1300, kGalleryProfileStandY}),
                                        d2bWidgetRef("com_g_detail_svnt_00", {1220, 700})};
   for (D2bWidgetObject& part : page) part.alphaKeys = {{0, 255.0f}, {40, 255.0f}, {50, 0.0f}};
   galleryLayoutWriterAdd(files, "gallery_l_profile_00", kGalleryLayoutWriterInLoopOut, page);

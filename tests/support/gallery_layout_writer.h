@@ -63,6 +63,8 @@ inline constexpr float kGalleryEntryPlace[2] = {1000.0f, 200.0f};
 inline constexpr float kGalleryProfilePlace[2] = {110.0f, 130.0f};
 inline constexpr float kGalleryProfileRow = 58.0f;
 inline constexpr float kGalleryProfileUltimateGap = 332.0f;
+// How far below the screen's top the profile shows the hero's picture.
+inline constexpr float kGalleryProfileStandY = 16.0f;
 
 std::vector<MenuLayoutFile> galleryLayoutFiles();
 // The pictures (".dds" names) of the badge's plate and the top view's

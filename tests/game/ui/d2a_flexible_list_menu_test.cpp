@@ -1,5 +1,6 @@
 // The list window over the sample tree's list layouts and the pad
-// stand-in: its default geometry, the wrap at the grid's first and last
+// stand-in: its default geometry, a caption without the tab keys that
+// stays inside the window, the wrap at the grid's first and last
 // rows, an empty list that only reports the tab keys, the new marks the
 // cursor clears, the scroll bar against the entries, the open animation
 // the list follows, and a window whose layout fails, which still ends its
@@ -103,6 +104,20 @@ TEST_F(D2aFlexibleListMenuTest, DefaultsShowFourteenRowsInAWindowAt82And110) {
   menu.setItems(entries(30), 0, true);
   menu.update(kWindowDt);
   EXPECT_NE(bar->flags_ & ovn::D2aTask::kFlagDisplay, 0);
+}
+
+TEST_F(D2aFlexibleListMenuTest, ACaptionWithoutTheTabKeysEndsAtTheWindowsRightEdge) {
+  // The sample caption stands 100 in from the window's left edge.
+  for (const float widthFactor : {1.0f, 0.8f}) {
+    FlexibleListMenuParams params;
+    params.showTabKeyHelp = 0;
+    params.widthFactor = widthFactor;
+    D2aFlexibleListScrollMenu menu(params);
+    ASSERT_TRUE(load(menu));
+    ovn::D2aTask* caption = menu.layout()->findChild("list_p_caption_00", 0);
+    EXPECT_FLOAT_EQ(key(caption, "t_bg_00", 2), 866.0f * widthFactor - 100.0f) << widthFactor;
+    EXPECT_FLOAT_EQ(key(caption, "t_line_00", 2), 866.0f * widthFactor - 100.0f) << widthFactor;
+  }
 }
 
 TEST_F(D2aFlexibleListMenuTest, UpAndDownWrapToTheOtherEndInTheSameColumn) {
