@@ -1356,19 +1356,20 @@ struct BootEffect {
 inline constexpr BootEffect kBootEffects[] = {
     {"System", "ef_sys_flash"}, {"AttackCommon", "ef_hit_spark"}, {"StageCommon", "ef_stage_lights"}};
 // The harbor's lights (the third boot effect): light particles, each
-// holding a point light, of a white dot (resource/target/win/texture/
-// <image>.dds):
-// two every 5 frames from frame 10 for 100 frames, each living 1,000
-// frames, scattered over a box around the place they are played at. The
-// effect group of the harbor's first area plays them once a visit at its
-// one spawn point (in the area's coordinates, ahead of the heroes' start),
+// holding a point light (a light particle draws no sprite), and beside
+// them glows of a white dot (resource/target/win/texture/<image>.dds) that
+// show where the lights burn: of each, two every 5 frames from frame 10
+// for 100 frames, each living 1,000 frames, scattered over a box around
+// the place they are played at. The effect group of the harbor's first
+// area plays them once a visit at its one spawn point (in the area's
+// coordinates, ahead of the heroes' start, where its first camera looks),
 // through a package of one node over it, resident with the boot groups
 // (the last of kBootPackages), so that the stage's draw pass shows it.
 inline constexpr const char* kStageLightsEffect = "ef_stage_lights";
 inline constexpr const char* kStageLightsPackage = "xg_stage_lights";
 inline constexpr const char* kStageLightImage = "ef_stage_light";
 inline constexpr const char* kStageLightsGadget = "acs_stage_lights";
-inline constexpr float kStageLightsPosition[3] = {5.0f, 1.2f, -12.5f};
+inline constexpr float kStageLightsPosition[3] = {10.0f, 1.2f, -9.0f};
 // A package the boot groups keep resident (resource/common/efp/<name>.efp):
 // its group, its name and the plain effect of its one node.
 struct BootPackage {

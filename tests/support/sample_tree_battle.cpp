@@ -787,25 +787,33 @@ std::vector<std::uint8_t> stageLightsBlob() {
   return writeGadgetBlob(blob);
 }
 
-// The lights' effect (sample::kStageLightsEffect): its record's own draw
-// distances show its dots from the camera out to 150, fading to 200.
+// The lights' effect (sample::kStageLightsEffect): two emitters of one
+// schedule over the same box, the light particles, which hold the point
+// lights and draw nothing themselves, and the glows, the white dots that
+// show where lights burn. The records' own draw distances show the dots
+// from the camera out to 150, fading to 200.
 EffectFileWriter stageLightsEffect() {
   EffectFileWriter w;
   w.addImage()
       .text(0, sample::kStageLightImage)
       .f32(offsetof(NB_IMAGE, spriteScale), 1.0f)
       .f32s(offsetof(NB_IMAGE, colorU), {0.0f, 0.0f, 1.0f, 1.0f});
-  addPlayableEpm(w, std::uint64_t{1} << effect::kFlag1Light | std::uint64_t{1} << effect::kFlag1OwnDistances)
-      .text(offsetof(NB_EPM, Name), "lights")
-      .i32(offsetof(NB_EPM, startFrame), 10)
-      .i32(offsetof(NB_EPM, emitInterval), 5)
-      .i32(offsetof(NB_EPM, emitCount), 2)
-      .i32(offsetof(NB_EPM, emitFrames), 100)
-      .i32(offsetof(NB_EPM, lifeFrames), 1000)
-      .f32s(offsetof(NB_EPM, positionRandom), {2.5f, 1.0f, 2.5f})
-      .f32s(offsetof(NB_EPM, scale), {0.15f, 0.15f, 0.15f})
-      .f32s(offsetof(NB_EPM, color2), {1.0f, 1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, paramOverride), {0.0f, 0.0f, 150.0f, 200.0f});
+  const auto scheduled = [&w](const char* name, std::uint64_t flag1, float size) {
+    addPlayableEpm(w, flag1 | std::uint64_t{1} << effect::kFlag1OwnDistances)
+        .text(offsetof(NB_EPM, Name), name)
+        .i32(offsetof(NB_EPM, startFrame), 10)
+        .i32(offsetof(NB_EPM, emitInterval), 5)
+        .i32(offsetof(NB_EPM, emitCount), 2)
+        .i32(offsetof(NB_EPM, emitFrames), 100)
+        .i32(offsetof(NB_EPM, lifeFrames), 1000)
+        .f32s(offsetof(NB_EPM, positionRandom), {2.5f, 1.0f, 2.5f})
+        .f32s(offsetof(NB_EPM, emitterMoveMult), {1.0f, 1.0f, 1.0f})
+        .f32s(offsetof(NB_EPM, scale), {size, size, size})
+        .f32s(offsetof(NB_EPM, color2), {1.0f, 1.0f, 1.0f, 1.0f})
+        .f32s(offsetof(NB_EPM, paramOverride), {0.0f, 0.0f, 150.0f, 200.0f});
+  };
+  scheduled("lights", std::uint64_t{1} << effect::kFlag1Light, 0.15f);
+  scheduled("glows", 0, 0.3f);
   return w;
 }
 
