@@ -2538,7 +2538,36 @@ void findClearSpans(DrawJob& job, const KernelTraits& traits) {
   job.clearSpanCoordinates = input;
 }
 
-}  // namespace
+// Whether the kernel's promise of one colour over texels of one value
+// (KernelTraits::spanUniformOverTexels), or over no sources at all, can
+// spare the kernel's work in spans of the draw: it keeps every pixel, its
+// outputs follow neither the position nor anything per pixel but the taps
+// of the one texture, and no depth test decides pixel by pixel
+// (DrawJob::uniformSpans; the texture's texels are looked at once the
+// draw's tiles run, readSpanTexels).
+void findUniformSpans(DrawJob& job, const KernelTraits& traits) {
+  job.uniformSpans = false;
+  job.uniformSpanSlot = -1;
+  if (!job.spans || job.earlyDepthTest || !traits.uniformOverSources || !traits.neverDiscards ||
+      traits.positionDependent) {
+    return;
+  }
+  if (traits.sourceSlots != 0) {
+    const std::int32_t slot = traits.spanClearSlot;
+    const std::uint32_t input = traits.spanClearCoordinates;
+    if (!traits.spanUniformOverTexels || slot < 0 || static_cast<std::uint32_t>(slot) >= job.textureCount ||
+        traits.sourceSlots != (1u << slot) ||
+        std::none_of(job.inputRegisters.begin(), job.inputRegisters.end(),
+                     [&](const InputRegister& r) { return r.psRegister == input; })) {
+      return;
+    }
+    job.uniformSpanSlot = slot;
+    job.uniformSpanCoordinates = input;
+  }
+  job.uniformValueInputs = traits.valueInputs;
+  job.uniformSpans = true;
+}
+
 
 // The clear texels of the draw's texture for its spans to find
 // (DrawJob::clearSpanRows; clearSpanInput -1 where none are looked for):
@@ -2574,8 +2603,63 @@ void readClearTexels(DrawJob& job) {
   job.clearSpanInput = static_cast<std::int32_t>(job.clearSpanCoordinates);
 }
 
-namespace {
+// The texels of one value of the draw's texture for its spans to find
+// (DrawJob::uniformLeft and uniformUp; uniformSpansRead false where none
+// are looked for): where findUniformSpans found the draw can take spans of
+// one colour, and, for a kernel with a source, its texture is an 8-bit
+// one of at most 64 x 64 texels in its top level, its bytes there, clamped
+// or wrapped, filtered by points or linearly, that no draw writes.
+void readUniformTexels(DrawJob& job) {
+  job.uniformSpansRead = false;
+  if (!job.uniformSpans) return;
+  if (job.uniformSpanSlot < 0) {
+    job.uniformSpansRead = true;
+    return;
+  }
+  const TextureSlot& t = job.textures[job.uniformSpanSlot];
+  const auto clampedOrWrapped = [](std::uint32_t mode) { return mode == kAddressClamp || mode == kAddressWrap; };
+  if (t.bytes == nullptr || t.top == nullptr || t.core == nullptr ||
+      (t.core->bindFlags & (kBindRenderTarget | kBindUnorderedAccess)) != 0 ||
+      (t.format != kFormatR8G8B8A8Unorm && t.format != kFormatB8G8R8A8Unorm) || !clampedOrWrapped(t.sampler.addressU) ||
+      !clampedOrWrapped(t.sampler.addressV) || (t.sampler.filter & ~std::uint32_t{kFilterMinMagMipLinear}) != 0) {
+    return;
+  }
+  const SubresourceLayout& l = *t.top;
+  if (l.width == 0 || l.width > 64 || l.height == 0 || l.height > 64 || l.depth != 1) return;
+  const auto texel = [&](std::uint32_t x, std::uint32_t y) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, t.bytes + l.offset + static_cast<std::uint64_t>(y) * l.rowPitch + std::uint64_t{x} * 4, 4);
+    return bits;
+  };
+  job.uniformLeft.assign(l.height, 0);
+  job.uniformUp.assign(l.height, 0);
+  for (std::uint32_t y = 0; y < l.height; ++y) {
+    const std::uint32_t above = y == 0 ? l.height - 1 : y - 1;
+    std::uint64_t left = 0;
+    std::uint64_t up = 0;
+    for (std::uint32_t x = 0; x < l.width; ++x) {
+      const std::uint32_t here = texel(x, y);
+      left |= std::uint64_t{here == texel(x == 0 ? l.width - 1 : x - 1, y)} << x;
+      up |= std::uint64_t{here == texel(x, above)} << x;
+    }
+    job.uniformLeft[y] = left;
+    job.uniformUp[y] = up;
+  }
+  job.uniformTexels = t.bytes + l.offset;
+  job.uniformPitch = l.rowPitch;
+  job.uniformWidth = l.width;
+  job.uniformHeight = l.height;
+  job.uniformWrapU = t.sampler.addressU == kAddressWrap;
+  job.uniformWrapV = t.sampler.addressV == kAddressWrap;
+  job.uniformSpansRead = true;
+}
+
 }  // namespace
+
+void readSpanTexels(DrawJob& job) {
+  readClearTexels(job);
+  readUniformTexels(job);
+}
 
 // The tiles known of the targets drawn lately, by core; an entry holds
 // while the core's contents keep the version it was made at.
@@ -3037,8 +3121,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     t.write = colorWriteFor(t);
     t.spanWrite = colorSpanWriteFor(t);
     t.quadWrite = colorQuadWriteFor(t);
+    t.fillWrite = colorFillWriteFor(t);
   }
   findClearSpans(job, spanTraits);
+  findUniformSpans(job, spanTraits);
 
   // ---- The vertex stage ----
   vs.inputRegisters = registerCount(vsBlob.inputs);
@@ -3638,7 +3724,7 @@ bool Rasterizer::markBusyTiles(const DrawJob& job) {
 
 void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears) {
   // (The job's own field, set before its tiles run on the pool.)
-  readClearTexels(const_cast<DrawJob&>(job));
+  readSpanTexels(const_cast<DrawJob&>(job));
   DrawMemory& memory = *memory_;
   const std::uint32_t threads = pool_.size();
   if (memory.scratch.size() != threads) {
@@ -3779,7 +3865,7 @@ void Rasterizer::runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t wi
     }
   };
   for (DrawJob* job : jobs) {
-    readClearTexels(*job);
+    readSpanTexels(*job);
     forEachBusy(*job, [&](std::size_t at, std::uint32_t) { ++first[at + 1]; });
   }
   for (std::size_t i = 0; i < tileCount; ++i) first[i + 1] += first[i];
@@ -3822,7 +3908,7 @@ void Rasterizer::runKeptTiles(const DrawJob& job, const PixelRect* within) {
   if (within == nullptr) {
     drawTiles(job, {});
   } else {
-    readClearTexels(const_cast<DrawJob&>(job));
+    readSpanTexels(const_cast<DrawJob&>(job));
     DrawMemory& memory = *memory_;
     if (memory.scratch.size() != pool_.size()) {
       memory.scratch.resize(pool_.size());
@@ -3917,6 +4003,7 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   // (Its spans mark the drawn pixels: every one is run.)
   mask.clearSpanSlot = -1;
   mask.clearSpanInput = -1;
+  mask.uniformSpans = false;
   ColorTarget& m = mask.targets[0];
   m.base = memory.drawn.data();
   m.rowPitch = static_cast<std::uint32_t>(width);
@@ -3924,6 +4011,7 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   m.write = &markDrawn;
   m.spanWrite = &markDrawnSpan;
   m.quadWrite = nullptr;
+  m.fillWrite = nullptr;
   std::vector<std::uint32_t>& tiles = memory.tiles;
   tiles.clear();
   for (std::uint32_t i = 0; i < tileCount; ++i) {

@@ -333,6 +333,16 @@ struct KernelTraits {
   // the position row as it was and do not zero the outputs (only the
   // discarded bits are kept).
   bool spanDiscardsAtCoordinates = false;
+  // Of a kernel that promises uniformOverSources of the one slot
+  // spanClearSlot (sourceSlots that slot alone): its outputs at a pixel
+  // depend only on the texels its filter reads of that slot at the (x, y)
+  // of input register spanClearCoordinates, besides the registers of
+  // valueInputs and its constants. A span whose taps there read texels of
+  // one value, with each value input the same at every pixel, then comes
+  // out as its first pixel does: spans run the kernel for that pixel alone.
+  // (A kernel of uniformOverSources with no source slots needs no such
+  // promise: its outputs follow its value inputs alone.)
+  bool spanUniformOverTexels = false;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);

@@ -97,6 +97,11 @@ using ColorSpanWrite = void (*)(const DrawJob& job, std::uint8_t* p, const Kerne
 using ColorQuadWrite = void (*)(const DrawJob& job, std::uint8_t* p, std::uint32_t pitch, const KernelFloat4* const* src,
                                 std::uint32_t lanes);
 
+// Writes count texels from p, pixel i's into the texel after pixel i - 1's,
+// each with the one colour src, as the target's ColorSpanWrite would write
+// a row of that colour; for the targets whose writer has one.
+using ColorFillWrite = void (*)(const DrawJob& job, std::uint8_t* p, const KernelFloat4& src, std::uint32_t count);
+
 struct ColorTarget {
   std::uint8_t* base = nullptr;
   std::uint32_t rowPitch = 0;
@@ -110,6 +115,7 @@ struct ColorTarget {
   ColorWrite write = nullptr;
   ColorSpanWrite spanWrite = nullptr;  // null: write pixel after pixel
   ColorQuadWrite quadWrite = nullptr;  // null: write lane after lane
+  ColorFillWrite fillWrite = nullptr;  // null: spanWrite over a row of the colour
 };
 
 // The writer of a target whose other fields are set: for 8-bit RGBA and
@@ -126,6 +132,8 @@ ColorSpanWrite colorSpanWriteFor(const ColorTarget& t);
 bool keepsTexelsUnderClearSource(const ColorTarget& t);
 // The quad writer of such a target, null where it has none.
 ColorQuadWrite colorQuadWriteFor(const ColorTarget& t);
+// The one-colour writer of such a target, null where it has none.
+ColorFillWrite colorFillWriteFor(const ColorTarget& t);
 
 struct DepthTarget {
   std::uint8_t* base = nullptr;
@@ -242,6 +250,30 @@ struct DrawJob {
   std::uint32_t clearSpanWidth = 0;
   std::uint32_t clearSpanHeight = 0;
   std::vector<std::uint64_t> clearSpanRows;
+  // Spans of one colour (KernelTraits::spanUniformOverTexels, or a kernel
+  // of uniformOverSources with no source slots): whether the draw can take
+  // them, its kernel's value inputs (bit r: register r), and the texture
+  // slot whose taps decide (-1: none) with the input register of their
+  // coordinates. Once its tiles run (readSpanTexels): whether they are
+  // looked for, and of that texture's top level (at most 64 x 64 8-bit
+  // texels, clamped or wrapped) its first texel, row pitch and size,
+  // whether each axis wraps and two rows of bits a texel row: in
+  // uniformLeft, bit x set where texel x holds the bytes of the texel
+  // before it (bit 0: of the row's last), in uniformUp, where it holds
+  // those of the texel above it (row 0: of the last row's).
+  bool uniformSpans = false;
+  std::uint32_t uniformValueInputs = 0;
+  std::int32_t uniformSpanSlot = -1;
+  std::uint32_t uniformSpanCoordinates = 0;
+  bool uniformSpansRead = false;
+  const std::uint8_t* uniformTexels = nullptr;
+  std::uint32_t uniformPitch = 0;
+  std::uint32_t uniformWidth = 0;
+  std::uint32_t uniformHeight = 0;
+  bool uniformWrapU = false;
+  bool uniformWrapV = false;
+  std::vector<std::uint64_t> uniformLeft;
+  std::vector<std::uint64_t> uniformUp;
   bool writesDepth = false;
   std::vector<Attribute> attributes;
   std::vector<InputRegister> inputRegisters;
@@ -340,8 +372,9 @@ bool oneTexelIn(const ColorTarget& t, const PixelRect& r, codec::TexelPattern* o
 // Draws the primitives binned into tile (only its pixels within `within`,
 // when given).
 void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const PixelRect* within = nullptr);
-// Finds the clear texels a draw's spans look for (DrawJob::clearSpanRows),
-// with its textures' bytes in hand, before its tiles run.
-void readClearTexels(DrawJob& job);
+// Finds the texels a draw's spans look for, with its textures' bytes in
+// hand, before its tiles run: the clear ones (DrawJob::clearSpanRows) and
+// those of one value (DrawJob::uniformLeft and uniformUp).
+void readSpanTexels(DrawJob& job);
 
 }  // namespace platform::d3d11::impl

@@ -778,6 +778,55 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   }
 }
 
+// writeBlended8SpanByAvx2 of count pixels of one colour: its pairs' work
+// with the colour's factors made once (no factor of these blends reads the
+// texel), under a clear colour none, under an opaque one its codes alone.
+template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+[[gnu::target("avx2")]] void writeBlended8FillByAvx2(const DrawJob& job, std::uint8_t* p, const F4& src,
+                                                     std::uint32_t count) {
+  if constexpr (kKeepsUnderClearSource<Src, Dst, Op, SrcA, DstA, OpA>) {
+    if (!(src.w > 0.0f)) return;
+  }
+  const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
+  const __m256 s = pairOf(src, src);
+  std::uint32_t i = 0;
+  if constexpr (kOpaqueSourceReplaces<Src, Dst, Op, SrcA, DstA, OpA>) {
+    if (src.w >= 1.0f) {
+      const __m128i bytes = unorm8BytesPair<K>(saturatePair(s));
+      const __m256i eight = _mm256_broadcastq_epi64(bytes);
+      for (; i + 8 <= count; i += 8, p += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), eight);
+      for (; i + 2 <= count; i += 2, p += 8) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
+      if (i < count) {
+        const ColorTarget unused;
+        writeBlended8<K, Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src, src);
+      }
+      return;
+    }
+  }
+  for (; i + 2 <= count; i += 2, p += 8) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), blendPair8ByAvx2<K, Src, Dst, Op, SrcA, DstA, OpA>(bytes, s, k));
+  }
+  if (i < count) {
+    const ColorTarget unused;
+    writeBlended8<K, Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src, src);
+  }
+}
+
+// writeReplaced8Span of count pixels of one colour: the one texel's bytes.
+template <TexelKind K>
+void writeReplaced8Fill(const DrawJob& job, std::uint8_t* p, const F4& src, std::uint32_t count) {
+  std::uint8_t texel[4];
+  writeReplaced8<K>(job, ColorTarget{}, texel, src, src);
+  std::uint32_t bits;
+  std::memcpy(&bits, texel, 4);
+  const __m128i four = _mm_set1_epi32(static_cast<std::int32_t>(bits));
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4, p += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+  for (; i < count; ++i, p += 4) std::memcpy(p, texel, 4);
+}
+
 // writeBlendedHalf4 on two pixels side by side at p, as blendPair8ByAvx2
 // blends them; the halves converted by F16C, which converts as
 // floatsFromHalves and halvesFromFloats do but for NaNs: a pair whose
@@ -858,6 +907,8 @@ struct BlendWriter {
   ColorQuadWrite rgbaQuadByAvx2;
   ColorQuadWrite bgraQuadByAvx2;
   ColorQuadWrite half4QuadByAvx2;
+  ColorFillWrite rgbaFillByAvx2;
+  ColorFillWrite bgraFillByAvx2;
 };
 
 // A blend writer over a row, pixel after pixel in one call; the blends of
@@ -890,7 +941,9 @@ constexpr BlendWriter blendWriter() {
                      &writeBlendedHalf4SpanByAvx2<Src, Dst, Op, SrcA, DstA, OpA>,
                      &writeBlended8QuadByAvx2<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
                      &writeBlended8QuadByAvx2<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>,
-                     &writeBlendedHalf4QuadByAvx2<Src, Dst, Op, SrcA, DstA, OpA>};
+                     &writeBlendedHalf4QuadByAvx2<Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlended8FillByAvx2<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlended8FillByAvx2<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>};
 }
 
 // Alpha blending and adding, with the source's alpha taken, the target's
@@ -934,6 +987,17 @@ ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
     if (t.write == w.rgba) return kAvx2 ? w.rgbaSpanByAvx2 : w.rgbaSpan;
     if (t.write == w.bgra) return kAvx2 ? w.bgraSpanByAvx2 : w.bgraSpan;
     if (t.write == w.half4) return kAvx2 && f16c ? w.half4SpanByAvx2 : w.half4Span;
+  }
+  return nullptr;
+}
+
+ColorFillWrite colorFillWriteFor(const ColorTarget& t) {
+  if (t.write == &writeReplaced8<TexelKind::Rgba8>) return &writeReplaced8Fill<TexelKind::Rgba8>;
+  if (t.write == &writeReplaced8<TexelKind::Bgra8>) return &writeReplaced8Fill<TexelKind::Bgra8>;
+  if (!kAvx2) return nullptr;
+  for (const BlendWriter& w : kBlendWriters) {
+    if (t.write == w.rgba) return w.rgbaFillByAvx2;
+    if (t.write == w.bgra) return w.bgraFillByAvx2;
   }
   return nullptr;
 }
@@ -1228,6 +1292,17 @@ struct alignas(64) TileScratch {
   };
   Columns columns[2];
   std::uint32_t nextColumns = 0;
+  // Spans of one colour in a draw's tile (DrawJob::uniformSpans): the
+  // triangle whose value inputs were looked at last (its planes; null for
+  // none) and whether each is the same at every pixel; then the colour
+  // its spans came out as, for the texel bytes their taps read, each
+  // target's output (and its second source) a whole span's row of it.
+  const float* flatPlanes = nullptr;
+  bool flat = false;
+  bool uniformKnown = false;
+  std::uint32_t uniformTexel = 0;
+  alignas(64) F4 uniformColour[kMaxRenderTargets][kKernelSpanPixels] = {};
+  F4 uniformSecond[kMaxRenderTargets] = {};
 };
 
 void TileScratchDeleter::operator()(TileScratch* s) const { delete s; }
@@ -2142,6 +2217,183 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   }
 }
 
+// Whether each of the draw's value inputs (DrawJob::uniformValueInputs)
+// is the same at every pixel of an affine triangle of these planes: each
+// component's plane flat (both steps zeros) at a finite value other than
+// -0, which (a + 0 rx) + 0 ry gives back at every pixel whatever the
+// zeros' signs.
+bool flatValueInputs(const DrawJob& job, const float* planes) {
+  const float* p = planes + 4;
+  for (const InputRegister& r : job.inputRegisters) {
+    const float* c = p;
+    p += 12;
+    if ((job.uniformValueInputs & (1u << r.psRegister)) == 0) continue;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const float a = c[k];
+      if (c[4 + k] != 0.0f || c[8 + k] != 0.0f || !std::isfinite(a) || (a == 0.0f && std::signbit(a))) return false;
+    }
+  }
+  return true;
+}
+
+// The texels, first and count of them (at most size), that a filter of
+// points or linear taps reads along an axis of size texels at coordinates
+// within low .. high, clamped or wrapped (first then in 0 .. size - 1, the
+// texels after it wrapping round). A tap at c reads texel floor(c n), or
+// floor(c n - 0.5) and the one after, moved a texel on where the
+// coordinate lies within kTexelCentreReach of the next texel's centre (its
+// weight then 0): the texels looked at reach a thousandth of a texel
+// further each way than that, which no rounding of those steps passes for
+// coordinates within kNearCoordinates.
+constexpr float kNearCoordinates = 8.0f;
+void axisTexels(float low, float high, std::uint32_t size, bool wrap, std::int64_t* first, std::int64_t* count) {
+  const auto n = static_cast<double>(size);
+  constexpr double kSlack = 1.0e-3;
+  std::int64_t from = static_cast<std::int64_t>(std::floor(static_cast<double>(low) * n - 0.5 - kSlack));
+  std::int64_t to =
+      static_cast<std::int64_t>(std::floor(static_cast<double>(high) * n - 0.5 + kSlack + kTexelCentreReach)) + 1;
+  const auto top = static_cast<std::int64_t>(size) - 1;
+  if (!wrap) {
+    from = std::clamp<std::int64_t>(from, 0, top);
+    to = std::clamp<std::int64_t>(to, 0, top);
+    *first = from;
+    *count = to - from + 1;
+    return;
+  }
+  if (to - from + 1 >= static_cast<std::int64_t>(size)) {
+    *first = 0;
+    *count = static_cast<std::int64_t>(size);
+    return;
+  }
+  *first = ((from % static_cast<std::int64_t>(size)) + static_cast<std::int64_t>(size)) % static_cast<std::int64_t>(size);
+  *count = to - from + 1;
+}
+
+// Bits first .. first + count - 1 of a row of size bits, round its end.
+std::uint64_t roundBits(std::int64_t first, std::int64_t count, std::uint32_t size) {
+  if (count <= 0) return 0;
+  const auto n = static_cast<std::int64_t>(size);
+  const auto ones = [](std::int64_t bits) { return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1; };
+  if (count >= n) return ones(n);
+  if (first + count <= n) return ones(count) << first;
+  return (ones(n - first) << first) | ones(first + count - n);
+}
+
+// Whether every texel a filter reads at the coordinates an affine
+// triangle interpolates (interpolateAffineSpan's, of the draw's
+// uniformSpanCoordinates) at columns x0 .. x1 of the row ry holds the same
+// bytes in the draw's texture (DrawJob::uniformLeft and uniformUp), into
+// *texel. As affineReadsClearTexels argues, the ends bound every pixel's
+// coordinates; where one is NaN or beyond kNearCoordinates, the answer is
+// no.
+bool affineReadsOneTexel(const DrawJob& job, const TriangleConstants& k, const float* planes, std::int32_t x0,
+                         std::int32_t x1, __m128 ry, std::uint32_t* texel) {
+  const float* p = planes + 4;
+  const auto input = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
+                                  [&](const InputRegister& r) { return r.psRegister == job.uniformSpanCoordinates; });
+  if (input == job.inputRegisters.end()) return false;
+  p += 12 * (input - job.inputRegisters.begin());
+  const __m128 a = _mm_loadu_ps(p);
+  const __m128 dx = _mm_loadu_ps(p + 4);
+  const __m128 dy = _mm_loadu_ps(p + 8);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const auto at = [&](std::int32_t column) {
+    const __m128 rx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(column)), half), k.refX);
+    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), _mm_mul_ps(dy, ry));
+  };
+  const __m128 left = at(x0);
+  const __m128 right = at(x1);
+  if ((_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(left, left), _mm_cmpunord_ps(right, right))) & 3) != 0) return false;
+  alignas(16) float lows[4];
+  alignas(16) float highs[4];
+  _mm_store_ps(lows, _mm_min_ps(left, right));
+  _mm_store_ps(highs, _mm_max_ps(left, right));
+  if (!(lows[0] >= -kNearCoordinates && lows[1] >= -kNearCoordinates && highs[0] <= kNearCoordinates &&
+        highs[1] <= kNearCoordinates)) {
+    return false;
+  }
+  std::int64_t columnFirst = 0;
+  std::int64_t columns = 0;
+  std::int64_t rowFirst = 0;
+  std::int64_t rows = 0;
+  axisTexels(lows[0], highs[0], job.uniformWidth, job.uniformWrapU, &columnFirst, &columns);
+  axisTexels(lows[1], highs[1], job.uniformHeight, job.uniformWrapV, &rowFirst, &rows);
+  // Each row's texels alike along it, and each row after the first alike
+  // with the one above it.
+  const std::uint64_t along = roundBits(columnFirst + 1, columns - 1, job.uniformWidth);
+  const std::uint64_t across = roundBits(columnFirst, columns, job.uniformWidth);
+  for (std::int64_t r = 0; r < rows; ++r) {
+    const auto y = static_cast<std::size_t>((rowFirst + r) % job.uniformHeight);
+    if ((job.uniformLeft[y] & along) != along) return false;
+    if (r > 0 && (job.uniformUp[y] & across) != across) return false;
+  }
+  std::memcpy(texel,
+              job.uniformTexels + static_cast<std::uint64_t>(rowFirst) * job.uniformPitch +
+                  static_cast<std::uint64_t>(columnFirst) * 4,
+              4);
+  return true;
+}
+
+// A span of an affine triangle of a draw of uniformSpans, where its
+// outputs come out one colour (its value inputs flat, and its taps, if
+// any, reading texels of one value): its first pixel shaded as usual
+// where the colour is not known yet for those texels, the rest written
+// with that pixel's outputs. False (nothing done) for another span.
+bool uniformSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
+                 std::int32_t y, __m128 ry, const float* rx, std::uint32_t count) {
+  if (s.flatPlanes != planes) {
+    s.flatPlanes = planes;
+    s.flat = flatValueInputs(job, planes);
+    s.uniformKnown = false;
+  }
+  if (!s.flat) return false;
+  std::uint32_t texel = 0;
+  if (job.uniformSpanSlot >= 0 &&
+      !affineReadsOneTexel(job, k, planes, x, x + static_cast<std::int32_t>(count) - 1, ry, &texel)) {
+    return false;
+  }
+  std::uint32_t done = 0;
+  if (!s.uniformKnown || s.uniformTexel != texel) {
+    alignas(32) float z[kKernelSpanPixels + 3] = {};
+    shadeSpan<true>(job, s, k, planes, x, y, ry, rx, z, nullptr, 1);
+    const auto outputRow = [&](std::int32_t reg) -> const F4* {
+      return reg == 0 && job.spanOutputInput >= 0 ? s.spanIn[job.spanOutputInput] : s.spanOut[reg];
+    };
+    for (std::uint32_t t = 0; t < job.targetCount; ++t) {
+      const ColorTarget& target = job.targets[t];
+      if (target.base == nullptr || target.outRegister < 0) continue;
+      const F4 colour = outputRow(target.outRegister)[0];
+      for (F4& c : s.uniformColour[t]) c = colour;
+      s.uniformSecond[t] = outputRow(target.secondRegister)[0];
+    }
+    s.uniformKnown = true;
+    s.uniformTexel = texel;
+    done = 1;
+  }
+  const std::uint32_t rest = count - done;
+  s.pixels += rest;
+  s.passed += rest;
+  if (rest == 0) return true;
+  const std::int32_t at = x + static_cast<std::int32_t>(done);
+  for (std::uint32_t t = 0; t < job.targetCount; ++t) {
+    const ColorTarget& target = job.targets[t];
+    if (target.base == nullptr || target.outRegister < 0) continue;
+    std::uint8_t* p = pixelAt(at, y, 0, target.base, target.rowPitch, target.texelBytes);
+    if (target.fillWrite) {
+      target.fillWrite(job, p, s.uniformColour[t][0], rest);
+      continue;
+    }
+    if (target.spanWrite) {
+      target.spanWrite(job, p, s.uniformColour[t], rest);
+      continue;
+    }
+    for (std::uint32_t i = 0; i < rest; ++i, p += target.texelBytes) {
+      target.write(job, target, p, s.uniformColour[t][0], s.uniformSecond[t]);
+    }
+  }
+  return true;
+}
+
 // Pixels x .. x + count - 1 of row y of a triangle (every one inside the
 // target and covered): their depths and the early depth test, then the
 // runs of pixels that pass through the span kernel.
@@ -2205,6 +2457,7 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     s.passed += count;
     return;
   }
+  if (Affine && job.uniformSpansRead && uniformSpan(job, s, k, planes, x, y, ry, rx, count)) return;
   alignas(32) float z[kKernelSpanPixels + 3];
   const bool depthTest = job.earlyDepthTest;
   const bool depths = depthTest || (job.positionRegister >= 0 && job.spanPosition);
@@ -2678,6 +2931,8 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
   s.textures.tile = job.steps != nullptr && job.steps[tile].heldSlots != 0 ? &job.steps[tile] : nullptr;
   if (job.plainQuads) preparePlainLanes(job, s);
+  s.flatPlanes = nullptr;
+  s.uniformKnown = false;
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.forget();
   for (TileScratch::Columns& c : s.columns) c.planes = nullptr;

@@ -869,6 +869,11 @@ void registerKernels() {
       traits.spanClearSlot = 0;
       traits.spanClearCoordinates = kUv;
     }
+    // The textured one's outputs are its one tap times the colour: texels
+    // of one value under one colour give one colour.
+    if (spanKernelOf(i) == spanTextured && traits.uniformOverSources && traits.sourceSlots == 0x1) {
+      traits.spanUniformOverTexels = true;
+    }
     platform::d3d11::registerShaderKernelTraits(builtin_shaders::kPixelKernelBase + i, traits);
     platform::d3d11::registerShaderSpanKernel(builtin_shaders::kPixelKernelBase + i, spanKernelOf(i));
   }

@@ -1750,6 +1750,150 @@ TEST_P(RasterSpanClearTest, SpansOverClearTexelsLeaveTheTargetAsTheKernelDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanClearTest, testing::Values(1u, 4u));
 
+std::atomic<std::uint64_t> colourSpanPixels{0};
+
+// The colour kernel over a span (its colour input passed on), counting the
+// pixels it is run over.
+void countedColourSpan(KernelSpanIo& io) {
+  colourSpanPixels += io.count;
+  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = io.inputs[1][i];
+}
+
+class RasterSpanUniformTest : public RasterSpanTest, public testing::WithParamInterface<std::uint32_t> {
+protected:
+  RasterSpanUniformTest() : RasterSpanTest(GetParam()) {}
+};
+
+// A backdrop's panel: a small texture of one value inside a ring of other
+// texels (and a lone other texel inside), drawn large over an 8-bit target
+// holding a picture, under a colour, through a kernel whose traits promise
+// one colour wherever its taps read texels of one value under one colour.
+// Clamped and wrapped (its coordinates reaching past two of the texture's
+// edges),
+// under each common blend and none, the target comes out as the kernel run
+// at every pixel leaves it, while the kernel runs over few pixels; a colour
+// that changes across the panel runs it everywhere. A kernel of the colour
+// alone, under a flat colour, runs over few pixels too.
+TEST_P(RasterSpanUniformTest, SpansOverTexelsOfOneValueWriteTheBytesOfTheKernel) {
+  constexpr std::uint32_t kW = 190;
+  constexpr std::uint32_t kH = 150;
+  constexpr std::uint32_t kT = 16;
+  std::vector<std::uint8_t> data(kT * kT * 4);
+  for (std::uint32_t y = 0; y < kT; ++y) {
+    for (std::uint32_t x = 0; x < kT; ++x) {
+      std::uint8_t* t = &data[(y * kT + x) * 4];
+      const bool ring = x == 0 || y == 0 || x == kT - 1 || y == kT - 1;
+      const bool lone = x == 5 && y == 9;
+      t[0] = ring ? static_cast<std::uint8_t>(x * 16 + 3) : lone ? 200 : 24;
+      t[1] = ring ? static_cast<std::uint8_t>(y * 16 + 5) : 34;
+      t[2] = ring ? 175 : 62;
+      t[3] = ring ? 230 : 48;
+    }
+  }
+  struct Case {
+    std::uint32_t target;
+    bool blend;
+    std::uint32_t destBlend, srcAlpha, destAlpha;
+    std::uint32_t address;
+    bool flat;
+  };
+  const Case cases[] = {
+      {kFormatR8G8B8A8Unorm, true, kBlendInvSrcAlpha, kBlendOne, kBlendZero, kAddressClamp, true},
+      {kFormatB8G8R8A8Unorm, true, kBlendInvSrcAlpha, kBlendSrcAlpha, kBlendInvSrcAlpha, kAddressWrap, true},
+      {kFormatR8G8B8A8Unorm, true, kBlendOne, kBlendZero, kBlendOne, kAddressWrap, true},
+      {kFormatR8G8B8A8Unorm, false, kBlendZero, kBlendOne, kBlendZero, kAddressClamp, true},
+      {kFormatR8G8B8A8Unorm, true, kBlendInvSrcAlpha, kBlendOne, kBlendZero, kAddressClamp, false},
+  };
+  width_ = kW;
+  height_ = kH;
+  std::vector<RasterVertex> picture = quad(0, 0, kW, kH);
+  for (RasterVertex& v : picture) {
+    v.r = v.u;
+    v.g = 1.0f - v.v;
+    v.a = 0.3f + 0.5f * v.v;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "target " << c.target << " blend " << c.blend << " " << c.destBlend << " "
+                                    << c.srcAlpha << " " << c.destAlpha << " address " << c.address << " flat "
+                                    << c.flat);
+    SamplerState* linear = sampler(kFilterMinMagMipLinear, c.address);
+    const float colour[4] = {0.9f, 0.7f, 1.0f, 0.75f};
+    std::vector<RasterVertex> panel = quad(3.5, 2.25, 184.5, 147.25, colour);
+    for (RasterVertex& v : panel) {
+      if (!c.flat) v.g = 0.2f + 0.6f * v.u;
+      v.u = 0.2f + v.u * 0.6f;
+      v.v = -0.1f + v.v * 1.2f;
+    }
+    // A flat colour over part of the target, through the colour kernel.
+    const float shade[4] = {0.1f, 0.3f, 0.2f, 0.5f};
+    std::vector<RasterVertex> rect = quad(20, 30, 170, 120, shade);
+    BlendDesc bd;
+    bd.renderTarget[0] =
+        RenderTargetBlendDesc{c.blend, kBlendSrcAlpha, c.destBlend, kBlendOpAdd, c.srcAlpha, c.destAlpha, kBlendOpAdd, 0xF};
+    BlendState* blend = nullptr;
+    ASSERT_EQ(device_->createBlendState(bd, &blend), kOk);
+    own(blend);
+    const auto draw = [&](bool promise) {
+      KernelTraits traits;
+      traits.neverDiscards = true;
+      traits.spanPositionUnread = true;
+      traits.spanWritesOutputs = true;
+      traits.uniformOverSources = promise;
+      traits.sourceSlots = 0x1;
+      traits.valueInputs = 1u << 1;
+      traits.spanClearSlot = 0;
+      traits.spanClearCoordinates = 2;
+      traits.spanUniformOverTexels = promise;
+      registerShaderKernelTraits(kTexturePsKernel, traits);
+      registerShaderSpanKernel(kTexturePsKernel, &countedTextureSpan);
+      KernelTraits colourTraits;
+      colourTraits.neverDiscards = true;
+      colourTraits.spanPositionUnread = true;
+      colourTraits.spanWritesOutputs = true;
+      colourTraits.uniformOverSources = promise;
+      colourTraits.valueInputs = 1u << 1;
+      registerShaderKernelTraits(kColorPsKernel, colourTraits);
+      ShaderResourceView* srv = textureView(kT, kT, kFormatR8G8B8A8Unorm, data.data(), kT * 4);
+      bindTarget(kW, kH, c.target);
+      drawVertices(picture, kTopologyTriangleList, colorPs_);
+      registerShaderSpanKernel(kColorPsKernel, &countedColourSpan);
+      context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+      context_->psSetShaderResources(0, 1, &srv);
+      context_->psSetSamplers(0, 1, &linear);
+      drawVertices(panel, kTopologyTriangleList, texturePs_);
+      drawVertices(rect, kTopologyTriangleList, colorPs_);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+      registerShaderSpanKernel(kColorPsKernel, nullptr);
+      registerShaderSpanKernel(kTexturePsKernel, nullptr);
+      registerShaderKernelTraits(kColorPsKernel, KernelTraits{});
+      registerShaderKernelTraits(kTexturePsKernel, KernelTraits{});
+      return bytes;
+    };
+    // (The promise first: the same work seen again would take the bytes it
+    // made before.)
+    texturedSpanPixels = 0;
+    colourSpanPixels = 0;
+    const std::vector<std::uint8_t> promised = draw(true);
+    const std::uint64_t ran = texturedSpanPixels.exchange(0);
+    const std::uint64_t colourRan = colourSpanPixels.exchange(0);
+    const std::vector<std::uint8_t> run = draw(false);
+    const std::uint64_t all = texturedSpanPixels.load();
+    ASSERT_FALSE(run.empty());
+    EXPECT_TRUE(promised == run);
+    EXPECT_EQ(all, std::uint64_t{181} * 145);
+    EXPECT_EQ(colourSpanPixels.load(), std::uint64_t{150} * 90);
+    EXPECT_LT(colourRan, std::uint64_t{150} * 90 / 20);
+    if (c.flat) {
+      EXPECT_LT(ran, all / 2);
+    } else {
+      EXPECT_EQ(ran, all);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, RasterSpanUniformTest, testing::Values(1u, 4u));
+
 // Taps near a texel's centre, where a pass over a target of its source's
 // size lands them (some hundred-thousandths of a texel off): within 2^-13
 // of a texel along an axis they are taken on it (the neighbour's weight
