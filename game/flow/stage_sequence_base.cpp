@@ -177,6 +177,9 @@ std::int32_t StageSequenceBase::readCharaCostume(std::int32_t charaId, const Use
 
 void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& record) {
   if (!difficultyFixed_) difficulty_ = record.difficulty();
+  // Enemy strength, damage rates and drops read this row for the whole
+  // stage; without a stage list the debug row of the difficulty stands in.
+  setDifficultyIndex(findBattleStageRow(difficulty_, stageRecord_ ? stageRecord_->name : nullptr));
   sideSwap_ = record.masterGender() == 0;
   charaMap_.clear();
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
@@ -268,6 +271,7 @@ void StageSequenceBase::start() {
   startBattle();
   battleRunning_ = true;
   stageLoadState_ = kLoadStarted;
+  echoStep("stage: difficulty row %d", static_cast<int>(difficultyIndex_));
   echoStep("stage: start %s", getStageLabel());
 }
 

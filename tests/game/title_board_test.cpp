@@ -339,7 +339,8 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   const std::vector<std::string> loading(after.begin() + 1, after.end());
   EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
                                                "stage: load state 4", "stage: load state 5", "stage: load state 6",
-                                               "stage: load state 7", "stage: load state 8", started}));
+                                               "stage: load state 7", "stage: load state 8",
+                                               "stage: difficulty row 0", started}));
   // Nothing is reported (the player's cached heroes read their costumes'
   // character definitions without a load error).
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});

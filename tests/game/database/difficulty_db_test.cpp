@@ -11,6 +11,8 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/net/net_task.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/error_notice.h"
@@ -70,7 +72,8 @@ std::vector<KeyedRecordTable> difficultyFile(std::int32_t levelRows) {
 
 class TestStageSequence : public StageSequenceBase {
 public:
-  TestStageSequence(ovn::TaskBase* parent, bool online) : StageSequenceBase(parent, "TestStageSequence", ActionPartSequenceParam()), online_(online) {}
+  TestStageSequence(ovn::TaskBase* parent, bool online, const StageSequenceParam& param = ActionPartSequenceParam())
+      : StageSequenceBase(parent, "TestStageSequence", param), online_(online) {}
   bool isOnline() const override { return online_; }
 
 private:
@@ -172,6 +175,40 @@ TEST_F(DifficultyTest, OnlinePlayTakesTheFirstBRow) {
   net_->setOnlineFlag(1, false);
   sequence_ = new ("TestStageSequence") TestStageSequence(&root_, true);  // the sequence's own query
   EXPECT_EQ(db->findBattleStageRow(0, "st001"), 6);
+}
+
+// The sequence picks its stage's row when it is given the save data: of the
+// slot's difficulty unless the start fixed one, and every later read of the
+// current row takes it.
+TEST_F(DifficultyTest, AStageSequenceTakesItsRowFromTheSaveData) {
+  loadStageList();
+  DifficultyDB* db = loadDifficulty();
+  ASSERT_NE(db, nullptr);
+  struct Case {
+    const char* stage;
+    std::int32_t slotDifficulty;
+    std::int32_t fixedDifficulty;  // -1: none
+    std::int32_t row;
+  };
+  const Case cases[] = {
+      {"st001", 0, -1, 3}, {"st001", 1, -1, 4}, {"st001", 0, 1, 4}, {"stEX", 2, -1, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stage << " " << c.slotDifficulty << " " << c.fixedDifficulty);
+    ActionPartSequenceParam param;
+    param.stageName.assignCStr(c.stage);
+    if (c.fixedDifficulty >= 0) param.setDifficulty(c.fixedDifficulty);
+    sequence_ = new ("TestStageSequence") TestStageSequence(&root_, false, param);
+    UserOptions options;
+    UserSlotData record;
+    record.setDifficulty(c.slotDifficulty);
+    sequence_->applyUserData(options, record);
+    EXPECT_EQ(sequence_->getDifficultyIndex(), c.row);
+    EXPECT_EQ(db->currentRow(), c.row);
+    delete sequence_;
+    sequence_ = nullptr;
+  }
+  EXPECT_EQ(noticeCount(), 0u);
 }
 
 TEST_F(DifficultyTest, LevelCurveAtAndPastItsEnds) {

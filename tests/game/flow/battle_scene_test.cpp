@@ -593,7 +593,8 @@ TEST_F(BattleSceneTest, StartClearAndResultAreStepsOfTheFlow) {
   for (const std::string& line : flowSteps) {
     if (line.rfind("stage: load state", 0) != 0) stage.push_back(line);
   }
-  EXPECT_EQ(stage, (std::vector<std::string>{"stage: start st001", "stage: clear st001", "stage: result st001"}));
+  EXPECT_EQ(stage, (std::vector<std::string>{"stage: difficulty row 0", "stage: start st001", "stage: clear st001",
+                                              "stage: result st001"}));
 }
 
 TEST_F(BattleSceneTest, AcceptedSideMissionsCountAndGrantTheirBondPoints) {

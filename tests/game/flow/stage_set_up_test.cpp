@@ -278,7 +278,7 @@ TEST_F(StageSetUpTest, LoadStatesRunInOrderAndTheCrashRecordNamesTheStage) {
   EXPECT_EQ(battle->stageLoadState(), StageSequenceBase::kLoadStarted);
   const std::vector<std::string> expected = {"stage: load state 1", "stage: load state 2", "stage: load state 3", "stage: load state 4",
                                              "stage: load state 5", "stage: load state 6", "stage: load state 7",
-                                             "stage: load state 8", "stage: start st001"};
+                                             "stage: load state 8", "stage: difficulty row 0", "stage: start st001"};
   EXPECT_EQ(echoed, expected);
   // The events know the player's entry and the heroes' costumes.
   EXPECT_STREQ(events->stageEventConfig().name.c_str(), StageSequenceBase::kPlayerMobEventName);
