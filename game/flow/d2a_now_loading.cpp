@@ -195,8 +195,14 @@ void D2ANowLoading::finishClose() {
   echoStep("loading screen: closed");
 }
 
-// The loading look goes: the look it replaced comes back, unless someone
-// chose another look meanwhile.
+bool D2ANowLoading::setLookAfterLoading(std::int32_t look) {
+  if (savedLook_ < 0) return false;
+  savedLook_ = look;
+  return true;
+}
+
+// The loading look goes: the look it replaced (or the one named since)
+// comes back, unless someone chose another look meanwhile.
 void D2ANowLoading::reapplySceneEffect() {
   const std::int32_t saved = savedLook_;
   savedLook_ = -1;

@@ -112,6 +112,10 @@ public:
   bool isOpen() const { return mode_.load() != kClosed; }
   bool isClosed() const { return mode_.load() == kClosed; }
   std::int32_t mode() const { return mode_.load(); }
+  // The look mode 1's loading look gives way to when it ends, in place of
+  // the look it replaced (a battle's stage names its own); false, and
+  // nothing kept, while the loading look is not on.
+  bool setLookAfterLoading(std::int32_t look);
   void setEncyclopediaFlags(const ovn::SimpleVector<EncyclopediaFlag>& flags) { encyclopediaFlags_ = flags; }
   const ovn::SimpleVector<EncyclopediaFlag>& encyclopediaFlags() const { return encyclopediaFlags_; }
 

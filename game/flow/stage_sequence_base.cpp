@@ -15,6 +15,7 @@
 #include "game/database/stage_set.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/flow/d2a_now_loading.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
@@ -345,9 +346,14 @@ void StageSequenceBase::setUpStage() {
       services.createAreaLoaderFromFiles(this, data->SLAResouceId_, data->slaFileNames, start);
     }
   }
-  // The stage's look.
+  // The stage's look: base set 0, which the battle shows (at once, or when
+  // the loading screen's look gives way), whatever menu look came before.
   if (data->saFileName_[0] != '\0') {
-    if (SceneEffectArea* look = SceneEffectArea::getInstance()) look->loadStageSceneEffect(data->saFileName_, start);
+    if (SceneEffectArea* look = SceneEffectArea::getInstance()) {
+      D2ANowLoading* loading = D2ANowLoading::getInstance();
+      if (!loading || !loading->setLookAfterLoading(0)) look->setActiveBaseIndex(0);
+      look->loadStageSceneEffect(data->saFileName_, start);
+    }
   }
   loadCharaEvents(*data);
 }

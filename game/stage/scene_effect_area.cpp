@@ -18,6 +18,7 @@
 #include "engine/render/light/light_manager.h"
 #include "engine/render/resource/texture.h"
 #include "game/stage/filter_2d_effect.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -374,6 +375,12 @@ void SceneEffectArea::selectArea() {
     } else {
       const SceneEffectAreaEntry& entry = areas_[static_cast<std::uint32_t>(chosen)];
       blendTo(entry.set, entry.blendSeconds);
+    }
+    // Areas count from 1 in the map's records.
+    if (chosen >= 0) {
+      echoStep("scene look: area %d", static_cast<int>(chosen + 1));
+    } else {
+      echoStep("scene look: the stage's own");
     }
     currentArea_ = chosen;
   }

@@ -222,6 +222,13 @@ inline constexpr Stage kStages[] = {
     {"st001", "field_ridge", 0, "area_ridge_a", 240.0f, 8, true},
 };
 inline constexpr std::int32_t kStageCount = 4;
+// The harbor's (kStages[1]) second map area stands in the second area of
+// the stage's scene look (an SA_AREA of its map, numbered from 1): a dusk
+// look of the post effects the first areas leave off (Gaussian bloom, auto
+// exposure, the full depth of field over the effects, a colour-grading
+// table, "kPostLookLut" + ".dds", a 16-cube volume).
+inline constexpr std::int32_t kPostLookArea = 2;
+inline constexpr const char* kPostLookLut = "lut_harbor_dusk";
 // The stage select's globe, the gadget "ACS_SKY_BALL" (its row in
 // gadget.bin), its model and radius, and each stage's area on it: the
 // stage's map point in stage_select.bin, a joint of the model at that

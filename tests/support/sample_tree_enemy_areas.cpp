@@ -15,6 +15,7 @@
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/enemy_area_file_writer.h"
 #include "tests/support/minion_sector_writer.h"
+#include "tests/support/number_text.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
@@ -92,12 +93,22 @@ std::vector<std::uint8_t> arenaDescription() {
 }
 
 // The area's map: its ground model and its floor, both at the map's origin.
-std::vector<std::uint8_t> mapFile(const std::string& area) {
-  return textBytes(writeTabLines({{"; the ground of " + area},
-                                  {"MODEL", area + "_ground.mdl"},
-                                  {"POSITION", "0", "0", "0"},
-                                  {"COLLISION", area + ".blc"},
-                                  {"POSITION", "0", "0", "0"}}));
+// With a look area (from 1), the map ends in a scene-look box over the
+// whole area, 80 high, and a little past the area's left edge so that the
+// camera behind a hero who enters from there is in it too; the look blends
+// in over a second.
+std::vector<std::uint8_t> mapFile(const std::string& area, std::int32_t lookArea = 0) {
+  std::vector<std::vector<std::string>> lines = {{"; the ground of " + area},
+                                                 {"MODEL", area + "_ground.mdl"},
+                                                 {"POSITION", "0", "0", "0"},
+                                                 {"COLLISION", area + ".blc"},
+                                                 {"POSITION", "0", "0", "0"}};
+  if (lookArea > 0) {
+    lines.push_back({"SA_AREA", std::to_string(lookArea), "1.0"});
+    lines.push_back({"SA_AREA_POS", "-6", "0", "0"});
+    lines.push_back({"SA_AREA_SIZE", numberText(kSecondBox.width + 12.0f), "80", numberText(kAreaDepth)});
+  }
+  return textBytes(writeTabLines(lines));
 }
 
 // The area's ground model: a checkerboard of 10-unit tiles over the area's
@@ -286,7 +297,8 @@ void addEnemyAreaFiles(SampleFiles& files) {
       add(files, common + "enemy_area/" + area + ".enmy", enemyAreaFile(), SampleUse::kNamed, description);
       add(files, common + "waypoint/" + area + ".wp", wayPointFile(), SampleUse::kNamed, description);
       const std::string map = common + "map/" + area + ".map";
-      add(files, map, mapFile(area), SampleUse::kNamed, description);
+      const bool lookArea = &stage == &sample::kStages[1] && a == 1;
+      add(files, map, mapFile(area, lookArea ? sample::kPostLookArea : 0), SampleUse::kNamed, description);
       add(files, common + "collision/" + area + ".blc", groundCollision(boxes[a]), SampleUse::kNamed, map);
       add(files, "resource/target/win/model/" + area + "_ground.mdl", groundModel(area, boxes[a]), SampleUse::kNamed,
           map);

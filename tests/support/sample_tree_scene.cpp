@@ -69,6 +69,49 @@ std::vector<std::uint8_t> sceneLightSet() {
   return writeSHLightImage({volume});
 }
 
+// The harbor's second area's look (sample::kPostLookArea): over the
+// stage's own look, a Gaussian bloom of the brighter parts, the exposure
+// following the scene's luminance, the full depth of field drawn over the
+// effects (sharp from 6 to 26 units, the far field soft) and the dusk
+// grading table.
+std::string postLookRecord() {
+  return std::string("{\"bloom\": {\"enable\": true, \"weight\": 1.6, \"thershold\": 0.45, \"gauss_enable\": true, "
+                     "\"gauss_variance\": 3.0},\n"
+                     "\"exposure\": {\"auto\": true, \"speed\": 2.0, \"limit\": {\"x\": 0.6, \"y\": 1.8}},\n"
+                     "\"ezdof\": {\"enable\": true, \"with_effect\": true, \"lite_mode\": false, \"near_tex_lv\": 1, "
+                     "\"far_tex_lv\": 2, \"blur_power\": 2.0, \"near\": 1.0, \"focal\": 16.0, \"focal_range\": 10.0, "
+                     "\"far\": 70.0},\n"
+                     "\"color_setting\": {\"lut_name\": \"") +
+         sample::kPostLookLut + "\", \"lut_weight\": 0.85}}";
+}
+
+// A colour-grading volume of 16 x 16 x 16 RGBA8 texels (red along x, green
+// along y, blue along z): a dusk grade that warms the highlights, cools the
+// shadows towards teal and lifts the blacks a little.
+std::vector<std::uint8_t> duskGradingTable() {
+  constexpr std::uint32_t kSize = 16;
+  DdsFile file = makeDdsVolume(kSize, kSize, kSize, 1, 28);
+  std::size_t at = 0;
+  for (std::uint32_t b = 0; b < kSize; ++b) {
+    for (std::uint32_t g = 0; g < kSize; ++g) {
+      for (std::uint32_t r = 0; r < kSize; ++r) {
+        const float in[3] = {r / 15.0f, g / 15.0f, b / 15.0f};
+        const float luma = 0.3f * in[0] + 0.59f * in[1] + 0.11f * in[2];
+        const float warm = luma, cool = 1.0f - luma;
+        const float out[3] = {0.04f + 0.96f * in[0] + 0.10f * warm - 0.06f * cool,
+                              0.05f + 0.92f * in[1] + 0.03f * warm + 0.02f * cool,
+                              0.07f + 0.88f * in[2] - 0.08f * warm + 0.08f * cool};
+        for (float c : out) {
+          const float clamped = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
+          file.pixels[at++] = static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
+        }
+        file.pixels[at++] = 255;
+      }
+    }
+  }
+  return file.bytes();
+}
+
 }  // namespace
 
 void addSceneFiles(SampleFiles& files) {
@@ -85,13 +128,22 @@ void addSceneFiles(SampleFiles& files) {
   add(files, sa + "COMMON.sa",
       textBytes(sceneEffectFile("{\"bloom\": {\"weight\": " + std::to_string(sample::kCommonLookBloomWeight) + "}}")),
       SampleUse::kNamed);
-  // The stages' looks, each with two areas (the second keeps the default).
+  // The stages' looks, each with two areas (the second keeps the default
+  // but for the harbor's, sample::kPostLookArea). A stage's own record is
+  // the 2D scene's (seed 6): the records of larger seeds raise the
+  // whiteness, exposure and bloom so far that the field washes out.
+  constexpr std::uint32_t kStageLookSeed = 6;
   for (const sample::Stage& stage : sample::kStages) {
+    static_assert(sample::kPostLookArea == 2, "the post look is the second of the two areas");
+    const bool postLook = &stage == &sample::kStages[1];
     add(files, sa + stage.setName + ".sa",
-        textBytes(sceneEffectFile(sceneEffectRecord(seed), {sceneEffectRecord(seed + 1), ""})), SampleUse::kNamed,
-        "resource/common/database/set/" + std::string(stage.setName) + ".bin");
+        textBytes(sceneEffectFile(sceneEffectRecord(kStageLookSeed),
+                                  {sceneEffectRecord(seed + 1), postLook ? postLookRecord() : ""})),
+        SampleUse::kNamed, "resource/common/database/set/" + std::string(stage.setName) + ".bin");
     seed += 2;
   }
+  add(files, std::string("resource/target/win/texture/") + sample::kPostLookLut + ".dds", duskGradingTable(),
+      SampleUse::kNamed, sa + sample::kStages[1].setName + ".sa");
   add(files, "resource/target/win/mdltex/ibl_fog_jamming.mds", makeDds2D(8, 8, 1, 28).bytes());
   // The blood model loads once the boot's steps are done, and its effect's
   // shaders with it.

@@ -288,6 +288,24 @@ TEST_F(NowLoadingTest, AScenesLoadingLookGivesWayToTheLookItReplaced) {
   EXPECT_EQ(area->activeBaseIndex_, 5);
 }
 
+// A battle's stage names its own look (base set 0) while the loading look
+// is on: the loading look gives way to it, not to the menu's look it
+// replaced; with the loading look off nothing is kept for later.
+TEST_F(NowLoadingTest, ALookNamedDuringTheLoadingLookComesAfterIt) {
+  SceneEffectArea* area = SceneEffectArea::createInstance(&root_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(screen_, nullptr);
+  area->activeBaseIndex_ = 1;
+  EXPECT_FALSE(screen_->setLookAfterLoading(0));
+  task_->show(2, 0, false);
+  ASSERT_EQ(area->activeBaseIndex_, 2);
+  EXPECT_TRUE(screen_->setLookAfterLoading(0));
+  task_->requestClose();
+  frame();
+  EXPECT_EQ(area->activeBaseIndex_, 0);
+  EXPECT_FALSE(screen_->setLookAfterLoading(3));
+}
+
 // The window's thread asks whether the screen shows (the close permission)
 // while the task tree opens and closes it.
 TEST_F(NowLoadingTest, TheShowingQueryMayBeAskedFromAnotherThread) {
