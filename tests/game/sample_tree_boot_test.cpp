@@ -560,6 +560,7 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         1 /* the character event's line */ +
                                         std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
                                         2 * std::size(sample::kGallerySkills) + 2 * std::size(sample::kCampSkills) +
+                                        2 * std::size(sample::kCraftDresses) +
                                         std::size(sample::kCampItemTexts) +
                                         1 /* the package's */);
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/data_select_layout_writer.h"
 #include "tests/support/stage_select_parts_writer.h"
 
 namespace ovn::test {
@@ -114,13 +115,16 @@ BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
                                            d2bWidgetRef("com_p_detail_header_00", {0.0f, 216.0f})}));
   std::vector<D2bWidgetObject> setList;
   char name[32];
+  // The dress's slots 0 to 3 take layout positions 3, 1, 0, 2: each
+  // position's row is its slot's, so the slots read down in order.
+  constexpr float kRowOfPosition[4] = {2.0f, 1.0f, 3.0f, 0.0f};
   for (int n = 0; n < 4; ++n) {
     std::snprintf(name, sizeof name, "m_name_%02d", n);
-    setList.push_back(D2bWidgetObject(name, {44.0f, 40.0f * n, 26.0f, 26.0f}));
+    setList.push_back(D2bWidgetObject(name, {44.0f, 40.0f * kRowOfPosition[n], 26.0f, 26.0f}));
     std::snprintf(name, sizeof name, "m_number_%02d", n);
-    setList.push_back(D2bWidgetObject(name, {380.0f, 40.0f * n, 26.0f, 26.0f}));
+    setList.push_back(D2bWidgetObject(name, {380.0f, 40.0f * kRowOfPosition[n], 26.0f, 26.0f}));
   }
-  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_icon_ccast_00", {8.0f, 40.0f * n}));
+  for (int n = 0; n < 4; ++n) setList.push_back(d2bWidgetRef("com_g_icon_ccast_00", {8.0f, 40.0f * kRowOfPosition[n]}));
   for (int n = 0; n < 4; ++n) {
     setList.push_back(d2bWidgetRef("com_g_mcode_custom_iskill_00", {8.0f, 216.0f + 40.0f * n}));
   }
@@ -411,20 +415,22 @@ BasecampWidgetLayoutFiles detailRowLayoutFiles() {
 BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
   BasecampWidgetLayoutFiles files = dressPanelLayoutFiles();
   const std::vector<D2bSection> inLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
-  std::vector<D2bWidgetObject> resources = {"m_qp_00", "m_qp_number_00"};
+  const float x = kPlayerResourceX;
+  const float y = kPlayerResourceY;
+  std::vector<D2bWidgetObject> resources = {D2bWidgetObject("m_qp_00", {x, y}), D2bWidgetObject("m_qp_number_00", {x, y})};
   char name[32];
   for (int i = 0; i < 3; ++i) {
     std::snprintf(name, sizeof name, "m_resource_number_%02d", i);
-    resources.push_back(D2bWidgetObject(name, {40.0f * (i + 1), 0.0f}));
+    resources.push_back(D2bWidgetObject(name, {x + 40.0f * (i + 1), y}));
     std::snprintf(name, sizeof name, "m_resource_x_%02d", i);
-    resources.push_back(D2bWidgetObject(name, {40.0f * (i + 1), 20.0f}));
+    resources.push_back(D2bWidgetObject(name, {x + 40.0f * (i + 1), y + 20.0f}));
   }
   files.emplace_back("com_p_resource_player_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"loop_short", 50, 60}},
                                           resources));
   // The dress customise screen.
   files.emplace_back("basecamp_l_mcode_custom_00.d2b",
-                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("com_p_resource_player_00", {900.0f, 40.0f}),
+                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("com_p_resource_player_00", {900.0f - x, 40.0f - y}),
                                                       d2bWidgetRef("basecamp_g_mcode_equip_00", {700.0f, 120.0f}),
                                                       d2bWidgetRef("com_g_mcode_custom_00", {700.0f, 400.0f})}));
   files.emplace_back("basecamp_g_mcode_equip_00.d2b",
@@ -456,7 +462,7 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                      writeD2bWidgetLayout(inLoopOut,
                                           {d2bWidgetRef("basecamp_g_craft_mcode_resource_00", {1000.0f, 690.0f}),
                                            d2bWidgetRef("basecamp_g_craft_mcode_00", {1000.0f, 120.0f}),
-                                           d2bWidgetRef("com_p_resource_player_00", {1500.0f, 120.0f}),
+                                           d2bWidgetRef("com_p_resource_player_00", {1500.0f - x, 120.0f - y}),
                                            d2bWidgetRef("basecamp_p_craft_date_00", {1100.0f, 320.0f}),
                                            d2bWidgetRef("com_p_icon_arrow_00", {962.0f, 380.0f})}));
   files.emplace_back("basecamp_g_craft_mcode_resource_00.d2b", craftNeedsLayout());

@@ -2,6 +2,7 @@
 
 #include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/data_select_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -19,6 +20,12 @@ constexpr float kCraftTopResourceY = 600.0f;
 // The other workshop screens' resources, at the top right.
 constexpr float kCraftResourceX = 1500.0f;
 constexpr float kCraftResourceY = 120.0f;
+
+// The resources' reference at (x, y): their texts are placed from their
+// own point (kPlayerResourceX, kPlayerResourceY).
+D2bWidgetObject resourcesAt(float x, float y) {
+  return d2bWidgetRef("com_p_resource_player_00", {x - kPlayerResourceX, y - kPlayerResourceY});
+}
 
 // A panel's dark ground (it asks for no picture).
 D2bWidgetObject panelGround(std::vector<float> box) {
@@ -83,7 +90,7 @@ CraftScreenLayoutFiles craftScreenLayoutFiles() {
   // under them on a dark panel, the resources at the top right.
   add(files, "basecamp_l_craft_iskill_00", kCraftScreenLayoutWriterInLoopOut,
       {panelGround({984, 788, 780, 206, 10}),
-       d2bWidgetRef("com_p_resource_player_00", {kCraftResourceX, kCraftResourceY}),
+       resourcesAt(kCraftResourceX, kCraftResourceY),
        d2bWidgetRef("basecamp_g_craft_iskill_resource_00", {1000, 320}),
        d2bWidgetRef("basecamp_g_craft_iskill_result_00", {1000, 800}),
        d2bWidgetRef("com_p_icon_arrow_00", {962, 380})});
@@ -99,13 +106,13 @@ CraftScreenLayoutFiles craftScreenLayoutFiles() {
   add(files, "basecamp_l_disassemble_00", kCraftScreenLayoutWriterInLoopOut,
       {d2bWidgetRef("basecamp_g_disassemble_resource_00", {1000, 120}),
        d2bWidgetRef("basecamp_g_disassemble_qp_00", {1000, 800}), d2bWidgetRef("com_p_icon_arrow_00", {962, 380}),
-       d2bWidgetRef("com_p_resource_player_00", {kCraftResourceX, kCraftResourceY})});
+       resourcesAt(kCraftResourceX, kCraftResourceY)});
   add(files, "com_p_detail_master_00", kCraftScreenLayoutWriterInLoopOut, masterProfile());
   // The craft top: the master's profile beside the menu's buttons, the
   // player's resources at the top right.
   add(files, "basecamp_l_craft_top_00", {{"loop", 0, 40}},
       {d2bWidgetRef("com_p_detail_master_00", {kCraftTopMasterX, kCraftTopMasterY}),
-       d2bWidgetRef("com_p_resource_player_00", {kCraftTopResourceX, kCraftTopResourceY})});
+       resourcesAt(kCraftTopResourceX, kCraftTopResourceY)});
   return files;
 }
 

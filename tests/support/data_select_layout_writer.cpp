@@ -104,7 +104,7 @@ std::vector<MenuLayoutFile> dataSelectLayoutFiles() {
   icon.dispEnd = kLength;
   icon.flags |= 0x10;
   detail.push_back(icon);
-  detail.push_back(ref(id++, "com_p_resource_player_00", 24, 410));
+  detail.push_back(ref(id++, "com_p_resource_player_00", 24 - kPlayerResourceX, 410 - kPlayerResourceY));
   files.push_back({"startup_p_detail_dataselect_00.d2b", dataSelectLayoutWriterLayout({{"loop", 0, 10}}, detail)});
 
   // The resources: the QP, then one row per material (the amounts' order:
@@ -112,19 +112,21 @@ std::vector<MenuLayoutFile> dataSelectLayoutFiles() {
   // amount, which code writes.
   std::vector<D2bObject> resources;
   id = 0;
-  resources.push_back(text(id++, "m_qp_00", 0, 0, 26, 160));
-  resources.push_back(text(id++, "m_qp_number_00", 210, 0, 26, 200));
+  const float x = kPlayerResourceX;
+  const float top = kPlayerResourceY;
+  resources.push_back(text(id++, "m_qp_00", x, top, 26, 160));
+  resources.push_back(text(id++, "m_qp_number_00", x + 210, top, 26, 200));
   const char16_t* const materials[3] = {u"Material EX", u"Material A", u"Material B"};
   for (int i = 0; i < 3; ++i) {
-    const float y = 40.0f * static_cast<float>(i + 1);
+    const float y = top + 40.0f * static_cast<float>(i + 1);
     std::snprintf(name, sizeof name, "m_resource_name_%02d", i);
-    D2bObject caption = text(id++, name, 0, y, 26, 160);
+    D2bObject caption = text(id++, name, x, y, 26, 160);
     caption.text = {{0, materials[i], 0}};
     resources.push_back(caption);
     std::snprintf(name, sizeof name, "m_resource_number_%02d", i);
-    resources.push_back(text(id++, name, 210, y, 26, 200));
+    resources.push_back(text(id++, name, x + 210, y, 26, 200));
     std::snprintf(name, sizeof name, "m_resource_x_%02d", i);
-    resources.push_back(text(id++, name, 170, y, 26, 40));
+    resources.push_back(text(id++, name, x + 170, y, 26, 40));
   }
   files.push_back({"com_p_resource_player_00.d2b",
                    dataSelectLayoutWriterLayout(

@@ -33,6 +33,12 @@ inline constexpr float kDataSelectListY = 300.0f;
 inline constexpr float kDataSelectAutoRowX = 123.0f;
 inline constexpr float kDataSelectAutoRowY = 228.0f;
 inline constexpr float kDataSelectDetailWidth = 660.0f;
+// Where the resources "com_p_resource_player_00" stand when a page draws
+// the layout alone (the hero customise hub, right of its buttons): its
+// texts are placed from here, so a layout that hangs it offsets its
+// reference by the same amount.
+inline constexpr float kPlayerResourceX = 770.0f;
+inline constexpr float kPlayerResourceY = 180.0f;
 // The gender mark's picture: the male mark on its left half, the female one
 // on its right.
 inline constexpr const char* kDataSelectGenderPicture = "ui_icon_gender_00_00";

@@ -287,7 +287,8 @@ std::vector<std::uint8_t> gridItemLayout() {
       listLayoutWriterAnchor(2, "n_attach_icon", {20, 4, 1, 1}, kLength),
       listLayoutWriterText(3, "m_name_00_anim", 6, 72, 20, 150, kLength),
       listLayoutWriterReference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),
-      listLayoutWriterReference(5, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+      // The row cursor's bar (600 x 40) scaled onto the cell's plate.
+      listLayoutWriterReference(5, "com_g_cursor_00", "com_g_cursor_00", {0, 0, 160.0f / 600.0f, 100.0f / 40.0f}, kLength)};
   return writeD2b(layout);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/pause_layout_writer.h"
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/data_select_layout_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/support_hero_layout_writer.h"
 #include "tests/support/ui_picture_writer.h"
@@ -359,7 +360,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
     player.push_back(text(name, 0, 0));
     player.back().colour[0] = 0.0f;
   }
-  for (D2bWidgetObject o : {d2bWidgetRef("com_p_resource_player_00", {1420, 140}),
+  for (D2bWidgetObject o : {d2bWidgetRef("com_p_resource_player_00", {1420 - kPlayerResourceX, 140 - kPlayerResourceY}),
                             d2bWidgetRef("com_g_mcode_custom_00", {640, 330}),
                             d2bWidgetRef("com_g_askill_custom_00", {180, 320}),
                             d2bWidgetRef("com_p_iskill_custom_00", {1120, 320})}) {

@@ -77,9 +77,8 @@ std::vector<SampleFile> buildSampleTree();
 bool writeSampleTree(const std::vector<SampleFile>& files, const std::string& root, std::string* error);
 
 // The item database "resource/common/database/item/item_data.bin" as the
-// tree holds it, or with withCraftDress also sample::kCraftDress, for the
-// tests that make a dress in the home base. The tree itself holds no dress:
-// a battle puts the item database's first dress on the player.
+// tree holds it (with sample::kCraftDresses), or without its dresses. A
+// battle's player wears the dress its slot has equipped, and none without.
 std::vector<std::uint8_t> sampleItemFile(bool withCraftDress);
 // The tree's item database with the gallery's dresses and install skills
 // (sample::kGalleryDresses, sample::kGallerySkills) added, for the tests
@@ -574,23 +573,40 @@ inline constexpr Item kItems[] = {
     {4, "ITEM_NAME_CHARM", 11},
     {18, "ITEM_NAME_GOLD_PIECE", 1},
 };
-// The dress sampleItemFile (true) adds (a rank C, "DRESS_NAME_SAMPLE",
-// charm skill kCraftCharmSkill at level 2 in its first slot, no install
-// skills): its place in the dress list, its id,
-// its price and the materials B, A and EX crafting it takes.
+// The dresses of the tree's item database, in list order, which the home
+// base's dress craft lists: their place in the dress list, id, name and
+// description texts, grade, price, the materials B, A and EX crafting one
+// takes, and up to two charm skills (id, fixed level; id 0 none). None has
+// install skills. The first is the craft dress the craft tests make.
 struct CraftDress {
   std::int32_t index;
   std::int32_t id;
   std::int32_t price;
   std::int32_t materials[3];
+  const char* nameKey;
+  const char16_t* name;
+  const char* infoKey;
+  const char16_t* info;
+  const char* grade;
+  std::int32_t charmSkills[2];
+  std::int32_t charmLevels[2];
 };
-inline constexpr CraftDress kCraftDress = {0, 201, 100, {1, 0, 0}};
-// The charm skill the craft dress carries (sampleItemFile (true) writes its
-// record beside the dress) and its name's text.
+// The charm skills the dresses carry (their records stand beside the
+// dresses): the craft dress's, with its name's text, and a second.
 inline constexpr std::int32_t kCraftCharmSkill = 7;
 inline constexpr const char16_t* kCraftCharmSkillName = u"Flare";
+inline constexpr std::int32_t kWardCharmSkill = 8;
+inline constexpr CraftDress kCraftDresses[] = {
+    {0, 201, 100, {1, 0, 0}, "DRESS_NAME_SAMPLE", u"Harbor coat", "DRESS_INFO_SAMPLE", u"A coat against the harbor's wind.",
+     "C", {kCraftCharmSkill, 0}, {2, 0}},
+    {1, 202, 300, {0, 1, 0}, "DRESS_NAME_CAMP_02", u"Field jacket", "DRESS_INFO_CAMP_02", u"Light cloth for long marches.",
+     "D", {kWardCharmSkill, 0}, {1, 0}},
+    {2, 203, 1200, {2, 1, 0}, "DRESS_NAME_CAMP_03", u"Night cape", "DRESS_INFO_CAMP_03", u"Dark cloth that hides the wearer.",
+     "B", {kCraftCharmSkill, kWardCharmSkill}, {3, 2}},
+};
+inline constexpr const CraftDress& kCraftDress = kCraftDresses[0];
 // The install skills of the tree's own item database (not of
-// sampleItemFile (true) nor sampleGalleryItemFile) after its first one (id
+// sampleGalleryItemFile) after its first one (id
 // 1, "Swift"), which the home base's install-skill craft lists, with ids no
 // item has: group (0 support, 1 attack, 2 defence, 3 double), maximum
 // level, price and the two install skills a craft consumes at their
@@ -942,8 +958,11 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_DIALOG_BUTTON_CANCEL", u"Cancel", u"Cancel"},
     {"SYS_MENU_DIALOG_BUTTON_YES", u"Yes", u"Yes"},
     {"SYS_MENU_DIALOG_BUTTON_NO", u"No", u"No"},
-    // The name of the craft dress's charm skill (kCraftCharmSkill).
+    // The names and descriptions of the dresses' charm skills (kCraftCharmSkill, kWardCharmSkill).
     {"CHARM_NAME_FLARE", u"Flare", u"Flare"},
+    {"CHARM_INFO_FLARE", u"A burst of flame around the wearer.", u"A burst of flame around the wearer."},
+    {"CHARM_NAME_WARD", u"Ward", u"Ward"},
+    {"CHARM_INFO_WARD", u"A shield that takes one blow.", u"A shield that takes one blow."},
     // The save and load page's questions, messages and help lines.
     {"SYS_MENU_0-2-1_dialog_mes_1", u"Save into this slot?", u"Save into this slot?"},
     {"SYS_MENU_0-2-1_dialog_mes_2", u"Overwrite this save?", u"Overwrite this save?"},

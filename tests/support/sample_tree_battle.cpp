@@ -96,22 +96,32 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress, bool withGallery = false
   };
   DbRecord charm = itemTableRecord("CHARMSKILL").i32(0, 1).text(8, "CHARM_NAME_GUARD").text(16, "CHARM_INFO_GUARD");
   charm.text(24, "CHARM_HINT_GUARD").i8(40, 1).i8(41, 2).f32(52, 1.5f).i32(76, 1);
-  const sample::CraftDress& craft = sample::kCraftDress;
-  DbRecord dress = itemTableRecord("DRESS").i32(0, craft.id).text(8, "DRESS_NAME_SAMPLE").text(24, "DRESS_INFO_SAMPLE");
-  dress.i32(32, craft.price).text(40, "C").i8(97, -1);
-  dress.i32(48, sample::kCraftCharmSkill).i8(64, 2).i8(68, 2);
   DbRecord flare = itemTableRecord("CHARMSKILL").i32(0, sample::kCraftCharmSkill).text(8, "CHARM_NAME_FLARE");
   flare.text(16, "CHARM_INFO_FLARE").i8(40, 1).i8(41, 2).f32(52, 1.0f).i32(76, 1);
-  for (std::uint32_t m = 0; m < 3; ++m) dress.i8(36 + m, static_cast<std::int8_t>(craft.materials[m]));
+  DbRecord ward = itemTableRecord("CHARMSKILL").i32(0, sample::kWardCharmSkill).text(8, "CHARM_NAME_WARD");
+  ward.text(16, "CHARM_INFO_WARD").i8(40, 1).i8(41, 2).f32(52, 2.0f).i32(76, 1);
   DbRecord levels = itemTableRecord("cdtable").i32(0, 1);
   for (std::uint32_t l = 0; l < 10; ++l) levels.i32(4 + 4 * l, 10 * (l + 1)).i8(44 + l, 1).i8(54 + l, 2).f32(64 + 4 * l, 1.0f);
   std::vector<DbRecord> skills = {itemTableRecord("ABCODE").i32(0, 1).text(8, "INSTALL_NAME_SWIFT").i8(16, 1).i32(20, 3)
                                       .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT").i32(68, 200).f32(72, 50.0f)};
   std::vector<DbRecord> dresses;
-  if (withCraftDress) dresses.push_back(dress);
+  if (withCraftDress) {
+    for (const sample::CraftDress& craft : sample::kCraftDresses) {
+      DbRecord dress = itemTableRecord("DRESS").i32(0, craft.id).text(8, craft.nameKey).text(24, craft.infoKey);
+      dress.i32(32, craft.price).text(40, craft.grade).i8(97, -1);
+      for (std::uint32_t m = 0; m < 3; ++m) dress.i8(36 + m, static_cast<std::int8_t>(craft.materials[m]));
+      // Each charm skill at a fixed level (its low and high bytes alike).
+      for (std::uint32_t c = 0; c < 2; ++c) {
+        if (craft.charmSkills[c] == 0) continue;
+        const auto level = static_cast<std::int8_t>(craft.charmLevels[c]);
+        dress.i32(48 + 4 * c, craft.charmSkills[c]).i8(64 + c, level).i8(68 + c, level);
+      }
+      dresses.push_back(dress);
+    }
+  }
   // The tree's own: the home base's install skills, each with the two it
   // is crafted from (76, 80).
-  if (!withCraftDress && !withGallery) {
+  if (!withGallery) {
     skills[0].i32(76, sample::kSwiftMaterials[0]).i32(80, sample::kSwiftMaterials[1]);
     for (const sample::CampSkill& skill : sample::kCampSkills) {
       skills.push_back(itemTableRecord("ABCODE").i32(0, skill.id).text(8, skill.nameKey).i8(16, 1).i32(20, skill.maxLevel)
@@ -141,7 +151,7 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress, bool withGallery = false
       itemRecordTable("BOOST", {itemTableRecord("BOOST").i32(0, 5), itemTableRecord("BOOST").i32(0, 10)}),
       itemRecordTable("DressSellRate", {itemTableRecord("DressSellRate").text(0, "D").i32(8, 10),
                                         itemTableRecord("DressSellRate").text(0, "EX").i32(8, 60)}),
-      itemRecordTable("CHARMSKILL", withCraftDress ? std::vector<DbRecord>{charm, flare} : std::vector<DbRecord>{charm}),
+      itemRecordTable("CHARMSKILL", withCraftDress ? std::vector<DbRecord>{charm, flare, ward} : std::vector<DbRecord>{charm}),
       itemRecordTable("cdtable", {levels}),
       rows("goldDropPrice", {{1.0f, 5.0f, 10.0f, 50.0f}}),
       rows("goldDropRate", {{0.5f, 0.3f, 0.15f, 0.05f}}),
@@ -924,7 +934,7 @@ std::vector<std::uint8_t> basecampMarkerBundle() {
 void addBattleFiles(SampleFiles& files) {
   addMinionFiles(files);
   const std::string database = "resource/common/database/";
-  add(files, database + "item/item_data.bin", itemFile(false));
+  add(files, database + "item/item_data.bin", itemFile(true));
   add(files, database + "gadget/itembox.bin", itemBoxFile());
   add(files, database + "gadget/gadget.bin", gadgetFile());
   // The models of the areas' gadgets (the gadget bundles come with the

@@ -219,6 +219,10 @@ std::vector<TextDbEntry> textEntries() {
   for (const sample::StartupText& t : sample::kGenderSelectTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kGallerySkillTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::GalleryDress& d : sample::kGalleryDresses) texts.push_back({.key = d.nameKey, .text = d.name});
+  for (const sample::CraftDress& d : sample::kCraftDresses) {
+    texts.push_back({.key = d.nameKey, .text = d.name});
+    texts.push_back({.key = d.infoKey, .text = d.info});
+  }
   for (const sample::CampSkill& k : sample::kCampSkills) {
     texts.push_back({.key = k.nameKey, .text = k.name});
     texts.push_back({.key = k.infoKey, .text = k.info});

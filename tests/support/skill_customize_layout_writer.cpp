@@ -25,13 +25,20 @@ SkillCustomizeLayoutFiles activeSkillCustomizeLayoutFiles() {
 
 SkillCustomizeLayoutFiles installSkillCustomizeLayoutFiles() {
   SkillCustomizeLayoutFiles files;
+  // Right of the list (which takes the left up to x 870 of the 1920 x 1080
+  // screen): the circuit of eight slots (about 650 x 400 units) and under
+  // it the skill's name and description on a dark panel.
   files.push_back({"basecamp_l_iskill_custom_00.d2b",
                    writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
-                                        {d2bWidgetRef("com_p_bg_shadow_right_00"), d2bWidgetRef("com_p_detail_iskill_00"),
-                                         d2bWidgetRef("basecamp_g_circuit_00")})});
+                                        {d2bWidgetRef("com_p_bg_shadow_right_00"),
+                                         d2bWidgetRef("com_p_detail_iskill_00", {1000.0f, 720.0f}),
+                                         d2bWidgetRef("basecamp_g_circuit_00", {1040.0f, 150.0f})})});
+  D2bWidgetObject ground = d2bWidgetColoured("t_bg_00", {0.0f, 0.0f, 780.0f, 180.0f, 10.0f}, {200, 16, 24, 48});
+  ground.untextured = true;
   files.push_back({"com_p_detail_iskill_00.d2b",
                    writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
-                                        {"m_name_00", "m_detail_00"})});
+                                        {ground, D2bWidgetObject("m_name_00", {24.0f, 20.0f, 30.0f, 30.0f}),
+                                         D2bWidgetObject("m_detail_00", {24.0f, 90.0f, 26.0f, 26.0f})})});
   return files;
 }
 

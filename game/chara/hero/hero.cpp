@@ -160,6 +160,9 @@ void Hero::createPlayerWork() {
   DressInstance dress;
   // An offline spawn brings no dress: the player wears the slot's equipped
   // dress, made once and kept in the record so every battle wears the same.
+  // A slot that has equipped none wears none: no dress is made for it, so
+  // what the item database lists draws nothing from the random sequence of
+  // a battle the player fights without one.
   SaveLoadProcess* save = spawnInfo_.hasDress == 0 && !NetTask::isSessionActive() ? SaveLoadProcess::getInstance() : nullptr;
   if (save && readRecordDress(save->currentSlot(), dress)) {
     playerWork_->loadDress(dress, true);
@@ -167,14 +170,10 @@ void Hero::createPlayerWork() {
   }
   const ItemData* items = ItemData::getInstance();
   const bool bonus = (spawnInfo_.dressFlag & DressInstance::kBonus) != 0;
-  if (save && items) {
-    // The spawn's dress when the database holds it, else its first dress.
-    const std::int32_t dressId = items->findDress(spawnInfo_.dressId) ? spawnInfo_.dressId : items->getDressIdAt(0);
-    if (items->makeDress(dress, dressId, bonus)) {
-      storeRecordDress(save->currentSlot(), dress);
-      playerWork_->loadDress(dress, true);
-      return;
-    }
+  if (save && items && items->findDress(spawnInfo_.dressId) && items->makeDress(dress, spawnInfo_.dressId, bonus)) {
+    storeRecordDress(save->currentSlot(), dress);
+    playerWork_->loadDress(dress, true);
+    return;
   }
   if (!items || !items->makeDress(dress, spawnInfo_.dressId, bonus)) dress.dressId = spawnInfo_.dressId;
   dress.flags = spawnInfo_.dressFlag;

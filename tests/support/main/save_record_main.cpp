@@ -8,16 +8,17 @@
 // the sample tree's), a
 // minute of play, the gallery and another-battle flags (extra kinds 0 and
 // 5, as the first stage's clear sets them by the sample tree's unlock
-// rules), the sample tree's first hero playable and its another-battle
-// stage unlocked. With --event-road the record has also chosen that hero
-// (the story's first stages are then its) and opened its first bond talk
+// rules), the sample tree's first hero playable, its another-battle stage
+// unlocked and its first dress open (as the game's new game opens it).
+// With --event-road the record has also chosen that hero (the story's
+// first stages are then its) and opened its first bond talk
 // (the gallery lists it). Each --open STAGE (a stage id such as "st201")
 // unlocks that stage too, and the first play's stages count as done, so
 // that the main menu's story goes to the stage select. With --camp the
 // home base's crafting is open (the record's flags 3 and 9: the item craft
 // and its install-skill craft, the residents of the dormitory), the
-// record holds 20,000 QP and materials, every install-skill recipe of the
-// sample tree is open (new), and the record owns two install skills at
+// record holds 20,000 QP and materials, every install-skill and dress
+// recipe of the sample tree is open (new), and the record owns two install skills at
 // their maximum level, the materials of two of those recipes.
 // The options are the
 // constructed ones. Exit code
@@ -89,6 +90,9 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const 
   record.setFlagAt(kAnotherBattleFlag, 1);
   record.hero(ovn::test::sample::kHeroes[0].chara).playable.unlock();
   record.unlockStage(ovn::crc32String(ovn::test::sample::kAnotherBattleStage));
+  // The item database's first dress, which the game's new game opens (the
+  // record is made here without the database).
+  record.dressFlag(ovn::test::sample::kCraftDresses[0].index, 0).unlock();
   if (eventRoad) {
     record.selectHero(ovn::test::sample::kHeroes[0].chara);
     record.talkFlag(ovn::test::sample::kHeroes[0].chara, 0).unlock();
@@ -101,6 +105,10 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const 
     // An install skill's recipe by its place in the install-skill list.
     const std::int32_t skills = 1 + static_cast<std::int32_t>(std::size(ovn::test::sample::kCampSkills));
     for (std::int32_t s = 0; s < skills; ++s) record.installSkillRecipe(s).flag = 1;
+    // Each dress's base recipe by its place in the dress list.
+    for (const ovn::test::sample::CraftDress& dress : ovn::test::sample::kCraftDresses) {
+      record.dressRecipe(dress.index, 0).flag = 1;
+    }
     vask::UserSlotData::ItemTable& owned = record.itemSlotTable(0);
     for (std::int32_t i = 0; i < 2; ++i) {
       owned.entries[i].id = kCampOwnedSkills[i];

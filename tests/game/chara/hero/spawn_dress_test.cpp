@@ -1,10 +1,11 @@
-// The player's spawn dress kept in the slot record: the first spawn makes
-// it and stores it, later spawns wear the stored one; an entry that is not
-// a dress of the item database is not worn.
+// The player's spawn dress kept in the slot record: spawns wear the stored
+// one; a slot without one, or with an entry that is not a dress of the item
+// database, wears none.
 #include "game/chara/hero/spawn_dress.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
@@ -72,27 +73,42 @@ TEST_F(SpawnDressTest, TheEntryFormKeepsEveryFieldAtItsOffset) {
   EXPECT_EQ(back.created.year, 2026);
 }
 
-TEST_F(SpawnDressTest, TwoSpawnsOfTheHeroWearTheSameDress) {
+TEST_F(SpawnDressTest, ASlotWithoutADressWearsNoneAndDrawsNothing) {
   loadDresses();
   SaveLoadProcess::create(&root_);
   ASSERT_NE(SaveLoadProcess::getInstance(), nullptr);
   UserSlotData& record = SaveLoadProcess::getInstance()->currentSlot();
   ASSERT_EQ(record.selectedDress(0), -1);
+  // Making a dress would draw its levels: the battle's later draws (the
+  // enemies') would then differ from a battle over a database without dresses.
+  const std::uint32_t before = ovn::randomSeed.load();
+  auto* hero = new ("Hero") Hero(&root_, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+  EXPECT_EQ(ovn::randomSeed.load(), before);
+  EXPECT_EQ(hero->getPlayerWork()->charmSkillId(0), 0);
+  EXPECT_EQ(hero->getPlayerWork()->dress.dressId, 0);
+  EXPECT_EQ(record.selectedDress(0), -1);
+}
 
-  const DressInstance first = spawn();
-  EXPECT_EQ(first.dressId, 40);  // the database's first dress
-  EXPECT_EQ(record.selectedDress(0), 0);
-  EXPECT_EQ(decodeDressEntry(record.fetchDress(0, 0)).slots[0].level, first.slots[0].level);
+TEST_F(SpawnDressTest, TwoSpawnsOfTheHeroWearTheSameDress) {
+  loadDresses();
+  SaveLoadProcess::create(&root_);
+  ASSERT_NE(SaveLoadProcess::getInstance(), nullptr);
+  UserSlotData& record = SaveLoadProcess::getInstance()->currentSlot();
+  DressInstance made;
+  ASSERT_TRUE(ItemData::getInstance()->makeDress(made, 40, false));
+  storeRecordDress(record, made);
+  ASSERT_EQ(record.selectedDress(0), 0);
 
   // Levels drawn again would differ from the stored ones in some spawn.
   for (int i = 0; i < 8; ++i) {
     const DressInstance again = spawn();
     EXPECT_EQ(again.dressId, 40);
-    EXPECT_EQ(again.flags, first.flags);
+    EXPECT_EQ(again.flags, made.flags);
     EXPECT_EQ(again.slots[0].charmSkillId, 21);
-    EXPECT_EQ(again.slots[0].level, first.slots[0].level);
-    EXPECT_EQ(again.bonus[0].level, first.bonus[0].level);
+    EXPECT_EQ(again.slots[0].level, made.slots[0].level);
+    EXPECT_EQ(again.bonus[0].level, made.bonus[0].level);
   }
+  EXPECT_EQ(decodeDressEntry(record.fetchDress(0, 0)).slots[0].level, made.slots[0].level);
   // The worn dress's charm skill is the hero's active skill.
   auto* hero = new ("Hero") Hero(&root_, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
   EXPECT_EQ(hero->getPlayerWork()->charmSkillId(0), 21);
@@ -118,24 +134,28 @@ TEST_F(SpawnDressTest, AnEntryThatIsNoDressOfTheDatabaseIsNotWorn) {
     std::int32_t dressId;
     std::int32_t flags;
     std::int32_t charmSkillId;
-    std::int32_t worn;  // the dress the spawn wears and the record then holds
+    std::int32_t worn;  // the dress the spawn wears (0 none)
+    std::int32_t kept;  // the dress the record then holds
   };
   const Case cases[] = {
-      {"unknown id", 99, DressInstance::kMade, 22, 40},
-      {"not made", 41, 0, 22, 40},
-      {"another charm skill", 41, DressInstance::kMade, 21, 41},
+      {"unknown id", 99, DressInstance::kMade, 22, 0, 99},
+      {"not made", 41, 0, 22, 0, 41},
+      {"another charm skill", 41, DressInstance::kMade, 21, 41, 41},
   };
   for (const Case& c : cases) {
     stored.dressId = c.dressId;
     stored.flags = c.flags;
     stored.slots[0].charmSkillId = c.charmSkillId;
     record.storeDress(0, 5, encodeDressEntry(stored));
-    const DressInstance worn = spawn();
+    auto* hero = new ("Hero") Hero(&root_, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+    const DressInstance& worn = hero->getPlayerWork()->dress;
     EXPECT_EQ(worn.dressId, c.worn) << c.what;
-    EXPECT_EQ(worn.slots[0].charmSkillId, c.worn == 40 ? 21 : 22) << c.what;
+    EXPECT_EQ(hero->getPlayerWork()->charmSkillId(0), c.worn == 0 ? 0 : 22) << c.what;
     const DressInstance kept = decodeDressEntry(record.fetchDress(0, 5));
-    EXPECT_EQ(kept.dressId, c.worn) << c.what;
-    EXPECT_EQ(kept.slots[0].level, worn.slots[0].level) << c.what;
+    EXPECT_EQ(kept.dressId, c.kept) << c.what;
+    if (c.worn != 0) {
+      EXPECT_EQ(kept.slots[0].level, worn.slots[0].level) << c.what;
+    }
   }
 }
 
