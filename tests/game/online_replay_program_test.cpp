@@ -422,7 +422,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   // the other it answers).
   constexpr const char* kCustomFrameLimit = "60000";
   constexpr auto kRoomLimit = test::sanitizerScaled(150s);
-  const std::string swapped = "online room: slots 0:0 2:ai1 1:0 3:- 4:- 5:- 6:- 7:-";
+  const std::string swapped = "online room: slots 0:19 2:ai1 1:19 3:- 4:- 5:- 6:- 7:-";
   // The network-kind question as the online part starts (its second
   // loading screen closed), the cursor on the local network; the first of
   // the online menu's first-visit tutorials over the top page; the top page
@@ -436,7 +436,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
       {0, "tutorial: 101 opens+30", "online_tutorial_frame"},
       {0, "tutorial: 103 opens+150", "online_top_page_frame"},
       {0, "online custom room: phase 6+70", "online_custom_room_ai_frame", {0, 0, 1400, 900}},
-      {1, "online room: slots 0:0 1:0 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
+      {1, "online room: slots 0:19 1:19 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
@@ -494,7 +494,7 @@ TEST(OnlineReplayProgram, TwoProgramsStartABattleOverTheLocalNetwork) {
   endGames(games);
   checkLines(games, "lan-room-");
   checkFrames(games, scratch);
-  EXPECT_EQ(hostSlots.rfind("online room: slots 0:0 1:0 2:ai", 0), 0u) << hostSlots;
+  EXPECT_EQ(hostSlots.rfind("online room: slots 0:19 1:19 2:ai", 0), 0u) << hostSlots;
   EXPECT_EQ(guestSlots, hostSlots);
 }
 

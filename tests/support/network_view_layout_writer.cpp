@@ -81,12 +81,15 @@ std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles() {
   const float detailY = kNetworkHeroCustomizeDetailAt[1];
   // The setting column (the player's card and its rows) at the left under
   // the header; the chosen row's detail part right of it, the rule list
-  // (placed from "n_rule" and the rule caption) there too.
+  // (placed from "n_rule" and the rule caption) there too; the hero's
+  // picture at the screen's right edge, past the detail column, where the
+  // preset pages' list (over the setting column) leaves it clear.
   return {
       networkViewLayoutWriterFile(
           "multi_l_custom_svnt_00", kNetworkViewLayoutWriterInLoopOut,
           {"n_charapic", D2bWidgetObject("n_rule", {300.0f, 200.0f + kNetworkHeroCustomizeRuleOverlayAt[1]}),
-           "com_p_detail_costume_00", d2bWidgetRef("com_g_charapic_menu_00"),
+           "com_p_detail_costume_00",
+           d2bWidgetRef("com_g_charapic_menu_00", {kNetworkHeroCustomizePictureAt[0], kNetworkHeroCustomizePictureAt[1]}),
            d2bWidgetRef("multi_g_setting_left_00", {60.0f, 150.0f}),
            d2bWidgetRef("multi_g_detail_askill_00", {detailX, detailY}),
            d2bWidgetRef("multi_g_detail_iskill_00", {detailX, detailY}),

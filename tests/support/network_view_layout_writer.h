@@ -15,6 +15,7 @@
 // - the hero customise view's "multi_l_custom_svnt_00" (in, loop, out;
 //   "n_charapic", "n_rule" at (300, 200), the frame
 //   "com_p_detail_costume_00", and the references "com_g_charapic_menu_00"
+//   (at kNetworkHeroCustomizePictureAt)
 //   and "multi_g_setting_00" of menuLayoutFiles, "multi_g_detail_rule_overlay_00"
 //   of dialog_layout_writer.h's confirmLayoutFiles, and these:)
 //   "multi_g_setting_left_00" (in, loop, out; "multi_g_setting_00") at
@@ -62,6 +63,9 @@ std::vector<MenuLayoutFile> networkRoomLayoutFiles();
 // header).
 inline constexpr float kNetworkHeroCustomizeDetailAt[2] = {1000.0f, 150.0f};
 inline constexpr float kNetworkHeroCustomizeRuleOverlayAt[2] = {350.0f, 70.0f};
+// Where the view shows the hero's picture (its figure about 145 to 385
+// right of it: inside the screen's right edge).
+inline constexpr float kNetworkHeroCustomizePictureAt[2] = {1530.0f, 16.0f};
 std::vector<MenuLayoutFile> networkHeroCustomizeLayoutFiles();
 std::vector<MenuLayoutFile> networkRoomListLayoutFiles();
 std::vector<MenuLayoutFile> networkStageIntroLayoutFiles();

@@ -1,6 +1,7 @@
 // The debug scenes over a plain task tree, their screens read through the
-// debug text recorder: the sequence debug menu (its list, its saved cursor
-// and the code it sends the flow to), the debug list's drawing (slide-in,
+// debug text recorder: the sequence debug menu (its list, its saved cursor,
+// the code it sends the flow to and the new game's record it gives the
+// scenes past the title), the debug list's drawing (slide-in,
 // growing cursor row, scroll window), and the stage test launcher (its
 // categories, record lists, start line, refusals and what it hands the
 // flow).
@@ -16,6 +17,7 @@
 #include "game/database/stage_data.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
+#include "game/save/save_load_process.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tools/debug/test/debug_list_sequence.h"
@@ -125,6 +127,29 @@ public:
     drawList(dt);
   }
 };
+
+// A scene past the title meets a new game's record when the first boot
+// found no save (its names and presets there, as the title's New Game
+// makes them); the title keeps the record it finds, and a record a game
+// has made is kept whatever the choice.
+TEST_F(DebugScenes, SequenceMenuGivesTheScenesPastTheTitleANewGamesRecord) {
+  vask::SaveLoadProcess* saves = vask::SaveLoadProcess::create(&root_);
+  ASSERT_NE(saves, nullptr);
+  vask::UserSlotData& record = saves->currentSlot();
+  ASSERT_FALSE(record.isInitialised());
+  SequenceDebugMenu* menu = SequenceDebugMenu::create(&root_);
+  menu->start();
+  EXPECT_EQ(nextKind(*menu), vask::kSequenceTitle);
+  EXPECT_FALSE(record.isInitialised());
+  menu->cursorUp();  // "Multiplay"
+  EXPECT_EQ(nextKind(*menu), vask::kSequenceMultiPlay);
+  EXPECT_TRUE(record.isInitialised());
+  EXPECT_EQ(record.difficulty(), 1);  // a new game's
+  record.setDifficulty(3);
+  EXPECT_EQ(nextKind(*menu), vask::kSequenceMultiPlay);
+  EXPECT_EQ(record.difficulty(), 3);
+  menu->destroyNow();
+}
 
 TEST_F(DebugScenes, DebugListSlidesInGrowsItsCursorRowAndKeepsTheCursorInItsWindow) {
   auto* list = new ("TestList") TestList(&root_);

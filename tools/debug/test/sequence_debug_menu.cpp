@@ -8,6 +8,9 @@
 #include "engine/render/frame/render_manager.h"
 #include "game/flow/sequence_param.h"
 #include "game/resource/cache/cache_manager.h"
+#include "game/save/save_load_process.h"
+#include "game/save/unlock_manager.h"
+#include "game/save/user_slot_data.h"
 #include "tools/debug/test/debug_list_sequence.h"
 #include "tools/debug/test/debug_text.h"
 
@@ -149,6 +152,20 @@ std::int32_t SequenceDebugMenu::chosenCode() const {
   return current_->modules[static_cast<std::size_t>(cursor_)].code;
 }
 
-void SequenceDebugMenu::selectNext(NextSequenceInfo& info) { info.setNextCode(chosenCode()); }
+void SequenceDebugMenu::selectNext(NextSequenceInfo& info) {
+  const std::int32_t code = chosenCode();
+  // A scene started from here past the title meets the record a player's
+  // game has: a current record that no game has made yet (the first boot
+  // found no save) becomes a new game's, as the title's New Game makes it,
+  // so that its names, presets and heroes are there.
+  if (code != vask::kSequenceTitle) {
+    if (vask::SaveLoadProcess* saves = vask::SaveLoadProcess::getInstance();
+        saves && !saves->currentSlot().isInitialised()) {
+      saves->resetCurrentSlot();
+      saves->withCurrentSlot([](vask::UserSlotData& record) { vask::checkUnlocks(record); });
+    }
+  }
+  info.setNextCode(code);
+}
 
 }  // namespace ovn
