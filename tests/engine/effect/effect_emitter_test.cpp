@@ -791,6 +791,25 @@ TEST_F(EmitterTest, ParticlesLiveTheirLifeFrames) {
   }
 }
 
+// A light particle holds its light and draws nothing: its draw flags lack
+// bit 2, which a plain particle of the same record has, so no sprite of it
+// reaches the screen.
+TEST_F(EmitterTest, ALightParticleIsNotDrawnWhereAPlainOneIs) {
+  EffectFileWriter w = withImage();
+  addEmitter(w, bit(effect::kFlag1Light)).i32(offsetof(NB_EPM, emitFrames), 1).i32(offsetof(NB_EPM, lifeFrames), 10);
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 1).i32(offsetof(NB_EPM, lifeFrames), 10);
+  const EffectData& effect = build(w);
+  for (const std::int32_t record : {0, 1}) {
+    SCOPED_TRACE(record == 0 ? "light" : "plain");
+    start(effect, record);
+    frame(1.0f);
+    ASSERT_NE(first().particles, nullptr);
+    EXPECT_EQ((first().particles->drawFlags & bit(2)) != 0, record == 1);
+    system_.finishAll();
+    system_.retireAndCount();
+  }
+}
+
 TEST_F(EmitterTest, AParticleDiesOfBlackNotOfTransparency) {
   EffectFileWriter w = withImage();
   // Colour from graphs: white to black over the life; alpha 0 throughout.
