@@ -2379,12 +2379,13 @@ private:
 };
 
 
-// Draws into one target that blend over what it holds (no depth, no clear
-// they wait for, no planned tiles), set up, counted and signed, whose
-// tiles run together when the target's contents are next needed: one run
-// over all their tiles instead of a run (or the caller's work alone) for
-// each. Each tile runs its draws in their order, so every pixel comes out
-// as the draws one after another make it. Each held draw keeps its
+// Draws into one target that blend over what it holds (no depth, no
+// planned tiles), set up, counted and signed, whose tiles run together
+// when the target's contents are next needed: one run over all their
+// tiles instead of a run (or the caller's work alone) for each. Each tile
+// runs its draws in their order, so every pixel comes out as the draws one
+// after another make it, and a clear the first draw waited for is written
+// in each tile before its draws there (every tile of the target). Each held draw keeps its
 // primitives, its constants and its sources as they were at the draw. More
 // draws join while the target alone holds the work and its bytes.
 class DrawBatch final : public PendingContents {
@@ -2449,6 +2450,13 @@ public:
     draws_.push_back(std::move(held));
   }
 
+  // The clear the first draw took (its base the block's texels), which
+  // the run writes tile by tile.
+  void holdClear(const TileClear& clear) {
+    clear_ = clear;
+    cleared_ = true;
+  }
+
   // Its draws' pixels are counted when they run.
   void dropped() override { run(); }
 
@@ -2464,7 +2472,9 @@ public:
       held->job.targets[0].base = block_->data() + offset_;
       jobs.push_back(&held->job);
     }
-    raster_->runDrawsInOrder(jobs, width_, height_, bound_);
+    TileClear clear = clear_;
+    clear.base = block_->data() + offset_;
+    raster_->runDrawsInOrder(jobs, width_, height_, bound_, cleared_ ? &clear : nullptr);
     for (std::unique_ptr<Held>& held : draws_) raster_->giveHeldParts(std::move(held->parts));
     draws_.clear();
     block_->release();
@@ -2487,6 +2497,8 @@ private:
   const std::int32_t height_;
   std::uint64_t bound_ = 0;
   bool done_ = false;
+  TileClear clear_;
+  bool cleared_ = false;
   std::vector<std::unique_ptr<Held>> draws_;
 };
 
@@ -2772,6 +2784,17 @@ void Rasterizer::noteMade(std::uint64_t signature, SharedBytes* block, std::uint
     if (oldest == nullptr || oldest->usedAt > seenAt) return;
     made.drop(*oldest);
   }
+}
+
+bool Rasterizer::seenLately(std::uint64_t signature) const {
+  return std::any_of(std::begin(made_->seen), std::end(made_->seen),
+                     [&](const MadeBytes::Seen& s) { return s.at != 0 && s.signature == signature; });
+}
+
+void Rasterizer::noteSeen(std::uint64_t signature) {
+  MadeBytes& made = *made_;
+  made.seen[made.nextSeen] = MadeBytes::Seen{signature, ++made.clock};
+  made.nextSeen = (made.nextSeen + 1) % MadeBytes::kSeen;
 }
 
 void Rasterizer::noteTilesRead(ResourceCore& core) const { core.tilesReadAt = drawClock_; }
@@ -3576,21 +3599,25 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
     return core.write(&pool_);
   };
-  // A draw that blends over its one target (slot 0) without depth, a clear
-  // it waits for, planned tiles or tiles to find one colour, while nobody
-  // reads the samples it passes, is held to run with the draws into the
-  // target after it (DrawBatch): those of many small draws run together.
-  // Their shaded pixels stay below a quarter of the target, so none would
-  // have been kept for a repeat (noteMade).
+  // A draw that blends over its one target (slot 0) without depth, planned
+  // tiles or tiles to find one colour, while nobody reads the samples it
+  // passes, is held to run with the draws into the target after it
+  // (DrawBatch): those of many draws run together, tile by tile, each
+  // tile's texels at hand for each draw there (a clear it waits for
+  // written there first). A large one (a quarter of the target or more)
+  // is held only where its work was not seen lately: work that repeats
+  // runs, so that its bytes are kept for the next repeat (noteMade).
   std::uint64_t heldBound = 0;
   bool held = false;
+  bool heldLarge = false;
   DrawBatch* joins = nullptr;
   if (oneTarget && onlySlot == 0 && threads > 1 && !passedRead && drawsAny && !replaced[0] && !drawnFirst && !inPlace &&
-      job.steps == nullptr && targetCores[0]->pendingClear() == nullptr && targetCores[0]->sampleDesc.count <= 1 &&
+      job.steps == nullptr && targetCores[0]->sampleDesc.count <= 1 &&
       !(targetTiles[0].core != nullptr && wantsTiles(*targetTiles[0].core))) {
     ResourceCore& target = *targetCores[0];
     heldBound = quadBound(job, memory.busyTiles);
-    held = heldBound * 4 < std::uint64_t{target.width} * target.height;
+    heldLarge = heldBound * 4 >= std::uint64_t{target.width} * target.height;
+    held = !heldLarge || !seenLately(oneMade);
     if (held) {
       const std::shared_ptr<PendingContents>& work = target.pendingWork();
       auto* batch = dynamic_cast<DrawBatch*>(work.get());
@@ -3611,9 +3638,11 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
                                                  : take(*targetCores[slot], targetOffsets[slot], job.targets[slot].texelBytes);
     job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
   }
-  // (A clear taken, for a target whose clear came from the work it ran, or
-  // bytes short: drawn now.)
-  if (held && joins == nullptr && (clearCount != 0 || job.targets[0].base == nullptr)) held = false;
+  // (A clear of another target, or bytes short: drawn now.)
+  if (held && joins == nullptr &&
+      (clearCount > 1 || (clearCount == 1 && clearCores[0] != targetCores[0]) || job.targets[0].base == nullptr)) {
+    held = false;
+  }
   if (depthCore != nullptr) {
     std::uint8_t* bytes = take(*depthCore, depthOffset, job.depth.texelBytes);
     job.depth.base = bytes == nullptr ? nullptr : bytes + depthOffset;
@@ -3638,7 +3667,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       joins = batch.get();
       heldDraws_ = batch;
       target.defer(std::move(batch));
+      if (clearCount == 1) joins->holdClear(clears[0]);
     }
+    if (heldLarge) noteSeen(oneMade);
     joins->hold(job, std::move(memory.parts), heldBound);
     memory.parts = takeHeldParts();
     ++stats.held;
@@ -3842,7 +3873,7 @@ void Rasterizer::runHeldDraws() {
 }
 
 void Rasterizer::runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t width, std::int32_t height,
-                                 std::uint64_t bound) {
+                                 std::uint64_t bound, const TileClear* clear) {
   DrawMemory& memory = *memory_;
   if (memory.scratch.size() != pool_.size()) {
     memory.scratch.resize(pool_.size());
@@ -3878,20 +3909,33 @@ void Rasterizer::runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t wi
   for (std::uint32_t d = 0; d < jobs.size(); ++d) {
     forEachBusy(*jobs[d], [&](std::size_t at, std::uint32_t tile) { entries[next[at]++] = Entry{d, tile}; });
   }
+  // (With a clear, every tile: each its clear first.)
   std::vector<std::uint32_t> tiles;
   for (std::uint32_t i = 0; i < tileCount; ++i) {
-    if (first[i + 1] != first[i]) tiles.push_back(i);
+    if (clear != nullptr || first[i + 1] != first[i]) tiles.push_back(i);
   }
   const auto run = [&](std::uint32_t task, std::uint32_t thread) {
     const std::uint32_t tile = tiles[task];
     TileScratch& scratch = *memory.scratch[thread];
+    if (clear != nullptr) {
+      const auto tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(tilesX));
+      const auto ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(tilesX));
+      fillPart(*clear, tx * kTile, ty * kTile, std::min(clear->width, (tx + 1) * kTile),
+               std::min(clear->height, (ty + 1) * kTile));
+    }
     for (std::uint32_t e = first[tile]; e < first[tile + 1]; ++e) {
       const DrawJob& job = *jobs[entries[e].draw];
       drawStepTile(job, scratch, entries[e].tile);
       recordTile(job, entries[e].tile);
     }
   };
-  if (bound < kSharedPixels) {
+  // A clear's texel costs about a 64th of a shaded pixel for each of its
+  // bytes (as drawTiles weighs it).
+  const std::uint64_t clearWork =
+      clear == nullptr ? 0
+                       : static_cast<std::uint64_t>(clear->width) * static_cast<std::uint64_t>(clear->height) *
+                             clear->texelBytes / 64;
+  if (bound + clearWork < kSharedPixels) {
     for (std::uint32_t task = 0; task < tiles.size(); ++task) run(task, 0);
   } else {
     pool_.run(static_cast<std::uint32_t>(tiles.size()), run,

@@ -580,10 +580,12 @@ public:
   void runKeptTiles(const DrawJob& job, const PixelRect* within = nullptr);
   // Runs draws whose primitives are set up and whose bytes are in place,
   // into one target of width x height texels, as if each ran after the one
-  // before it: each tile runs its draws in their order (on one thread). The
+  // before it: each tile runs its draws in their order (on one thread),
+  // after its part of clear where one is given (every tile then). The
   // pixels they count go into the stats. bound: the pixels their
   // primitives may write, which decides whether the pool shares the run.
-  void runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t width, std::int32_t height, std::uint64_t bound);
+  void runDrawsInOrder(std::span<DrawJob* const> jobs, std::int32_t width, std::int32_t height, std::uint64_t bound,
+                       const TileClear* clear = nullptr);
   void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
   // Primitives a kept draw that ran gave back (or an empty array): copied
   // over, their arrays' memory serves the next kept draw.
@@ -623,6 +625,10 @@ public:
   // A draw's work ran into block: kept (sealed, a reference held) when work
   // of the same signature ran lately, else remembered as run.
   void noteMade(std::uint64_t signature, SharedBytes* block, std::uint64_t pixels, std::uint64_t passed);
+  // Whether work of this signature was seen lately (noteMade's or
+  // noteSeen's), and a note that it was, for work that does not run yet.
+  bool seenLately(std::uint64_t signature) const;
+  void noteSeen(std::uint64_t signature);
 
 private:
   // Marks the tiles the draw's primitives touch (DrawMemory::busyTiles);

@@ -386,10 +386,10 @@ TEST_F(RasterBatchTest, HeldDrawsGiveTheBytesAndCountsOfDrawsRunAtOnce) {
   const Seen one = run(1, kBatchSteps);
   const Seen four = run(4, kBatchSteps);
   EXPECT_EQ(one.held, 0u);
-  // The draws of under a quarter of the target, but the one a query counts
-  // and the two after the pass that samples the target (its tiles are
-  // looked at for a while then).
-  EXPECT_EQ(four.held, 11u);
+  // Every draw (the two large ones' work not seen before), but the one a
+  // query counts and the two after the pass that samples the target (its
+  // tiles are looked at for a while then).
+  EXPECT_EQ(four.held, 13u);
   ASSERT_EQ(one.reads.size(), four.reads.size());
   for (std::size_t i = 0; i < one.reads.size(); ++i) {
     ASSERT_FALSE(one.reads[i].empty());
@@ -403,7 +403,7 @@ TEST_F(RasterBatchTest, HeldDrawsGiveTheBytesAndCountsOfDrawsRunAtOnce) {
 // A large draw after held ones has its bytes kept for a repeat as when all
 // are drawn at once: the same work over the same contents, the fourth time,
 // takes them (the first has other contents before it, the second is
-// remembered, the third kept), and the held draw it replaces still counts.
+// remembered, the third kept), and the held draws it replaces still count.
 TEST_F(RasterBatchTest, ALargeDrawAfterHeldOnesIsTakenWhenItsWorkRepeats) {
   static constexpr Step kRound[] = {
       {3, 5, 20, 17, 0.5f, Between::Nothing},
@@ -414,11 +414,12 @@ TEST_F(RasterBatchTest, ALargeDrawAfterHeldOnesIsTakenWhenItsWorkRepeats) {
   for (int round = 0; round < 4; ++round) steps.insert(steps.end(), std::begin(kRound), std::end(kRound));
   const Seen one = run(1, steps);
   const Seen four = run(4, steps);
-  // The two small ones in the first round; after a clear, the first draw
-  // writes the clear in its tiles and runs at once. The fourth large one is
-  // taken, and the small one held before it runs all the same (its pixels
-  // counted).
-  EXPECT_EQ(four.held, 5u);
+  // The two small ones of each round (after a clear, the first writes the
+  // clear in each tile as they run), and the large one while its work was
+  // not seen: in the first round (other contents before it) and the second
+  // (seen then). The third runs and is kept, the fourth is taken, and the
+  // small ones held before it run all the same (their pixels counted).
+  EXPECT_EQ(four.held, 10u);
   ASSERT_EQ(one.reads.size(), four.reads.size());
   for (std::size_t i = 0; i < one.reads.size(); ++i) EXPECT_TRUE(one.reads[i] == four.reads[i]) << "read " << i;
   EXPECT_EQ(one.counts, four.counts);
