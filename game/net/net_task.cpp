@@ -1,6 +1,9 @@
 #include "game/net/net_task.h"
 
+#include <algorithm>
+
 #include "engine/app/message/message_network.h"
+#include "engine/app/timer.h"
 #include "engine/core/pose_interpolator.h"
 #include "engine/online/matching.h"
 #include "engine/online/matching_adhoc.h"
@@ -87,6 +90,13 @@ void NetTask::showNetworkError(std::int32_t code) {
   NetErrorTask::create(this, code);
 }
 
+float sessionSeconds(const ovn::Timer* timer, float dt) {
+  const ovn::FPSTimer* frames = timer ? timer->fpsTimer_ : nullptr;
+  if (!frames || !frames->fixedStepMode_) return dt;
+  const float measured = frames->measuredFps_ > 0.0f ? 1.0f / frames->measuredFps_ : 0.0f;
+  return std::min(measured * timer->timeMultiplier_, ovn::Timer::kMaxGameDelta);
+}
+
 bool NetTask::isSessionActive() { return isOnlineActive() || (taskInstance && taskInstance->sessionFlag_); }
 
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
@@ -113,7 +123,9 @@ void NetTask::postExecute(float dt) {
     match->update(dt);
   }
   if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->update(dt);
-  if (ovn::Matching* session = ovn::Matching::getInstance()) session->update(dt);
+  if (ovn::Matching* session = ovn::Matching::getInstance()) {
+    session->update(sessionSeconds(ovn::Timer::getInstance(), dt));
+  }
   if (ovn::SendDataManager* bulk = ovn::SendDataManager::getInstance()) bulk->update(dt);
   if (ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance()) dialog->update();
   ++frameCount_;

@@ -21,6 +21,12 @@
 // counter. The execute step hands the packets received since the last frame
 // to their receivers.
 //
+// The current session's update takes the frame's seconds as the clock
+// measured them (sessionSeconds), also in a fixed-step run: its silence
+// time-outs, keep-alives and room list ages are counted against peers whose
+// clocks are real ones, and a run that draws frames faster or slower than
+// real time would otherwise drop a peer that is alive, or be dropped.
+//
 // Threads: the main task thread.
 
 #include <cstdint>
@@ -28,7 +34,17 @@
 #include "engine/app/task_base.h"
 #include "game/net/net_slot_table.h"
 
+namespace ovn {
+class Timer;
+}
+
 namespace vask {
+
+// The seconds a frame of dt lasts for the online session: dt itself, except
+// while the frame timer runs fixed-step frames, where it is the frame's
+// measured time under the same time multiplier and cap as a game delta
+// (min(measured x multiplier, Timer::kMaxGameDelta)). dt without a timer.
+float sessionSeconds(const ovn::Timer* timer, float dt);
 
 class NetTask : public ovn::TaskBase {
 public:

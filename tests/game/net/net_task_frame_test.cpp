@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/app/timer.h"
 #include "engine/online/matching_adhoc.h"
 #include "engine/online/matching_internet.h"
 #include "engine/online/msg_dialog.h"
@@ -29,12 +30,14 @@ public:
   RecordingSession() : MatchingStub(0, 0, {0, 1}) { setInRoom(true, true); }
   std::int32_t update(float dt) override {
     ++updates;
+    lastDt = dt;
     queuedAtUpdate = ovn::test::queuedPackets().size();
     const ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance();
     dialogAtUpdate = dialog ? dialog->state() : -1;
     return MatchingStub::update(dt);
   }
   std::int32_t updates = 0;
+  float lastDt = -1.0f;
   std::size_t queuedAtUpdate = 99;
   std::int32_t dialogAtUpdate = -2;
 };
@@ -113,6 +116,40 @@ TEST_F(NetTaskFrameTest, TheServicePeriodRunsOncePerSixtySecondsWithTheSessionMa
   NetMatching::destroyInstance();
   net_->postExecute(100.0f);
   EXPECT_EQ(net_->serviceTimer(), 8.0f);
+}
+
+// Two games in fixed-step runs, one drawing frames far faster than real time
+// and one far slower, count their peers' silence in the same seconds.
+TEST_F(NetTaskFrameTest, TheSessionCountsMeasuredSecondsInFixedStepFrames) {
+  EXPECT_EQ(sessionSeconds(nullptr, 0.25f), 0.25f);
+  const bool ownTimer = ovn::Timer::getInstance() == nullptr;
+  ovn::Timer::create(60);
+  ovn::Timer* timer = ovn::Timer::getInstance();
+  ASSERT_NE(timer, nullptr);
+  struct Case {
+    bool fixedStep;
+    float measuredFps;
+    float multiplier;
+    float dt;
+    float seconds;
+  } cases[] = {
+      {false, 500.0f, 1.0f, 0.05f, 0.05f},   // measured frames: dt is the clock's already
+      {true, 500.0f, 1.0f, 1.0f / 60, 0.002f},
+      {true, 4.0f, 1.0f, 1.0f / 60, ovn::Timer::kMaxGameDelta},
+      {true, 100.0f, 0.5f, 1.0f / 120, 0.005f},
+      {true, 0.0f, 1.0f, 1.0f / 60, 0.0f},   // a zero-length frame
+  };
+  RecordingSession session;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.measuredFps);
+    timer->fpsTimer_->fixedStepMode_ = c.fixedStep;
+    timer->fpsTimer_->measuredFps_ = c.measuredFps;
+    timer->timeMultiplier_ = c.multiplier;
+    EXPECT_FLOAT_EQ(sessionSeconds(timer, c.dt), c.seconds);
+    net_->postExecute(c.dt);
+    EXPECT_FLOAT_EQ(session.lastDt, c.seconds);
+  }
+  if (ownTimer) ovn::Timer::destroy();
 }
 
 TEST_F(NetTaskFrameTest, SetSessionKindTakesOneOrTwoAndMakesTheOnlineGameOnce) {
