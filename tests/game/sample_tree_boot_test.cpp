@@ -532,6 +532,61 @@ TEST_F(SampleTreeBoot, FontsZeroAndOneHoldGlyphs) {
   for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error.find("font"), std::string::npos) << error;
 }
 
+// The tree's font table declares the ids 0 to 16 in order. Fonts 7 and 9
+// are bitmap fonts of an em of 64 texels in cells of 80 whose sheets hold
+// every glyph's box; the outline fonts take those proportions (cells of 30
+// for their 24 pixels), and font 1 the baseline shift of 6.5 over the em,
+// which puts its baseline on the bitmap font's (4/5 of the cell).
+TEST_F(SampleTreeBoot, TheFontTableDeclaresEveryIdAndTheOutlineFontsTakeTheBitmapFontsProportions) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_LT(boot.runUntilStepsDone(3000), 3000) << "the boot's steps never ended";
+  ovn::Font* font = ovn::Font::getInstance();
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->fontCount(), 17u);
+  for (std::uint32_t i = 0; i < font->fontCount(); ++i) {
+    const ovn::FontPack* pack = font->fontAt(i);
+    SCOPED_TRACE(i);
+    ASSERT_EQ(pack->id, static_cast<std::int32_t>(i));
+    if (pack->outline) {
+      ASSERT_NE(font->getOutlineFont(pack->id), nullptr);
+      EXPECT_TRUE(font->getOutlineFont(pack->id)->hasFace());
+    } else {
+      EXPECT_TRUE(pack->sets[0].inUse());
+      EXPECT_TRUE(pack->textures[0].isReady());
+    }
+  }
+  for (const std::int32_t id : {7, 9}) {
+    SCOPED_TRACE(id);
+    const ovn::FontPack* pack = font->findFont(id);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_FALSE(pack->outline);
+    const ovn::GlyphSet& set = pack->sets[0];
+    EXPECT_EQ(set.emSize, 64.0f);
+    EXPECT_EQ(set.nominalSize, 64.0f);
+    EXPECT_EQ(set.cellSize, 80.0f);
+    EXPECT_GT(set.glyphs.count(), 95u);
+    ovn::GlyphRef box;
+    EXPECT_TRUE(font->getGlyph(u'\u25A1', id, 24.0f, box));
+    EXPECT_EQ(box.record.code, u'\u25A1');
+    const std::uint32_t width = pack->textures[0].getSurface().getWidth();
+    const std::uint32_t height = pack->textures[0].getSurface().getHeight();
+    for (const ovn::GlyphRecord& glyph : set.glyphs) {
+      EXPECT_LE(std::uint32_t{glyph.x} + glyph.width, width) << glyph.code;
+      EXPECT_LE(std::uint32_t{glyph.y} + glyph.height, height) << glyph.code;
+    }
+  }
+  for (const std::int32_t id : {1, 2, 16}) {
+    SCOPED_TRACE(id);
+    const ovn::FontPack* pack = font->findFont(id);
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(pack->outline);
+    EXPECT_EQ(pack->sets[0].cellSize, 30.0f);
+    EXPECT_FLOAT_EQ(pack->sets[0].baselineShift, id == 1 ? 6.5f / 64.0f : 0.0f);
+  }
+  for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error.find("font"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace vask::test
 

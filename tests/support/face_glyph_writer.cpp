@@ -26,13 +26,13 @@ struct Faces {
   }
 };
 
-}  // namespace
-
-FaceGlyphPage faceGlyphPage(const std::vector<std::string>& facePaths, std::u16string_view codes,
-                            std::uint16_t cell, std::uint16_t pixelSize) {
+// Codes drawn at pixelSize into square cells of cell texels with their
+// baseline at baseline texels from a cell's top, under a header of emSize.
+FaceGlyphPage drawFacePage(const std::vector<std::string>& facePaths, std::u16string_view codes, std::uint16_t cell,
+                           std::uint16_t pixelSize, std::int32_t baseline, std::uint16_t emSize) {
   FaceGlyphPage page;
-  page.glyphs.emSize = cell;
-  page.glyphs.nominalSize = static_cast<std::int16_t>(cell);
+  page.glyphs.emSize = emSize;
+  page.glyphs.nominalSize = static_cast<std::int16_t>(emSize);
   page.glyphs.cellSize = static_cast<std::int16_t>(cell);
   page.glyphs.word4 = 1;
 
@@ -61,7 +61,6 @@ FaceGlyphPage faceGlyphPage(const std::vector<std::string>& facePaths, std::u16s
   const std::uint32_t rows = std::max<std::uint32_t>(1, (count + kCellsPerRow - 1) / kCellsPerRow);
   page.sheet = makeDds2D(kCellsPerRow * cell, rows * cell, 1, 28);
   std::fill(page.sheet.pixels.begin(), page.sheet.pixels.end(), std::uint8_t{0});
-  const std::int32_t baseline = cell * 4 / 5;
   std::uint32_t index = 0;
   for (const auto& [code, face] : glyphs) {
     if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) continue;
@@ -93,6 +92,19 @@ FaceGlyphPage faceGlyphPage(const std::vector<std::string>& facePaths, std::u16s
     ++index;
   }
   return page;
+}
+
+}  // namespace
+
+FaceGlyphPage faceGlyphPage(const std::vector<std::string>& facePaths, std::u16string_view codes,
+                            std::uint16_t cell, std::uint16_t pixelSize) {
+  return drawFacePage(facePaths, codes, cell, pixelSize, cell * 4 / 5, cell);
+}
+
+FaceGlyphPage faceBitmapFont(const std::vector<std::string>& facePaths, std::u16string_view codes,
+                             std::uint16_t emSize) {
+  const auto cell = static_cast<std::uint16_t>(emSize * 5 / 4);
+  return drawFacePage(facePaths, codes, cell, emSize, emSize, emSize);
 }
 
 }  // namespace ovn::test

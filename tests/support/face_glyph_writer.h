@@ -32,4 +32,12 @@ struct FaceGlyphPage {
 FaceGlyphPage faceGlyphPage(const std::vector<std::string>& facePaths, std::u16string_view codes, std::uint16_t cell,
                             std::uint16_t pixelSize);
 
+// A bitmap font of its own drawn from a face at an em of emSize pixels, in
+// the proportions the outline fonts take from it: square cells a quarter
+// taller than the em (cellSize = emSize x 5 / 4), the baseline one em below
+// the cell's top (4/5 of the cell), emSize = nominalSize = the em. The
+// records, sheet and left-out codes are as faceGlyphPage's.
+FaceGlyphPage faceBitmapFont(const std::vector<std::string>& facePaths, std::u16string_view codes,
+                             std::uint16_t emSize);
+
 }  // namespace ovn::test

@@ -67,6 +67,11 @@ constexpr const char* kDroidSansFallback = "/usr/share/fonts/truetype/droid/Droi
 // Font 0's second page: cells of 36 texels, glyphs of 32 pixels.
 constexpr std::uint16_t kFaceGlyphCell = 36;
 constexpr std::uint16_t kFaceGlyphPixels = 32;
+// The bitmap fonts drawn from DejaVu Sans (fonts 7 and 9): an em of 64
+// texels in cells of 80. The outline fonts take these proportions, and
+// font 1's baseline shift of 6.5 over this em puts its baseline on theirs.
+constexpr std::uint16_t kFaceFontEm = 64;
+constexpr std::int32_t kLastFontId = 16;
 
 // A boot logo of our own: the gradient over the whole screen (16:9) with
 // its name in large letters and a line under it.
@@ -307,6 +312,43 @@ FaceGlyphPage faceGlyphs() {
   return faceGlyphPage({kDroidSansFallback, kDejaVuSans}, faceGlyphCodes(), kFaceGlyphCell, kFaceGlyphPixels);
 }
 
+// What the bitmap fonts over DejaVu Sans hold: the printable ASCII
+// characters, U+25A1 (the box a character without a glyph draws as) and
+// every other character of the tree's texts that the face has.
+FaceGlyphPage faceFont() {
+  std::u16string codes = u"\u25A1";
+  for (char16_t code = 0x20; code <= 0x7E; ++code) codes.push_back(code);
+  for (const TextDbEntry& entry : textEntries()) codes += entry.text;
+  return faceBitmapFont({kDejaVuSans}, codes, kFaceFontEm);
+}
+
+// The font table, ids 0 to 16 in order. Font 0: a bitmap font of the
+// printable ASCII characters (our pixel font's glyph file and sheet) and a
+// second page of the kana, kanji and symbols its texts draw
+// (faceGlyphCodes). Fonts 1 and 2, the layouts' and the event strips'
+// text, and 16, the battle HUD's numbers: outline fonts over DejaVu Sans at
+// 24 pixels, 2 taking its proportions from font 9 and the others from font
+// 7. Fonts 7 (the HUD's labels and names) and 9: the bitmap font over
+// DejaVu Sans (faceFont); every other id, among them 12 (the boss captions,
+// the lock-on labels, the chat key's help), names that font too.
+std::string fontTable() {
+  std::string rows = "Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n";
+  for (std::int32_t id = 0; id <= kLastFontId; ++id) {
+    const std::string number = std::to_string(id);
+    if (id == 0) {
+      rows += "Font,0,sample,0,font_sample_00,font_sample_01\r\n";
+    } else if (id == 1 || id == 2 || id == kLastFontId) {
+      const char* name = id == 1 ? "outline" : id == 2 ? "strips" : "numbers";
+      rows += "Font," + number + "," + name + ",1,DejaVuSans.ttf\r\n";
+      rows += "OutlineFontOption," + number + ",24,512,2,0\r\n";
+    } else {
+      const std::string name = id == 7 ? "labels" : "face" + number;
+      rows += "Font," + number + "," + name + ",0,font_face_00\r\n";
+    }
+  }
+  return rows;
+}
+
 std::vector<std::uint8_t> glyphFile(std::uint16_t withoutCode) {
   GlyFile font = pixelGlyphFont(kGlyphCell, kGlyphPixel);
   std::erase_if(font.records, [&](const GlyFileRecord& record) { return withoutCode != 0 && record.words[0] == withoutCode; });
@@ -371,22 +413,7 @@ void addSystemFiles(SampleFiles& files) {
   add(files, "resource/common/database/text/jp/" + std::string(packageText),
       writeTextDatabase({TextDbEntry{sample::kPackageText.key, sample::kPackageText.stored}}), SampleUse::kChecked,
       packageTable);
-  // Font 0: a bitmap font of the printable ASCII characters (our pixel
-  // font's glyph file and sheet) and a second page of the kana, kanji and
-  // symbols its texts draw (faceGlyphCodes); font 1: the outline font over DejaVu
-  // Sans; font 7, the HUD's labels and names: an outline font over the same
-  // face, and the other outline fonts' reference for their proportions;
-  // font 16, the battle HUD's numbers: another outline font over that face.
-  add(files, "resource/common/font/font_config_jp.csv",
-      textBytes("Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n"
-                "Font,0,sample,0,font_sample_00,font_sample_01\r\n"
-                "Font,1,outline,1,DejaVuSans.ttf\r\n"
-                "OutlineFontOption,1,24,512,2,0\r\n"
-                "Font,7,labels,1,DejaVuSans.ttf\r\n"
-                "OutlineFontOption,7,24,512,2,0\r\n"
-                "Font,16,numbers,1,DejaVuSans.ttf\r\n"
-                "OutlineFontOption,16,24,512,2,0\r\n"),
-      SampleUse::kLenient);
+  add(files, "resource/common/font/font_config_jp.csv", textBytes(fontTable()), SampleUse::kLenient);
   const std::string fontConfig = "resource/common/font/font_config_jp.csv";
   add(files, "resource/common/fontglyph/font_sample_00.gly", glyphFile(0),
       SampleUse::kChecked, fontConfig);
@@ -395,6 +422,9 @@ void addSystemFiles(SampleFiles& files) {
   const FaceGlyphPage faces = faceGlyphs();
   add(files, "resource/common/fontglyph/font_sample_01.gly", writeGly(faces.glyphs), SampleUse::kChecked, fontConfig);
   add(files, "resource/target/win/texture/font_sample_01.dds", faces.sheet.bytes(), SampleUse::kChecked, fontConfig);
+  const FaceGlyphPage face = faceFont();
+  add(files, "resource/common/fontglyph/font_face_00.gly", writeGly(face.glyphs), SampleUse::kChecked, fontConfig);
+  add(files, "resource/target/win/texture/font_face_00.dds", face.sheet.bytes(), SampleUse::kChecked, fontConfig);
   add(files, "resource/common/fontglyph/DejaVuSans.ttf", systemFile(kDejaVuSans), SampleUse::kLenient, fontConfig);
 
   const std::string texture = "resource/target/win/texture/";
