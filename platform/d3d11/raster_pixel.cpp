@@ -739,6 +739,23 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
                                                      std::uint32_t count) {
   const __m256 k = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(job.blendFactor));
   std::uint32_t i = 0;
+  if constexpr (kOpaqueSourceReplaces<Src, Dst, Op, SrcA, DstA, OpA>) {
+    // Eight opaque sources in a row (a movie's frame): their pairs' codes
+    // in one store.
+    while (i + 8 <= count && src[i].w >= 1.0f && src[i + 1].w >= 1.0f && src[i + 2].w >= 1.0f &&
+           src[i + 3].w >= 1.0f && src[i + 4].w >= 1.0f && src[i + 5].w >= 1.0f && src[i + 6].w >= 1.0f &&
+           src[i + 7].w >= 1.0f) {
+      const __m256i c0 = unorm8CodesPair<K>(saturatePair(_mm256_loadu_ps(&src[i].x)));
+      const __m256i c2 = unorm8CodesPair<K>(saturatePair(_mm256_loadu_ps(&src[i + 2].x)));
+      const __m256i c4 = unorm8CodesPair<K>(saturatePair(_mm256_loadu_ps(&src[i + 4].x)));
+      const __m256i c6 = unorm8CodesPair<K>(saturatePair(_mm256_loadu_ps(&src[i + 6].x)));
+      const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(c0, c2), _mm256_packs_epi32(c4, c6));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                          _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+      i += 8;
+      p += 32;
+    }
+  }
   for (; i + 2 <= count; i += 2, p += 8) {
     if constexpr (kKeepsUnderClearSource<Src, Dst, Op, SrcA, DstA, OpA>) {
       if (!(src[i].w > 0.0f) && !(src[i + 1].w > 0.0f)) continue;
@@ -778,6 +795,23 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
   }
 }
 
+// Whether a blend factor is made without the texel's value.
+template <std::uint32_t Factor>
+constexpr bool kReadsNoTexel = Factor != kBlendDestAlpha && Factor != kBlendInvDestAlpha && Factor != kBlendDestColor &&
+                               Factor != kBlendInvDestColor && Factor != kBlendSrcAlphaSat;
+
+// The codes of two texels at p blended as share + texel * factor (each
+// 128-bit half one texel's channels), as blendPair8ByAvx2 adds them: in
+// 32-bit lanes, once packed as unorm8Codes' are.
+template <TexelKind K>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i addedCodesPair(const std::uint8_t* p, __m256 share,
+                                                                            __m256 factor) {
+  __m256 d = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))),
+                           _mm256_set1_ps(1.0f / 255.0f));
+  if (K == TexelKind::Bgra8) d = swapRedBluePair(d);
+  return unorm8CodesPair<K>(_mm256_add_ps(share, _mm256_mul_ps(d, factor)));
+}
+
 // writeBlended8SpanByAvx2 of count pixels of one colour: its pairs' work
 // with the colour's factors made once (no factor of these blends reads the
 // texel), under a clear colour none, under an opaque one its codes alone.
@@ -802,6 +836,28 @@ template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, s
         writeBlended8<K, Src, Dst, Op, SrcA, DstA, OpA>(job, unused, p, src, src);
       }
       return;
+    }
+  }
+  if constexpr (Op == kBlendOpAdd && OpA == kBlendOpAdd && kReadsNoTexel<Src> && kReadsNoTexel<Dst> &&
+                kReadsNoTexel<SrcA> && kReadsNoTexel<DstA>) {
+    // blendPair8ByAvx2's operations eight texels a store, the source's
+    // share and the texels' factors made once.
+    const __m256 alpha = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    const __m256 saturated = saturatePair(s);
+    const __m256 none = _mm256_setzero_ps();
+    const __m256 fs = _mm256_blendv_ps(blendFactor2(Src, saturated, none, k, alpha),
+                                       blendFactor2(SrcA, saturated, none, k, alpha), alpha);
+    const __m256 fd = _mm256_blendv_ps(blendFactor2(Dst, saturated, none, k, alpha),
+                                       blendFactor2(DstA, saturated, none, k, alpha), alpha);
+    const __m256 share = _mm256_mul_ps(saturated, fs);
+    for (; i + 8 <= count; i += 8, p += 32) {
+      const __m256i c0 = addedCodesPair<K>(p, share, fd);
+      const __m256i c2 = addedCodesPair<K>(p + 8, share, fd);
+      const __m256i c4 = addedCodesPair<K>(p + 16, share, fd);
+      const __m256i c6 = addedCodesPair<K>(p + 24, share, fd);
+      const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(c0, c2), _mm256_packs_epi32(c4, c6));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                          _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     }
   }
   for (; i + 2 <= count; i += 2, p += 8) {
@@ -1289,9 +1345,18 @@ struct alignas(64) TileScratch {
     std::int32_t x0 = 0;            // the tile's first column
     std::uint64_t made = 0;         // bit i: column x0 + i
     std::vector<F4> terms;          // [register][column]
+    // Bit r: the draw's input register r is flat (its steps zeros, its
+    // value finite and not -0): every pixel's is its value, which its
+    // columns' terms are not made for.
+    std::uint64_t flat = 0;
   };
   Columns columns[2];
   std::uint32_t nextColumns = 0;
+  // For the triangle of these planes (null: none), the rows of its flat
+  // registers hold their values at the first flatRowsCount pixels: its
+  // later spans do not write them again. Any other span's inputs forget it.
+  const float* flatRowsOf = nullptr;
+  std::uint32_t flatRowsCount = 0;
   // Spans of one colour in a draw's tile (DrawJob::uniformSpans): the
   // triangle whose value inputs were looked at last (its planes; null for
   // none) and whether each is the same at every pixel; then the colour
@@ -1470,6 +1535,7 @@ std::uint32_t shadeInStep(const DrawJob& job, TileScratch& s, const KernelIo& io
 // helpers whose results go nowhere, each sampleSpan's level of detail from
 // the quad's differences. Returns the lanes of mask it kept.
 std::uint32_t shadeQuadSpan(const DrawJob& job, TileScratch& s, std::uint32_t mask) {
+  s.flatRowsOf = nullptr;
   for (std::uint32_t r = 0; r < job.psInputs; ++r) {
     for (std::uint32_t l = 0; l < 4; ++l) s.spanIn[r][l] = s.in[l][r];
   }
@@ -1894,13 +1960,28 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
     c->x0 = x0;
     c->made = 0;
     if (c->terms.size() < registers * kTile) c->terms.resize(registers * kTile);
+    c->flat = 0;
+    for (std::size_t r = 0; r < registers && r < 64; ++r) {
+      const float* q = planes + 4 + 12 * r;
+      bool flat = true;
+      for (std::uint32_t k = 0; k < 4 && flat; ++k) {
+        flat = q[4 + k] == 0.0f && q[8 + k] == 0.0f && std::isfinite(q[k]) && !(q[k] == 0.0f && std::signbit(q[k]));
+      }
+      if (flat) c->flat |= std::uint64_t{1} << r;
+    }
   }
   const std::uint64_t span = (count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << first;
   std::uint64_t missing = span & ~c->made;
   c->made |= span;
+  const std::uint32_t filled = s.flatRowsOf == planes ? s.flatRowsCount : 0;
   const float* p = planes + 4;
   for (std::size_t r = 0; r < registers; ++r, p += 12) {
     const __m128 a = _mm_loadu_ps(p);
+    if (r < 64 && ((c->flat >> r) & 1u) != 0) {
+      F4* in = s.spanIn[job.inputRegisters[r].psRegister];
+      for (std::uint32_t i = filled; i < count; ++i) store4(in[i], a);
+      continue;
+    }
     const __m128 dx = _mm_loadu_ps(p + 4);
     const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
     F4* terms = c->terms.data() + r * kTile;
@@ -1915,6 +1996,10 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
     } else {
       for (std::uint32_t i = 0; i < count; ++i) store4(in[i], _mm_add_ps(_mm_loadu_ps(&column[i].x), down));
     }
+  }
+  if (c->flat != 0) {
+    s.flatRowsOf = planes;
+    s.flatRowsCount = std::max(filled, count);
   }
 }
 
@@ -2093,6 +2178,8 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
     }
   }
+  // (A perspective span writes its inputs whole, over any kept flat rows.)
+  if (!Affine) s.flatRowsOf = nullptr;
   if (Affine) {
     interpolateAffineSpan(job, s, planes, ry, rx, x, count);
   } else if (kAvx2) {
@@ -2265,7 +2352,8 @@ void axisTexels(float low, float high, std::uint32_t size, bool wrap, std::int64
     *count = static_cast<std::int64_t>(size);
     return;
   }
-  *first = ((from % static_cast<std::int64_t>(size)) + static_cast<std::int64_t>(size)) % static_cast<std::int64_t>(size);
+  const auto texels = static_cast<std::int64_t>(size);
+  *first = from >= 0 && from < texels ? from : ((from % texels) + texels) % texels;
   *count = to - from + 1;
 }
 
@@ -2933,6 +3021,7 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile, const Pixe
   if (job.plainQuads) preparePlainLanes(job, s);
   s.flatPlanes = nullptr;
   s.uniformKnown = false;
+  s.flatRowsOf = nullptr;
   // Rows converted for the spans of this draw's tile serve its later spans.
   s.textures.rows.forget();
   for (TileScratch::Columns& c : s.columns) c.planes = nullptr;

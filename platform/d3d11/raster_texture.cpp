@@ -2208,6 +2208,29 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
         centredSamplesByAvx2(upper, left, count, out, codes);
         return true;
       }
+      // A magnified span (a movie's frame drawn large): its blends along x
+      // of the two rows, made once for the spans of this draw's tile between
+      // the same rows, then samplesByAvx2's blend between the rows.
+      if (!codes && kF16c && keptSteps(rows, *across) &&
+          static_cast<std::uint32_t>(highX - lowX) + 1 <= std::min(count / kCodeMagnification, kMagnifiedTexels)) {
+        const auto rowBytes = [&](std::int32_t y) {
+          return base + static_cast<std::uint64_t>(y) % l.height * l.rowPitch;
+        };
+        bool found = false;
+        SpanRows::Blends& e = blendsFor(rows, static_cast<std::uint32_t>(across - rows.steps), rowBytes(top[0]),
+                                        rowBytes(bottom[0]), Format, &found);
+        if (!found) {
+          for (std::uint32_t i = 0; i < count; ++i) {
+            const __m128 ax = _mm_set1_ps(wx[i]);
+            const __m128 a = _mm_load_ps(upper[left[i]]);
+            const __m128 c = _mm_load_ps(lower[left[i]]);
+            _mm_store_ps(e.upper[i], _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(upper[right[i]]), a), ax)));
+            _mm_store_ps(e.lower[i], _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(lower[right[i]]), c), ax)));
+          }
+        }
+        rowsBlendedByAvx2(e.upper, e.lower, ay, count, out);
+        return true;
+      }
       samplesByAvx2([upper](std::uint32_t) { return upper; }, [lower](std::uint32_t) { return lower; },
                     [ay](std::uint32_t) { return ay; }, left, right, wx, count, out, codes);
       return true;

@@ -41,7 +41,7 @@ struct WriterTarget {
   std::uint32_t bytes;
 };
 
-TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
+TEST(RasterWriters, QuadSpanAndFillWritersWriteTheBytesOfThePixelWriter) {
   const WriterTarget targets[] = {{rd::kFormatR8G8B8A8Unorm, impl::TexelKind::Rgba8, 4},
                             {rd::kFormatB8G8R8A8Unorm, impl::TexelKind::Bgra8, 4},
                             {rd::kFormatR16G16B16A16Float, impl::TexelKind::Other, 8}};
@@ -75,6 +75,7 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
   }
   std::uint32_t quadWriters = 0;
   std::uint32_t spanWriters = 0;
+  std::uint32_t fillWriters = 0;
   for (const WriterTarget& target : targets) {
     std::vector<std::uint8_t> under(kW * kH * target.bytes);
     for (std::uint8_t& b : under) b = static_cast<std::uint8_t>(next());
@@ -141,11 +142,27 @@ TEST(RasterWriters, QuadAndSpanWritersWriteTheBytesOfThePixelWriter) {
         }
         EXPECT_TRUE(sameWrittenTexels(bySpan, byPixel, target.bytes == 8)) << "spans";
       }
+      const impl::ColorFillWrite fill = impl::colorFillWriteFor(t);
+      if (fill != nullptr) {
+        ++fillWriters;
+        // Each row of one colour (its first's), of kW and of kW - 1 pixels.
+        std::vector<std::uint8_t> byFill = under;
+        std::vector<std::uint8_t> onePixelByPixel = under;
+        for (std::uint32_t y = 0; y < kH; ++y) {
+          const std::uint32_t count = y % 2 == 0 ? kW : kW - 1;
+          const KernelFloat4& c = colours[y * kW];
+          fill(job, byFill.data() + y * pitch, c, count);
+          for (std::uint32_t x = 0; x < count; ++x) t.write(job, t, onePixelByPixel.data() + y * pitch + x * target.bytes, c, c);
+        }
+        EXPECT_TRUE(byFill == onePixelByPixel) << "fills";
+      }
     }
   }
-  // The 8-bit targets have quad and span writers for every state here.
+  // The 8-bit targets have quad, span and one-colour writers for every
+  // state here.
   EXPECT_GE(quadWriters, 14u);
   EXPECT_GE(spanWriters, 14u);
+  EXPECT_GE(fillWriters, 16u);
 }
 
 // One- and two-channel 8-bit targets read and write their channels as the
