@@ -326,17 +326,18 @@ TEST_F(NetworkMatchHost, AQuickMatchOfTwoGamesStartsTheSameBattleOnBoth) {
     }
     return false;
   };
-  auto seen = [&](const char* line, int seconds) {
-    return host.runUntil(
-               [&] {
-                 guest.waitForOutput(line, std::chrono::milliseconds(1));
-                 for (const auto& l : guest.output()) {
-                   if (l.text.find(line) != std::string::npos || failed()) return true;
-                 }
-                 return false;
-               },
-               seconds) &&
-           !failed();
+  // The host's frames run until the guest prints line, or fails, or ends.
+  // The wait has no bound of its own: the guest bounds each of its waits,
+  // and when one fails, its failure line shows here.
+  auto seen = [&](const char* line) {
+    for (;;) {
+      guest.read(std::chrono::milliseconds(1));
+      for (const auto& l : guest.output()) {
+        if (l.text.find(line) != std::string::npos) return true;
+      }
+      if (failed() || guest.ended()) return false;
+      host.frame();
+    }
   };
   // The guest's lines, then what it wrote to standard error (a sanitizer's
   // report goes there).
@@ -348,14 +349,14 @@ TEST_F(NetworkMatchHost, AQuickMatchOfTwoGamesStartsTheSameBattleOnBoth) {
   };
 
   ASSERT_TRUE(reachTopPage(host));
-  ASSERT_TRUE(seen("top page", 90)) << report();
+  ASSERT_TRUE(seen("top page")) << report();
   host.tap(kEnter);  // quick match: no room yet, so this machine hosts
   ASSERT_TRUE(host.runUntil([] { return inRoomPage(66); }, 60)) << describe() << "\n" << report();
   ASSERT_TRUE(ovn::Matching::getInstance()->isHost());
   ASSERT_TRUE(folder_.writeFile("host-in-room", "go"));
-  ASSERT_TRUE(seen("in room", 120)) << report();
+  ASSERT_TRUE(seen("in room")) << report();
   ASSERT_TRUE(getReady(host)) << report();
-  ASSERT_TRUE(seen("ready", 60)) << report();
+  ASSERT_TRUE(seen("ready")) << report();
   // Both ready on the host's side too: the start key.
   ASSERT_TRUE(host.runUntil(
       [] {
@@ -375,7 +376,7 @@ TEST_F(NetworkMatchHost, AQuickMatchOfTwoGamesStartsTheSameBattleOnBoth) {
       },
       60))
       << report();
-  ASSERT_TRUE(seen("left for battle", 120)) << report();
+  ASSERT_TRUE(seen("left for battle")) << report();
   ASSERT_TRUE(host.runUntil(&leftForBattle, 60)) << report();
   EXPECT_EQ(start.timeLimit, 600);
   std::string guestLine;

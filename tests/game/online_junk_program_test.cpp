@@ -52,11 +52,22 @@ namespace store = platform::store;
 
 const std::string kReplays = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/";
 constexpr const char* kFrameLimit = "90000";
-// From the host's stage start to both results: the battle's time limit
-// (600 s of game time) at the unpaced frames of a replay, with room to
-// spare.
-constexpr auto kMatchLimit = test::sanitizerScaled(240s);
-constexpr auto kRoomLimit = test::sanitizerScaled(120s);
+// The waits end on the games' own lines, or on their ends (each game stops
+// itself at its frame limit, long past its battle's time limit of 600 s of
+// game time), never on a time of their own: the time a match takes is the
+// two games' pace, which a sanitized build on a loaded machine makes many
+// times the default build's. The backstop, for a game that hangs, comes a
+// minute before the tests' CTest time-out (tests/game/CMakeLists.txt), so
+// that the games' output shows.
+constexpr auto kBackstop = std::chrono::seconds(VASK_TWO_PROGRAM_TIMEOUT) - 60s;
+
+std::chrono::steady_clock::time_point backstop() { return std::chrono::steady_clock::now() + kBackstop; }
+
+// What is left of the time to deadline (at least a moment).
+std::chrono::milliseconds left(std::chrono::steady_clock::time_point deadline) {
+  const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return rest > 1ms ? rest : 1ms;
+}
 // The notice (on standard error) of a guest whose host went away
 // mid-battle.
 const std::string kLost = "The connection to the other players was lost.";
@@ -326,10 +337,11 @@ struct ServedHub {
   std::thread server;
 };
 
-// Waits (at most until deadline) for game's result line or the notice of
-// the lost connection; true when one came.
+// Waits (at most until deadline, and while the game runs) for game's result
+// line or the notice of the lost connection; true when one came.
 bool waitForEnd(ChildProcess& game, std::chrono::steady_clock::time_point deadline) {
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (bool running = true; running && std::chrono::steady_clock::now() < deadline;) {
+    running = !game.ended();
     game.waitForOutput("result: online ", 100ms);
     game.waitForError(kLost, 100ms);
     if (!lineWith(game.output(), "result: online ").empty() || !lineWith(game.errors(), kLost).empty()) return true;
@@ -353,16 +365,18 @@ TEST(OnlineHostileProgram, APeerThatSpeaksOnlyTheHubsProtocolNeverStartsAMatchAn
   test::TempDirectory scratch;
   ServedHub hub(scratch);
   ASSERT_TRUE(hub.listening);
+  const auto deadline = backstop();
   std::unique_ptr<ChildProcess> host = startGame(scratch, kPlayers[0], hub.path);
   ASSERT_TRUE(host->started());
-  ASSERT_TRUE(host->waitForOutput("online room: slots ", kRoomLimit)) << text(host->output());
+  ASSERT_TRUE(host->waitForOutput("online room: slots ", left(deadline))) << text(host->output());
   {
     HubOnlyPeer peer(hub.path, 76561198000000499u);
     // The host lists it, never takes it for ready, and drops it once it has
     // been in the room 15 s of the host's game time without its record
     // (before the session's silence time-out of 30 s would).
-    const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
-    while (!peer.kicked() && std::chrono::steady_clock::now() < deadline) host->waitForOutput("online room: ", 100ms);
+    while (!peer.kicked() && !host->ended() && std::chrono::steady_clock::now() < deadline) {
+      host->waitForOutput("online room: ", 100ms);
+    }
     EXPECT_TRUE(peer.joined());
     EXPECT_TRUE(peer.kicked()) << text(host->output()) << text(host->errors());
     EXPECT_FALSE(lineWith(host->errors(), "online: member 1 dropped: it never sent the room its member record").empty())
@@ -374,8 +388,7 @@ TEST(OnlineHostileProgram, APeerThatSpeaksOnlyTheHubsProtocolNeverStartsAMatchAn
   // A real guest joins the room the peer left a seat in and plays the match.
   std::unique_ptr<ChildProcess> guest = startGame(scratch, kPlayers[1], hub.path);
   ASSERT_TRUE(guest->started());
-  ASSERT_TRUE(host->waitForOutput("stage: start ", kRoomLimit)) << text(host->output()) << text(guest->output());
-  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
+  ASSERT_TRUE(host->waitForOutput("stage: start ", left(deadline))) << text(host->output()) << text(guest->output());
   for (ChildProcess* game : {host.get(), guest.get()}) {
     EXPECT_TRUE(waitForEnd(*game, deadline)) << text(game->output()) << text(game->errors());
   }
@@ -390,17 +403,17 @@ TEST(OnlineHostileProgram, AGuestWhoseDatagramsStopIsDroppedAndBothEndTheMatch) 
   test::TempDirectory scratch;
   ServedHub hub(scratch);
   ASSERT_TRUE(hub.listening);
+  const auto deadline = backstop();
   std::unique_ptr<ChildProcess> host = startGame(scratch, kPlayers[0], hub.path);
   ASSERT_TRUE(host->started());
-  ASSERT_TRUE(host->waitForOutput("online room: slots ", kRoomLimit)) << text(host->output());
+  ASSERT_TRUE(host->waitForOutput("online room: slots ", left(deadline))) << text(host->output());
   std::unique_ptr<ChildProcess> guest = startGame(scratch, kPlayers[1], hub.path);
   ASSERT_TRUE(guest->started());
-  ASSERT_TRUE(host->waitForOutput("stage: start ", kRoomLimit)) << text(host->output()) << text(guest->output());
-  ASSERT_TRUE(guest->waitForOutput("stage: start ", kRoomLimit)) << text(guest->output());
+  ASSERT_TRUE(host->waitForOutput("stage: start ", left(deadline))) << text(host->output()) << text(guest->output());
+  ASSERT_TRUE(guest->waitForOutput("stage: start ", left(deadline))) << text(guest->output());
   // The guest stops where it is: its connection to the hub stays open, so
   // the hub reports nothing; only its silence tells.
   ASSERT_TRUE(guest->signal(SIGSTOP));
-  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
   const bool hostEnded = waitForEnd(*host, deadline);
   guest->signal(SIGCONT);
   EXPECT_TRUE(hostEnded) << text(host->output()) << text(host->errors());
@@ -408,7 +421,7 @@ TEST(OnlineHostileProgram, AGuestWhoseDatagramsStopIsDroppedAndBothEndTheMatch) 
   EXPECT_FALSE(lineWith(host->errors(), "online: member 1 dropped: nothing heard from it for ").empty())
       << text(host->errors());
   // Going on, the guest finds itself dropped: it ends too.
-  EXPECT_TRUE(waitForEnd(*guest, std::chrono::steady_clock::now() + kMatchLimit))
+  EXPECT_TRUE(waitForEnd(*guest, deadline))
       << text(guest->output()) << text(guest->errors());
   endGames(*host, *guest);
   // The host wins as over a guest that went away; the guest shows the lost
@@ -435,6 +448,7 @@ TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
   JunkProxy proxy(scratch.join("proxy.sock"), hubPath, junk.mode, junk.count);
   ASSERT_TRUE(proxy.listening());
 
+  const auto deadline = backstop();
   std::vector<std::unique_ptr<ChildProcess>> games;
   for (const Player& player : kPlayers) {
     games.push_back(startGame(scratch, player, &player == &kPlayers[0] ? hubPath : scratch.join("proxy.sock")));
@@ -442,14 +456,13 @@ TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
     // The guest starts once the host shows its room, so that its search
     // finds it.
     if (&player == &kPlayers[0]) {
-      ASSERT_TRUE(games[0]->waitForOutput("online room: slots ", kRoomLimit)) << text(games[0]->output());
+      ASSERT_TRUE(games[0]->waitForOutput("online room: slots ", left(deadline))) << text(games[0]->output());
     }
   }
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
-  ASSERT_TRUE(host.waitForOutput("stage: start ", kRoomLimit)) << text(host.output()) << text(guest.output());
+  ASSERT_TRUE(host.waitForOutput("stage: start ", left(deadline))) << text(host.output()) << text(guest.output());
   proxy.arm();
-  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
   // Each ends with its result, or with the notice of the other's
   // disconnection.
   for (ChildProcess* game : {&host, &guest}) {

@@ -52,10 +52,17 @@ const std::string kReplays = std::string(VASK_SOURCE_DIR) + "/tests/data/replays
 // Past the result whatever the two processes' paces: the test ends both
 // once they have shown it.
 constexpr const char* kFrameLimit = "90000";
-// The match's wall time, mostly the battle's time limit (600 s of game
-// time) at the unpaced frames of a replay: the host starts the match once
-// both are ready rather than wait out the room timer.
-constexpr auto kMatchLimit = test::sanitizerScaled(240s);
+// A pair's waits end on the games' own lines, or on their ends (each game
+// stops itself at its frame limit), never on a time of their own: the
+// time a pair takes is the two games' pace, which a sanitized build on a
+// loaded machine makes many times the default build's (a quick match is
+// mostly its battle's 600 s of game time at the unpaced frames of a
+// replay). The backstop, for a game that hangs, comes a minute before the
+// pairs' CTest time-out (tests/game/CMakeLists.txt), so that the games'
+// output shows.
+constexpr auto kBackstop = std::chrono::seconds(VASK_TWO_PROGRAM_TIMEOUT) - 60s;
+
+std::chrono::steady_clock::time_point backstop() { return std::chrono::steady_clock::now() + kBackstop; }
 
 // The lines of a .lines file ('#' lines and empty lines left out).
 std::vector<std::string> expectedLines(const std::string& path) {
@@ -99,8 +106,12 @@ bool isKnownNotice(const std::string& line) {
          vask::test::isKnownDrawError(line);
 }
 
-// Every frameStep-th frame of a run is drawn and checked.
-constexpr std::uint64_t kFrameStep = 60;
+// Every kFrameStep-th frame of a run is drawn and checked. A sanitized
+// build draws every fifth of those only: there a frame drawn costs over a
+// second of a core (each of the rasterizer's texel accesses is
+// instrumented), which at the default build's step was most of a quick
+// match's time; the default build checks the run at the finer step.
+constexpr std::uint64_t kFrameStep = test::kSanitizedBuild ? 300 : 60;
 
 // The screens the online pairs pass that are still being mended, which
 // fail the run check today, each named by the step that brings it up and
@@ -222,6 +233,37 @@ void endGames(const std::vector<std::unique_ptr<ChildProcess>>& games, bool gues
   }
 }
 
+// Reads every game's output until each has printed its line (at any point
+// of its run; "" awaits nothing of that game) or ended, at most until
+// deadline. The games are read in turn, so that none stalls on a full pipe
+// while another is awaited. A game that has not printed its line fails the
+// test, with its output.
+void waitForLines(const std::vector<std::unique_ptr<ChildProcess>>& games, const std::vector<std::string>& lines,
+                  std::chrono::steady_clock::time_point deadline) {
+  std::vector<std::size_t> seen(games.size(), 0);
+  std::vector<bool> shown;
+  for (const std::string& line : lines) shown.push_back(line.empty());
+  for (;;) {
+    bool waiting = false;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      const std::vector<ChildProcess::Line>& printed = games[i]->output();
+      for (; !shown[i] && seen[i] < printed.size(); ++seen[i]) {
+        shown[i] = printed[seen[i]].text.find(lines[i]) != std::string::npos;
+      }
+      waiting = waiting || (!shown[i] && !games[i]->ended());
+    }
+    if (!waiting || std::chrono::steady_clock::now() >= deadline) break;
+    for (const std::unique_ptr<ChildProcess>& game : games) {
+      if (!game->ended()) game->read(20ms);
+    }
+  }
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    EXPECT_TRUE(shown[i]) << kPlayers[i].role << (games[i]->ended() ? " ended" : " still ran at the backstop")
+                          << " without \"" << lines[i] << "\":\n"
+                          << text(games[i]->output()) << text(games[i]->errors());
+  }
+}
+
 // Each game's .lines in order, and no standard error line but the known
 // notices.
 void checkLines(const std::vector<std::unique_ptr<ChildProcess>>& games, const std::string& prefix) {
@@ -333,7 +375,7 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
-  const auto deadline = std::chrono::steady_clock::now() + kMatchLimit;
+  const auto deadline = backstop();
   // The host's result once it has played in: its team's table under the
   // victory banner, no HUD over it; the guest's at the same time, where the
   // battle's end banner stands: nothing over its result (the rows above,
@@ -345,13 +387,8 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   ASSERT_EQ(games.size(), 2u);
   ChildProcess& host = *games[0];
   ChildProcess& guest = *games[1];
-  // Each shows its result and closes it; the other keeps running meanwhile
-  // (its output waits in its pipes).
-  for (ChildProcess* game : {&host, &guest}) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    EXPECT_TRUE(game->waitForOutput("result: closed", left > 0ms ? left : 1ms))
-        << (game == &host ? "host" : "guest") << ":\n" << text(game->output()) << text(game->errors());
-  }
+  // Each shows its result and closes it.
+  waitForLines(games, {"result: closed", "result: closed"}, deadline);
   endGames(games);
   checkLines(games, "online-");
   checkFrames(games, scratch);
@@ -378,11 +415,10 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
 // the guest sees the base taken. Neither plays the match to its end.
 TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
   constexpr const char* kBaseFrameLimit = "30000";
-  constexpr auto kBaseLimit = test::sanitizerScaled(200s);
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
-  const auto deadline = std::chrono::steady_clock::now() + kBaseLimit;
+  const auto deadline = backstop();
   // The host's buff bar on the right edge, a second after it shows.
   const std::vector<Shot> shots = {
       {0, "buff bar: buff 10 shown for team 0#1+30", "online_buff_bar_frame", {1160, 562, 430, 50}}};
@@ -392,14 +428,9 @@ TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
   // The guest hears each base's fall in its own relay: it waits for the
   // one its lines name.
   const char* const shown[2] = {"buff bar: buff 10 shown for team ", "magic base: base_north taken by team "};
-  for (std::size_t i = 0; i < games.size(); ++i) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    EXPECT_TRUE(games[i]->waitForOutput(shown[i], left > 0ms ? left : 1ms))
-        << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
-  }
+  waitForLines(games, {shown[0], shown[1]}, deadline);
   // The host's mark after its buff bar's picture.
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  EXPECT_TRUE(games[0]->waitForOutput(" press Keypad9", left > 0ms ? left : 1ms)) << text(games[0]->output());
+  waitForLines(games, {" press Keypad9", ""}, deadline);
   endGames(games, true);
   checkLines(games, "magic-base-");
   checkShots(shots, scratch);
@@ -421,7 +452,6 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   // Past the side swap whatever the two paces (each waits for the steps of
   // the other it answers).
   constexpr const char* kCustomFrameLimit = "60000";
-  constexpr auto kRoomLimit = test::sanitizerScaled(150s);
   const std::string swapped = "online room: slots 0:19 2:ai1 1:19 3:- 4:- 5:- 6:- 7:-";
   // The network-kind question as the online part starts (its second
   // loading screen closed), the cursor on the local network; the first of
@@ -440,15 +470,11 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
-  const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
+  const auto deadline = backstop();
   const std::vector<std::unique_ptr<ChildProcess>> games =
       startGames(scratch, hub, "custom-room-", kCustomFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);
-  for (std::size_t i = 0; i < games.size(); ++i) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    EXPECT_TRUE(games[i]->waitForOutput(swapped, left > 0ms ? left : 1ms))
-        << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
-  }
+  waitForLines(games, {swapped, swapped}, deadline);
   // The same slot order and heroes on both, as the host last sent them
   // (read before either leaves: the other then shows the leaver's slot as
   // an AI hero's).
@@ -470,7 +496,6 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
 // do not meet it.
 TEST(OnlineReplayProgram, TwoProgramsStartABattleOverTheLocalNetwork) {
   constexpr const char* kLanFrameLimit = "60000";
-  constexpr auto kRoomLimit = test::sanitizerScaled(180s);
   const std::string started[2] = {"hero: team 0 starts at ", "hero: team 1 starts at "};
   const std::string portBase = std::to_string(30000 + ::getpid() % 20000);
   const std::vector<std::string> lan = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_OWN_ADDRESS=127.0.0.1",
@@ -478,15 +503,11 @@ TEST(OnlineReplayProgram, TwoProgramsStartABattleOverTheLocalNetwork) {
   test::TempDirectory scratch;
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
-  const auto deadline = std::chrono::steady_clock::now() + kRoomLimit;
+  const auto deadline = backstop();
   const std::vector<std::unique_ptr<ChildProcess>> games =
       startGames(scratch, hub, "lan-room-", kLanFrameLimit, deadline, lan);
   ASSERT_EQ(games.size(), 2u);
-  for (std::size_t i = 0; i < games.size(); ++i) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    EXPECT_TRUE(games[i]->waitForOutput(started[i], left > 0ms ? left : 1ms))
-        << kPlayers[i].role << ":\n" << text(games[i]->output()) << text(games[i]->errors());
-  }
+  waitForLines(games, {started[0], started[1]}, deadline);
   // The two members in the first two slots (the lines), then, as the match
   // starts, computer heroes in the free ones: the same slots on both.
   const std::string hostSlots = lastLineWith(games[0]->output(), "online room: slots ");

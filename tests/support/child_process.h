@@ -42,6 +42,12 @@ public:
   // text (true) or timeout passes or the stream ends (false).
   bool waitForOutput(const std::string& text, Clock::duration timeout) { return waitFor(out_, text, timeout); }
   bool waitForError(const std::string& text, Clock::duration timeout) { return waitFor(err_, text, timeout); }
+  // Reads what the program writes, waiting at most timeout for something:
+  // false once both streams have ended. A test that waits on several
+  // programs reads each in turn, so that none stalls on a full pipe.
+  bool read(Clock::duration timeout) { return pump(Clock::now() + timeout); }
+  // Both streams have ended: the program has ended or is ending.
+  bool ended() const { return out_.fd < 0 && err_.fd < 0; }
   // Reads until the program has ended and reaps it, at most timeout: true
   // with its exit code (or 128 + the signal that ended it), false when it
   // still runs.
