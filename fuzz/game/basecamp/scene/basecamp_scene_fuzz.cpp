@@ -9,7 +9,7 @@
 // each, so that every list is seen empty, short and longer than any reader
 // wants; between the messages the script picks frames of the scene, the
 // decide and pause requests and a menu page's close to the field. The scene
-// runs up to 300 frames, and at most 90 past the input's last byte.
+// runs up to 300 frames, and at most 30 (of 0.1 s) past the input's last byte.
 // Whatever comes, nothing reads past a list or a state
 // batch, the scene stays in one of its states, a door flag is only ever
 // set for rooms 0 to 2, the talk target is a placed character or none, and
@@ -44,13 +44,15 @@ constexpr int kFrames = 300;
 // Frames run once the input has no bytes left: the scene then gets no
 // message and no request, and only its own clocks move it on. Its longest
 // chain of clocks (the return: 10 frames, a 0.75 s walk and a 1.5 s fade;
-// the intro's 1.85 s walk) ends within 90 frames (3 s at 30 a second).
-// Replaying a grown corpus of 304 inputs, running 30, 60 or 120 such frames
-// in place of all that are left covered as many edges as running them all
-// (cov 8222-8262 against 8211-8259 over repeated runs, the scene's own
-// spread), and none lost about 300 edges, so the frames past these
-// reach no further code.
-constexpr int kSettleFrames = 90;
+// the intro's 1.85 s walk) ends within 3 s. These frames were most of an
+// input's frames (its bytes last some 40), and each walks the whole task
+// tree, so they step the clocks 0.1 s at a time: 30 frames make the 3 s.
+// Replaying a grown corpus of 969 inputs, 30 such frames covered more edges
+// than 90 of 1/30 s (cov 8109-8111 against 8063-8065), and the 90 as many
+// as running all the frames that were left.
+constexpr int kSettleFrames = 30;
+constexpr float kFrameTime = 1.0f / 30.0f;
+constexpr float kSettleFrameTime = 0.1f;
 constexpr std::uint32_t kMaxListEntries = 40;
 constexpr std::int32_t kCodes[] = {36, 37, 38, 39, 100014, 100050, 180016, 180118, 220120, 46, 49, 100013};
 constexpr std::int32_t kCategories[] = {1, 32, 512, 2048, 4, 0xA21, 0};
@@ -140,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           menu->currentPage()->setState(vask::MenuPageBase::kStateClosed);
         }
       }
-      camp->updateStage(1.0f / 30.0f);
-      vask::fuzz::runFrame(world, 1.0f / 30.0f);
+      const float dt = settling > 0 ? kSettleFrameTime : kFrameTime;
+      camp->updateStage(dt);
+      vask::fuzz::runFrame(world, dt);
       checkScene(*camp);
     }
     base.endInput();
