@@ -195,11 +195,17 @@ void StageSelectSkyBall::updateIdleWobble(float dt) {
   wobbleTimeBob_ = std::fmod(wobbleTimeBob_ + dt, kWobblePeriod);
 }
 
-// The effect itself is attached to the ball's gadget once it exists.
 void StageSelectSkyBall::playAreaEffect(std::int32_t n) {
-  if (n == areaEffect_) return;
+  if (n == areaEffect_ || !hasBall()) return;
+  stopBallEffects(kAreaEffectKind);
+  effects_->attach(n >= 0 && n < kAreaEffectCount ? kAreaEffects[n] : "", kAreaEffectKind);
   areaEffect_ = n;
   ballEffectOn_ = true;
+}
+
+void StageSelectSkyBall::playModeEffect(const char* name) {
+  stopBallEffects(kModeEffectKind);
+  if (name && hasBall()) effects_->attach(name, kModeEffectKind);
 }
 
 void StageSelectSkyBall::beginTransition(float seconds, float turnBase, bool smallMapMode) {
@@ -212,11 +218,12 @@ void StageSelectSkyBall::beginTransition(float seconds, float turnBase, bool sma
 }
 
 void StageSelectSkyBall::leaveSmallMap() {
-  stopBallEffects();
+  stopBallEffects(kAreaEffectKind);
   areaEffectAreaId_ = 0;
 }
 
-void StageSelectSkyBall::stopBallEffects() {
+void StageSelectSkyBall::stopBallEffects(std::int32_t kind) {
+  if (hasBall()) effects_->stop(kind);
   areaEffect_ = -1;
   ballEffectOn_ = false;
 }

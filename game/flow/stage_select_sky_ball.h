@@ -8,10 +8,12 @@
 //
 // It keeps the ball's pose (position, Euler angles x, y, z in radians, y
 // the yaw; rotation about y, then x, then z), its motion, the locators it
-// is given, the large view's anchor and the area effect it would attach.
-// The stage select puts the pose onto the ball's gadget ("ACS_SKY_BALL")
-// every frame and gives it the gadget model's joints as the locators; no
-// effect is attached here.
+// is given, the large view's anchor and the ball's effects. The stage
+// select puts the pose onto the ball's gadget ("ACS_SKY_BALL") every frame,
+// gives it the gadget model's joints as the locators and the gadget as the
+// place its effects play (StageSelectBallEffects): the chosen area's effect
+// under kind 2, the screen mode's under kind 4. Every stop of a kind leaves
+// no area effect on (areaEffect -1). Without a ball nothing plays.
 //
 // Threads: the task tree's thread.
 
@@ -21,6 +23,19 @@
 #include "engine/core/vector_math.h"
 
 namespace vask {
+
+// Where the ball's effects play: the ball's gadget.
+class StageSelectBallEffects {
+public:
+  virtual ~StageSelectBallEffects() = default;
+  // False while there is no ball to play on.
+  virtual bool hasBall() const = 0;
+  // The effect of the name attached to the ball under the kind (the id its
+  // stop names).
+  virtual void attach(const char* name, std::int32_t kind) = 0;
+  // The ball's effects of the kind (kAllEffectKinds: every one).
+  virtual void stop(std::int32_t kind) = 0;
+};
 
 class StageSelectSkyBall {
 public:
@@ -40,6 +55,13 @@ public:
   static const Vector4 kModelRotationOffset;
   // The area effects "xu_stageselectarea_000_00" .. "_04".
   static constexpr std::int32_t kAreaEffectCount = 5;
+  static constexpr const char* kAreaEffects[kAreaEffectCount] = {
+      "xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
+      "xu_stageselectarea_000_03", "xu_stageselectarea_000_04"};
+  // The kinds the ball's effects are attached under.
+  static constexpr std::int32_t kAreaEffectKind = 2;
+  static constexpr std::int32_t kModeEffectKind = 4;
+  static constexpr std::int32_t kAllEffectKinds = -2;
 
   StageSelectSkyBall();
 
@@ -70,13 +92,21 @@ public:
   void updateBallTurn(float dt, const char* areaKey);
   void updateBallPosition(float dt);
   void updateIdleWobble(float dt);
-  // The area effect n attached (an index outside 0-4: an empty name).
+  // The effects' place (null: none; not owned).
+  void setEffects(StageSelectBallEffects* effects) { effects_ = effects; }
+  // The area effect n attached under kind 2 in place of the one before (an
+  // index outside 0-4: an empty name); nothing for the one on already or
+  // without a ball.
   void playAreaEffect(std::int32_t n);
+  // The screen mode's effect attached under kind 4 in place of the one
+  // before (a null name: none).
+  void playModeEffect(const char* name);
   // The small map's turn: the transition from where the ball is.
   void beginTransition(float seconds, float turnBase, bool smallMapMode);
   void leaveSmallMap();
-  // The ball's effects stop: no area effect is on.
-  void stopBallEffects();
+  // The ball's effects of the kind stop (kAllEffectKinds: every one): no
+  // area effect is on.
+  void stopBallEffects(std::int32_t kind = kAllEffectKinds);
   // The ball snaps to its target.
   void snap();
 
@@ -101,6 +131,7 @@ public:
 
 private:
   const Vector4* findLocator(std::uint32_t nameId) const;
+  bool hasBall() const { return effects_ && effects_->hasBall(); }
 
   Vector4 position_;
   Vector4 angles_;
@@ -121,6 +152,7 @@ private:
   Vector4 modelRotationOffset_;
   ovn::SimpleVector<Locator> locators_;
   bool smallMapMode_ = true;
+  StageSelectBallEffects* effects_ = nullptr;
 };
 
 }  // namespace vask

@@ -123,6 +123,7 @@ StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenc
       flag_(param.flag),
       subscription_(kCategoryEventTutorial, [](const messageData&) {}) {
   for (auto& page : pages_) page.setGrowth(2.0f);
+  ball_.setEffects(&ballEffects_);
   PauseTask::createInstance(this);
   if (const FlowServices& services = flowServices(); services.createGadgetManager) {
     services.createGadgetManager(this, nullptr);
@@ -203,6 +204,14 @@ bool StageSelectTask::spawnSkyBall() {
 
 GadgetBase* StageSelectTask::skyBallGadget() const {
   return skyBall_.isAlive() ? asGadget(skyBall_.get<ActorBase>()) : nullptr;
+}
+
+void StageSelectTask::SkyBallEffects::attach(const char* name, std::int32_t kind) {
+  if (GadgetBase* ball = task_.skyBallGadget()) ball->playEffectFollow(name, kind, 1.0f);
+}
+
+void StageSelectTask::SkyBallEffects::stop(std::int32_t kind) {
+  if (GadgetBase* ball = task_.skyBallGadget()) ball->stopEffects(kind, false);
 }
 
 bool StageSelectTask::setUpSkyBall() {
@@ -527,11 +536,10 @@ void StageSelectTask::registerEffects() {
   effectListId_ = pool->addResidentFromList(kEffectListName, files);
 }
 
-// The mode effect attached to the ball joins here once the ball's gadget
-// exists; its area effect is let go with it.
-void StageSelectTask::enterScreenMode(std::int32_t look, std::int32_t otherLook, const char* onceEffect) {
+void StageSelectTask::enterScreenMode(std::int32_t look, std::int32_t otherLook, const char* onceEffect,
+                                      const char* ballEffect) {
   stopOwnedEffects(this);
-  ball_.stopBallEffects();
+  ball_.stopBallEffects(StageSelectSkyBall::kModeEffectKind);
   if (SceneEffectArea* area = SceneEffectArea::getInstance(); area && area->activeBaseIndex_ != look) {
     const bool blend = area->activeBaseIndex_ == otherLook;
     area->activeBaseIndex_ = look;
@@ -541,6 +549,7 @@ void StageSelectTask::enterScreenMode(std::int32_t look, std::int32_t otherLook,
       area->applyArea();
     }
   }
+  ball_.playModeEffect(ballEffect);
   EffectPool::Found found;
   if (EffectPool* pool = EffectPool::getInstance(); pool && pool->findByName(onceEffect, found)) {
     constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -550,9 +559,13 @@ void StageSelectTask::enterScreenMode(std::int32_t look, std::int32_t otherLook,
   }
 }
 
-void StageSelectTask::enterReductionMode() { enterScreenMode(kLookSmallMap, kLookLargeView, kSmallMapOnce); }
+void StageSelectTask::enterReductionMode() {
+  enterScreenMode(kLookSmallMap, kLookLargeView, kSmallMapOnce, kSmallMapAttached);
+}
 
-void StageSelectTask::enterExpansionMode() { enterScreenMode(kLookLargeView, kLookSmallMap, kLargeViewOnce); }
+void StageSelectTask::enterExpansionMode() {
+  enterScreenMode(kLookLargeView, kLookSmallMap, kLargeViewOnce, kLargeViewAttached);
+}
 
 void StageSelectTask::setInfoCaption(std::int32_t mode, bool open) {
   D2AScrollInfo* info = D2AScrollInfo::getInstance();

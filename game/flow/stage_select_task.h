@@ -21,7 +21,9 @@
 // map, 3 in the large view; back to 1 at the end). The ball is a model
 // gadget ("ACS_SKY_BALL") whose joints are its locators: it takes the
 // motion's pose every frame, in front of the screen's fixed camera unit
-// "StageSelect". The info scroll shows no texts.
+// "StageSelect", and carries the ball's effects (the chosen area's, the
+// screen mode's), which stop before the task lets it go. The info scroll
+// shows no texts.
 //
 // Threads: the task tree's thread.
 
@@ -112,7 +114,8 @@ public:
   void registerEffects();
   // The screen mode's effects and look: every effect the task owns stops,
   // the scene look becomes the mode's (blended from the other mode's, else
-  // at once) and the mode's effect plays once at the origin.
+  // at once), the mode's effect is attached to the ball in place of the
+  // other mode's and its once-played effect plays at the origin.
   void enterReductionMode();
   void enterExpansionMode();
 
@@ -154,9 +157,7 @@ public:
   // ---- Area groups ----
   static constexpr std::int32_t kAreaGroupCount = 5;
   // The stage-select area effect of each group.
-  static constexpr const char* kAreaEffects[kAreaGroupCount] = {
-      "xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
-      "xu_stageselectarea_000_03", "xu_stageselectarea_000_04"};
+  static constexpr auto& kAreaEffects = StageSelectSkyBall::kAreaEffects;
   // The group of a stage record's area name: "roma_01".."roma_10" 0,
   // "heian_*" 1, "mirsel_*" 2, "kodai_*" 3, "teito_*" 4 (the first match
   // wins); an empty, null or unknown name 0.
@@ -183,7 +184,7 @@ private:
   void markSeen(std::uint32_t stageId);
 
   void enterSelect();
-  void enterScreenMode(std::int32_t look, std::int32_t otherLook, const char* onceEffect);
+  void enterScreenMode(std::int32_t look, std::int32_t otherLook, const char* onceEffect, const char* ballEffect);
   void setInfoCaption(std::int32_t mode, bool open);
   std::uint32_t findNewlyCleared() const;
   std::uint32_t findNewlyUnlocked() const;
@@ -226,7 +227,19 @@ private:
   bool flag_;
   UserSlotData userData_;
   ovn::SimpleVector<std::uint32_t> pages_[kPageCount];
+  // The ball's effects play on its gadget, while it is there.
+  class SkyBallEffects final : public StageSelectBallEffects {
+  public:
+    explicit SkyBallEffects(const StageSelectTask& task) : task_(task) {}
+    bool hasBall() const override { return task_.skyBallGadget() != nullptr; }
+    void attach(const char* name, std::int32_t kind) override;
+    void stop(std::int32_t kind) override;
+
+  private:
+    const StageSelectTask& task_;
+  };
   StageSelectSkyBall ball_;
+  SkyBallEffects ballEffects_{*this};
   // The ball's gadget actor.
   ovn::WeakHandle skyBall_;
   CameraUnitPtr cameraUnit_;

@@ -395,7 +395,11 @@ void addLoadingScreenFiles(SampleFiles& files) {
 
 // The stage select's effect packages, its resident list read when the
 // screen loads: the five area effects and the two screen modes' pairs; and
-// its globe's model, a joint and a marker for each stage's area.
+// its globe's model, a joint and a marker for each stage's area. The
+// effects the screen attaches to the globe (the area effects and the
+// modes' second ones) are packages without a node: every particle drawn
+// takes its steps of the process-wide random sequence, which the scenes
+// after the stage select draw from as well.
 void addStageSelectFiles(SampleFiles& files) {
   std::vector<SkyBallArea> areas;
   for (const sample::StageArea& area : sample::kStageAreas) {
@@ -405,10 +409,15 @@ void addStageSelectFiles(SampleFiles& files) {
   add(files, std::string("resource/target/win/model/") + sample::kSkyBallModel + ".mdl",
       skyBallModelPack(sample::kSkyBallModel, sample::kSkyBallRadius, areas), SampleUse::kNamed,
       "resource/common/database/gadget/gadget.bin");
-  for (const char* name : {"xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
-                           "xu_stageselectarea_000_03", "xu_stageselectarea_000_04", "xu_stageselect_001_00",
-                           "xu_stageselect_000_00", "xu_stageselect_001_01", "xu_stageselect_000_01"}) {
+  for (const char* name : {"xu_stageselect_001_00", "xu_stageselect_000_00"}) {
     addMenuEffectPackage(files, name, SampleUse::kNamed);
+  }
+  const std::string empty = EfpPackageWriter().text();
+  for (const char* name : {"xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
+                           "xu_stageselectarea_000_03", "xu_stageselectarea_000_04", "xu_stageselect_001_01",
+                           "xu_stageselect_000_01"}) {
+    add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(empty.begin(), empty.end()),
+        SampleUse::kNamed);
   }
 }
 

@@ -1,12 +1,15 @@
 // The stage select's globe as recorded poses: the turn's length and its
 // forward direction, the spins on the small map and in the hand-over, the
-// idle wobble's period and size, the hemisphere of a locator and the area
-// effect chosen by an area key.
+// idle wobble's period and size, the hemisphere of a locator, the area
+// effect chosen by an area key and the effects the ball gets under their
+// kinds.
 #include "game/flow/stage_select_sky_ball.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/name_id.h"
 
@@ -103,11 +106,50 @@ TEST(StageSelectSkyBall, LocatorHemisphereAndAreaEffects) {
   EXPECT_EQ(StageSelectSkyBall::areaEffectIndex("teito_03"), 4);
   EXPECT_EQ(StageSelectSkyBall::areaEffectIndex("teito_11"), 0);
   EXPECT_EQ(StageSelectSkyBall::areaEffectIndex(nullptr), 0);
-  // Once the turn is done the area's effect is attached, once.
+}
+
+// The ball's effects as its gadget gets them: attached under a kind, a
+// stop of the kind first; "stop k" for a stop, "name k" for an attach.
+class RecordedBallEffects final : public StageSelectBallEffects {
+public:
+  bool hasBall() const override { return ball; }
+  void attach(const char* name, std::int32_t kind) override { calls.push_back(std::string(name) + " " + std::to_string(kind)); }
+  void stop(std::int32_t kind) override { calls.push_back("stop " + std::to_string(kind)); }
+
+  bool ball = true;
+  std::vector<std::string> calls;
+};
+
+// Once the turn is done the area's effect goes onto the ball under kind 2,
+// once; an index outside the five attaches an empty name; the screen
+// mode's effect goes under kind 4 and leaves no area effect on; leaving the
+// small map stops kind 2, the end every kind. Without a ball nothing plays.
+TEST(StageSelectSkyBall, TheAreaAndModeEffectsGoOntoTheBallUnderTheirKinds) {
+  RecordedBallEffects effects;
   StageSelectSkyBall turned = aimed(0.0f, 0.2f);
+  turned.setEffects(&effects);
   for (int i = 0; i < 60; ++i) turned.updateBallTurn(1.0f / 30.0f, "kodai_05");
   EXPECT_EQ(turned.areaEffect(), 3);
+  EXPECT_EQ(effects.calls, (std::vector<std::string>{"stop 2", "xu_stageselectarea_000_03 2"}));
+  effects.calls.clear();
+  turned.playAreaEffect(3);
+  turned.playAreaEffect(7);
+  EXPECT_EQ(effects.calls, (std::vector<std::string>{"stop 2", " 2"}));
+  EXPECT_EQ(turned.areaEffect(), 7);
+  effects.calls.clear();
+  turned.playModeEffect("xu_stageselect_000_01");
+  EXPECT_EQ(effects.calls, (std::vector<std::string>{"stop 4", "xu_stageselect_000_01 4"}));
+  EXPECT_EQ(turned.areaEffect(), -1);
+  effects.calls.clear();
   turned.leaveSmallMap();
+  turned.stopBallEffects();
+  EXPECT_EQ(effects.calls, (std::vector<std::string>{"stop 2", "stop -2"}));
+
+  effects.ball = false;
+  effects.calls.clear();
+  turned.playAreaEffect(1);
+  turned.playModeEffect("xu_stageselect_001_01");
+  EXPECT_TRUE(effects.calls.empty());
   EXPECT_EQ(turned.areaEffect(), -1);
 }
 
