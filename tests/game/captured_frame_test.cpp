@@ -105,8 +105,9 @@ void blankBox(Picture& frame, std::uint32_t x0, std::uint32_t y0, std::uint32_t 
 void blankHudOpeningBox(Picture& frame) { blankBox(frame, 0, 204, 120, 80); }
 
 // The help bar's line scrolls along the bottom edge (a 640 x 360 frame)
-// from when the bar came in, which follows the loads' timing.
-void blankHelpBarLine(Picture& frame) { blankBox(frame, 0, 343, 640, 17); }
+// from when the bar came in, which follows the loads' timing: the
+// band under the bar's rule, where its text and key caps stand.
+void blankHelpBarLine(Picture& frame) { blankBox(frame, 0, 337, 640, 23); }
 
 class CapturedFrames : public ::testing::Test {
 protected:
