@@ -19,6 +19,8 @@ namespace vask {
 namespace {
 
 constexpr std::uint32_t kTextRoomNotFound = ovn::crc32Constant("SYS_COMMON_net_room_not_found");
+// The dialog slot of the page's notice.
+constexpr std::int32_t kNoticeDialog = 0;
 
 bool holdsMember(const RoomEntry& entry) {
   for (const RoomEntry::Member& m : entry.members) {
@@ -124,6 +126,13 @@ void NetworkRoomSelect::refresh() {
   bool changed = false;
   list_.pollCurrentRoom(changed);
   rebuildDetail();
+  // The notice of an empty list goes once rooms are listed: on the local
+  // network the rooms come with their hosts' hellos while the page is open,
+  // and the notice would stand over the room it denies.
+  if (roomCount() > 0) {
+    const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(kNoticeDialog);
+    if (dialog && dialog->state() != 0 && dialog->messageId() == kTextRoomNotFound) closeDialog(false, kNoticeDialog);
+  }
 }
 
 void NetworkRoomSelect::rebuildDetail() {
@@ -176,7 +185,7 @@ void NetworkRoomSelect::open() {
   detail_.open();
   list_.open();
   echoStep("online room select: %d rooms, room %d", static_cast<int>(roomCount()), static_cast<int>(roomUnderCursor()));
-  if (roomCount() == 0) openDecisionDialog(kTextRoomNotFound, false, 0, false, 0);
+  if (roomCount() == 0) openDecisionDialog(kTextRoomNotFound, false, 0, false, kNoticeDialog);
 }
 
 void NetworkRoomSelect::startClose() {

@@ -113,6 +113,8 @@ void CommonFrexibleDialog::clearRows() {
   rowCount_ = 0;
   totalHeight_ = 0.0f;
   bottomAnchor_ = 0.0f;
+  // A dialog built anew from text names no message id of the one before.
+  messageId_ = 0;
   if (view_) {
     view_->setColumnCount(0);
     // The dress panel belongs to a dress row: without one it stays hidden.

@@ -126,7 +126,8 @@ public:
   std::uint32_t rowCount() const { return rowCount_; }
   float totalHeight() const { return totalHeight_; }
   void addRow(std::int32_t kind, std::uint32_t count);
-  // Rows, total height, bottom anchor and the dress panel's flag back to none.
+  // Rows, total height, bottom anchor, message id and the dress panel's flag back
+  // to none.
   void clearRows();
   // Above 1: the window's lower edge stands this far above the screen's.
   void setBottomAnchor(float anchor) { bottomAnchor_ = anchor; }
