@@ -135,6 +135,9 @@ StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenc
 void StageSelectTask::setupCamera() {
   CameraController* cameras = CameraController::getInstance();
   if (!cameras || !cameras->createUnit(cameraUnit_, kCameraName, kCamera2D, kCameraPriority, 0, 0)) return;
+  // Placed at the origin; the unit's own update puts its eye 3 units in
+  // front of it, looking back at it.
+  setCameraUnitFocus(cameraUnit_, ovn::math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
   activateCameraUnit(cameraUnit_, true, 0.0f);
 }
 
