@@ -428,14 +428,20 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
   files.emplace_back("com_p_resource_player_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"loop_short", 50, 60}},
                                           resources));
-  // The dress customise screen.
+  // The dress customise screen right of the list (which takes the left up
+  // to x 950 of the 1920 x 1080 screen): the equipped dress (its mark, name
+  // and rank over its panel) beside the preview of the dress under the
+  // cursor, each panel at nine tenths of its 480 units, the resources under
+  // the equipped one.
   files.emplace_back("basecamp_l_mcode_custom_00.d2b",
-                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("com_p_resource_player_00", {900.0f - x, 40.0f - y}),
-                                                      d2bWidgetRef("basecamp_g_mcode_equip_00", {700.0f, 120.0f}),
-                                                      d2bWidgetRef("com_g_mcode_custom_00", {700.0f, 400.0f})}));
+                     writeD2bWidgetLayout(inLoopOut, {d2bWidgetRef("com_p_resource_player_00", {990.0f - x, 640.0f - y}),
+                                                      d2bWidgetRef("basecamp_g_mcode_equip_00", {990.0f, 110.0f, 0.9f, 0.9f}),
+                                                      d2bWidgetRef("com_g_mcode_custom_00", {1450.0f, 164.0f, 0.9f, 0.9f})}));
   files.emplace_back("basecamp_g_mcode_equip_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}},
-                                          {"m_name_00", "t_icon_equip_00", d2bWidgetRef("com_g_icon_mcode_00"),
+                                          {D2bWidgetObject("m_name_00", {44.0f, 8.0f, 28.0f, 28.0f}),
+                                           D2bWidgetObject("t_icon_equip_00", {0.0f, 8.0f, 30.0f, 30.0f}),
+                                           d2bWidgetRef("com_g_icon_mcode_00", {400.0f, 0.0f}),
                                            d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
   // The dress detail window.
   std::vector<D2bWidgetObject> detail = {"m_name_00", "m_caption_00", "m_caption_01", d2bWidgetRef("com_g_icon_mcode_00")};

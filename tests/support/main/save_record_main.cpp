@@ -18,10 +18,9 @@
 // home base's crafting is open (the record's flags 3 and 9: the item craft
 // and its install-skill craft, the residents of the dormitory), the
 // record holds 20,000 QP and materials, every install-skill and dress
-// recipe of the sample tree is open (new), and the record owns two install skills at
-// their maximum level, the materials of two of those recipes.
-// The options are the
-// constructed ones. Exit code
+// recipe of the sample tree is open (new), and the record owns two install
+// skills at their maximum level, the materials of two of those recipes,
+// and one dress (not worn). The options are the constructed ones. Exit code
 // 0 on success, 1 on a failure (with a message on standard error), 2 on a
 // bad command line.
 
@@ -54,6 +53,8 @@ constexpr std::int32_t kCampMaterials[3] = {3, 2, 0};
 // skill (Guard up), each at its maximum level of 3.
 constexpr std::int32_t kCampOwnedSkills[2] = {1, ovn::test::sample::kCampSkills[0].id};
 constexpr std::int32_t kCampOwnedLevel = 3;
+// The owned dress: the tree's second.
+constexpr std::size_t kCampOwnedDressIndex = 1;
 
 // A stage's index in the sample tree's stage list, which the record's stage
 // table follows: the story stages in their order, then the another-battle
@@ -115,6 +116,23 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const 
       owned.entries[i].level = kCampOwnedLevel;
       owned.entries[i].serial = owned.serialCounter++;
     }
+    // An owned dress in the offline table's first entry as the item
+    // database makes it (its made flag, id and charm skill: one use, its
+    // fixed level and the skill's one level more), not worn: no entry is
+    // selected.
+    const ovn::test::sample::CraftDress& made = ovn::test::sample::kCraftDresses[kCampOwnedDressIndex];
+    vask::UserSlotData::DressBytes dress;
+    auto put32 = [&dress](std::int32_t at, std::int32_t value) {
+      for (std::int32_t b = 0; b < 4; ++b) {
+        dress.bytes[at + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * b));
+      }
+    };
+    put32(0, 1);
+    put32(4, made.id);
+    put32(20, made.charmSkills[0]);
+    put32(24, 1);
+    dress.bytes[28] = static_cast<std::uint8_t>(made.charmLevels[0] + 1);
+    record.storeDress(0, 0, dress);
   }
   for (const std::string& stage : stages) record.unlockStage(ovn::crc32String(stage.c_str()));
   if (!stages.empty()) record.setFlagAt(vask::UserSlotData::kFlagFirstStageDone, 1);
