@@ -11,6 +11,7 @@
 #include "game/database/item_data.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_flexible_list_menu.h"
+#include "game/ui/d2a_typed_lists.h"
 
 namespace vask {
 namespace {
@@ -40,8 +41,9 @@ BasecampItemDisassembly::BasecampItemDisassembly(ovn::TaskBase* parent)
     : BasecampCraftPageBase(parent, "BasecampItemDisassembly", kPageId) {
   FlexibleListMenuParams params;
   params.rows = kListRows;
-  list_ = ovn::memory::createTagged<D2aFlexibleListScrollMenu>("BasecampItemDisassembly::list_",
-                                                               ovn::memory::getHeap(0), params);
+  // The disassembly window: its rows show a dress's code mark or an install
+  // skill's icon by the row's item.
+  list_ = ovn::memory::createTagged<D2aDisassembleMenu>("BasecampItemDisassembly::list_", ovn::memory::getHeap(0), params);
   for (const std::int32_t kind : kItemDisassemblyTabs) addTab(kind);
   D2aItemDisassembly::createInstance(this);
 }

@@ -32,6 +32,7 @@
 #include "game/ui/d2a_common_button.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_skill_list.h"
+#include "game/ui/d2a_typed_lists.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/game/ui/d2a_object_reads.h"
@@ -207,6 +208,8 @@ TEST_F(CraftPagesTest, DisassemblyAsksWithTheLevelTakesTheItemApartAndKeepsTheCu
   EXPECT_EQ(page->currentTabKind(), 15);
   ASSERT_EQ(page->rows().count(), 2u);
   EXPECT_EQ(page->rows()[0].value1, 80);
+  // Its window is the disassembly's, whose rows pick the icon by the item.
+  EXPECT_NE(dynamic_cast<D2aDisassembleMenuListScroll*>(page->list()->list()), nullptr);
   page->list()->selectById(1);
   pressKey(kMenuKeyDecide);
   EXPECT_EQ(page->dialogKind(), BasecampItemDisassembly::kDialogDisassemble);
