@@ -147,29 +147,35 @@ std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, c
 }
 
 std::vector<std::uint8_t> skinnedMeshResources(const std::string& streamName, const ColouredMesh& mesh) {
+  return skinnedMeshResources({{streamName, mesh}});
+}
+
+std::vector<std::uint8_t> skinnedMeshResources(const std::vector<std::pair<std::string, ColouredMesh>>& streams) {
   // POSITION, COLOR, BLENDINDICES (the joint, then three zeros),
   // BLENDWEIGHT (255, 0, 0, 0) and NORMAL: 36 bytes a vertex.
   constexpr std::size_t kStride = 36;
-  std::vector<std::uint8_t> vertices(mesh.vertices.size() * kStride, 0);
-  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-    std::uint8_t* at = vertices.data() + i * kStride;
-    std::memcpy(at, &mesh.vertices[i], sizeof(ColouredVertex));
-    at[16] = i < mesh.joints.size() ? mesh.joints[i] : 0;
-    at[20] = 255;
-    if (i < mesh.normals.size()) {
-      const float normal[3] = {mesh.normals[i].x, mesh.normals[i].y, mesh.normals[i].z};
-      std::memcpy(at + 24, normal, sizeof normal);
-    }
-  }
-  std::vector<std::uint8_t> indices(mesh.indices.size() * sizeof(std::uint16_t));
-  if (!indices.empty()) std::memcpy(indices.data(), mesh.indices.data(), indices.size());
   GpuResourceWriter w;
   const std::uint32_t list =
       w.elementList({{0, 0, 12, kFloat3}, {12, 0, 4, kUnorm4}, {16, 0, 4, kUint4}, {20, 0, 4, kUnorm4}, {24, 0, 12, kFloat3}});
-  const std::uint32_t buffer = w.vertexBuffer(vertices, static_cast<std::uint32_t>(mesh.vertices.size()), kStride);
-  w.vertexStream(streamName.c_str(), kTriangleList, static_cast<std::uint32_t>(mesh.indices.size()),
-                 w.indexBuffer(indices, kIndex16), {{list, buffer}});
-  w.opaque("VXBO", streamName.c_str(), boundsRecord(mesh));
+  for (const auto& [streamName, mesh] : streams) {
+    std::vector<std::uint8_t> vertices(mesh.vertices.size() * kStride, 0);
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+      std::uint8_t* at = vertices.data() + i * kStride;
+      std::memcpy(at, &mesh.vertices[i], sizeof(ColouredVertex));
+      at[16] = i < mesh.joints.size() ? mesh.joints[i] : 0;
+      at[20] = 255;
+      if (i < mesh.normals.size()) {
+        const float normal[3] = {mesh.normals[i].x, mesh.normals[i].y, mesh.normals[i].z};
+        std::memcpy(at + 24, normal, sizeof normal);
+      }
+    }
+    std::vector<std::uint8_t> indices(mesh.indices.size() * sizeof(std::uint16_t));
+    if (!indices.empty()) std::memcpy(indices.data(), mesh.indices.data(), indices.size());
+    const std::uint32_t buffer = w.vertexBuffer(vertices, static_cast<std::uint32_t>(mesh.vertices.size()), kStride);
+    w.vertexStream(streamName.c_str(), kTriangleList, static_cast<std::uint32_t>(mesh.indices.size()),
+                   w.indexBuffer(indices, kIndex16), {{list, buffer}});
+    w.opaque("VXBO", streamName.c_str(), boundsRecord(mesh));
+  }
   // The effect's own shader records, which its shader pack's first pair
   // takes the place of.
   w.shaderBinding("VXSB", "vs", w.shaderCode("VXSH", "vs_code", skinVertexShader()), kGpuNoOffset, kGpuNoOffset);

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/vector_math.h"
@@ -68,6 +69,9 @@ std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, c
 // The GPU resource block holding the skinned mesh (its joints one per
 // vertex) as the vertex stream streamName.
 std::vector<std::uint8_t> skinnedMeshResources(const std::string& streamName, const ColouredMesh& mesh);
+// The same for several skinned meshes, each its own vertex stream of the
+// name beside it.
+std::vector<std::uint8_t> skinnedMeshResources(const std::vector<std::pair<std::string, ColouredMesh>>& streams);
 
 // The shader packs of the effects "lit" and "skin" (".csp").
 std::vector<std::uint8_t> litShaderPack();

@@ -95,7 +95,13 @@ Figure& Figure::joint(const std::string& name, const std::string& parent, std::a
 
 Figure& Figure::box(const std::string& joint, std::array<float, 3> centre, std::array<float, 3> half,
                     std::uint32_t colour) {
-  boxes.push_back({find(joint), centre, half, colour});
+  boxes.push_back({find(joint), centre, half, colour, {}});
+  return *this;
+}
+
+Figure& Figure::box(const std::string& primitive, const std::string& joint, std::array<float, 3> centre,
+                    std::array<float, 3> half, std::uint32_t colour) {
+  boxes.push_back({find(joint), centre, half, colour, primitive});
   return *this;
 }
 
@@ -113,7 +119,7 @@ std::vector<std::string> Figure::jointNames() const {
   return names;
 }
 
-std::vector<std::uint8_t> figureScene(const char* name) {
+std::vector<std::uint8_t> figureScene(const char* name, const std::vector<std::string>& parts) {
   SceneStreamWriter w;
   const auto s = [&w](const char* text) { return w.str(text); };
   w.names(s(name), kNoString);
@@ -123,7 +129,10 @@ std::vector<std::uint8_t> figureScene(const char* name) {
   // The body, and its outline shell: the same mesh as a no-shadow
   // primitive, which draws over the body unseen and gives a character's
   // mask its shape (the mask draws no primitive that casts a shadow).
-  w.variation(s("main"), {{s("body"), kNoString, 0, s("skin"), 0, 0}, {s("body_NOSHADOW"), kNoString, 0, s("skin"), 0, 0}});
+  std::vector<std::vector<std::uint32_t>> primitives = {{s("body"), kNoString, 0, s("skin"), 0, 0},
+                                                         {s("body_NOSHADOW"), kNoString, 0, s("skin"), 0, 0}};
+  for (const std::string& part : parts) primitives.push_back({s(part.c_str()), kNoString, 0, s(part.c_str()), 0, 0});
+  w.variation(s("main"), primitives);
   return w.bytes();
 }
 
@@ -158,13 +167,24 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
       if (figure.joints[k].parent == figure.joints[j].parent) joint.nextSibling = k;
     tree.joints.push_back(joint);
   }
+  std::vector<std::pair<std::string, ColouredMesh>> streams = {{"skin", std::move(mesh)}};
+  std::vector<std::string> parts;
   for (const FigureBox& box : figure.boxes) {
+    std::size_t stream = 0;
+    if (!box.primitive.empty()) {
+      while (stream < streams.size() && streams[stream].first != box.primitive) ++stream;
+      if (stream == streams.size()) {
+        streams.push_back({box.primitive, ColouredMesh{}});
+        parts.push_back(box.primitive);
+      }
+    }
     const std::array<float, 3> at = figure.bindPosition(box.joint);
-    mesh.addBox(math::Vector4{at[0] + box.centre[0], at[1] + box.centre[1], at[2] + box.centre[2], 0.0f},
-                math::Vector4{box.half[0], box.half[1], box.half[2], 0.0f}, box.colour,
-                static_cast<std::uint8_t>(std::max<std::int16_t>(box.joint, 0)));
+    streams[stream].second.addBox(
+        math::Vector4{at[0] + box.centre[0], at[1] + box.centre[1], at[2] + box.centre[2], 0.0f},
+        math::Vector4{box.half[0], box.half[1], box.half[2], 0.0f}, box.colour,
+        static_cast<std::uint8_t>(std::max<std::int16_t>(box.joint, 0)));
   }
-  return writePackBlocks({figureScene(name), skinnedMeshResources("skin", mesh), std::nullopt,
+  return writePackBlocks({figureScene(name, parts), skinnedMeshResources(streams), std::nullopt,
                           writeSkeletonFile(tree), figureAnimationSkeleton(figure)});
 }
 

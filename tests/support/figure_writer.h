@@ -32,6 +32,10 @@ struct FigureBox {
   std::array<float, 3> centre{0.0f, 0.0f, 0.0f};  // from the joint, bind pose
   std::array<float, 3> half{0.1f, 0.1f, 0.1f};
   std::uint32_t colour = 0xFFFFFFFFu;  // as coloured_mesh_writer.h's rgba
+  // The primitive it belongs to: empty for the body; a name ending in
+  // "_before" or "_after" makes a primitive a visibility switch shows or
+  // hides.
+  std::string primitive;
 };
 
 struct Figure {
@@ -44,17 +48,22 @@ struct Figure {
   Figure& joint(const std::string& name, const std::string& parent, std::array<float, 3> offset);
   // A box bound to joint, centred at centre from the joint's bind position.
   Figure& box(const std::string& joint, std::array<float, 3> centre, std::array<float, 3> half, std::uint32_t colour);
+  // The same box in the primitive of that name (its own vertex stream).
+  Figure& box(const std::string& primitive, const std::string& joint, std::array<float, 3> centre,
+              std::array<float, 3> half, std::uint32_t colour);
   // The bind-pose position of joint in model space.
   std::array<float, 3> bindPosition(std::int16_t joint) const;
   std::vector<std::string> jointNames() const;
 };
 
 // The scene stream of a figure's model: one primitive "body" of the stream
-// "skin" with material "skin" drawn by the effect "skin", named name.
-std::vector<std::uint8_t> figureScene(const char* name);
+// "skin" with material "skin" drawn by the effect "skin", named name; then
+// a primitive of each of parts, each of the stream of its name.
+std::vector<std::uint8_t> figureScene(const char* name, const std::vector<std::string>& parts = {});
 struct ColouredMesh;
 
-// The model pack of figure named name.
+// The model pack of figure named name; boxes of a primitive of their own
+// are that primitive's.
 std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure);
 // The same with the figure's boxes added to mesh, a skinned mesh whose
 // vertices are bound to the figure's joints (coloured_mesh_writer.h).

@@ -370,6 +370,14 @@ inline constexpr float kSniperAimSeconds = 0.8f;
 // Its aimed shot's reach: it shoots at a hero from kSniperRange[0] to
 // kSniperRange[1] away.
 inline constexpr float kSniperRange[2] = {2.0f, 28.0f};
+// The robot boss's ground: in each area's enemy file a sub area like the
+// sniper's, a circle with a trigger around its centre in the area's far
+// corner, away from the squads' grounds. Only the harbor's (kHordeStage)
+// second area places a unit on it: the robot boss in its first form (kind
+// 701, minion type 12 at level kBossRoboForms[0]), which comes on when a
+// hero comes within its trigger and fights the heroes' side.
+inline constexpr SniperGround kBossRoboGround = {5, -10.0f, -6.0f, 30.0f, 24.0f};
+inline constexpr const char* kBossRoboUnit = "robo";  // the unit's name: "<area>_robo"
 // The game rule stage, whose name is its set's name. An online room starts
 // its battle by this name (the stage list holds no record of it); the
 // game-rule database keys the capture-point list and the initial point by
@@ -800,11 +808,50 @@ inline constexpr float kSoldierAttackStart = 8.0f;
 inline constexpr float kSoldierAttackEnd = 18.0f;
 inline constexpr float kSoldierAttackRadius = 0.8f;
 inline constexpr float kSoldierAttackPower = 2.0f;
-// Its model's joints, a chain from the first.
+// Its model's joints (sample_tree_robo.cpp adds a spine and legs), its
+// hips' height above its feet and the motions its states' lists play, each
+// a file "robo_<name>.mtb".
 inline constexpr const char* kBossRoboJoints[] = {
     "Reference", "Hips",     "HeadCore",     "BeltCore",          "LeftArm",      "LeftForearm",  "LeftHand",
     "LeftForearm_break",     "RightArm",     "RightForearm",      "RightHand",    "RightForearm_break",
     "RightWeapon1",          "RightWeapon2", "RightWeapon3"};
+inline constexpr float kBossRoboHipsHeight = 2.4f;
+// Its ground attacks in its first form (minion type 12 at level 100; the
+// battle parameter file weighs them on "st025"): the hammer blow of its
+// right hand, which throws a hero down (DAMAGE_SMASH) and raises
+// kBossRoboHammerDust where it lands, and the sweep of its arms; each
+// from `near` to `far` away, its shape (on the ground ahead, where the
+// blow lands) from frame `from` to `to` of its motion, after turning to
+// the hero by up to kBossRoboTurnLimit degrees.
+struct BossRoboAttack {
+  const char* name;
+  const char* motion;
+  float near;
+  float far;
+  float from;
+  float to;
+  const char* joint;
+  float place[3];  // from the joint
+  float radius;
+  float power;
+  const char* reaction;
+};
+inline constexpr BossRoboAttack kBossRoboAttacks[] = {
+    {"ATTACK_0", "ATTACK_A1", 0.0f, 9.0f, 22.0f, 30.0f, "Reference", {-0.8f, 1.0f, 3.5f}, 2.5f, 4.0f, "DAMAGE_SMASH"},
+    {"ATTACK_1", "ATTACK_A2", 0.0f, 7.0f, 14.0f, 26.0f, "Reference", {0.0f, 1.0f, 3.0f}, 3.0f, 3.0f, "DAMAGE_NORMAL"},
+};
+inline constexpr float kBossRoboTurnLimit = 60.0f;
+// The base hit points of its classes in the difficulty table's base row:
+// the boss itself, an arm, a forearm, a core and its armour.
+struct BossRoboClassHp {
+  std::uint32_t paramClass;
+  float hp;
+};
+inline constexpr BossRoboClassHp kBossRoboClassHp[] = {{14, 12000.0f}, {15, 1800.0f}, {16, 1800.0f}, {17, 2000.0f},
+                                                       {18, 3000.0f}};
+inline constexpr const char* kBossRoboHammerDust = "xb_ch701_act_030_00";
+inline constexpr const char* kBossRoboMotions[] = {"IDLE",   "WALK", "JUMP", "ATTACK_A1", "ATTACK_A2",
+                                                   "DAMAGE", "DOWN", "GETUP", "DEATH"};
 // The difficulty groups: a new game's default difficulty 0 plays the easy
 // group (E, with the normal group's values), 1 the normal, 2 the hard one.
 inline constexpr const char* kEnemyGroups[] = {"E", "N", "H"};
@@ -988,6 +1035,8 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_0-9_preview_mes_1", u"Saving", u"Saving"},
     {"SYS_COMMON_word_period_1", u".", u"."},
     {"SYS_UNLOCK_022", u"A new event is in the gallery", u"A new event is in the gallery"},
+    // The robot boss's unit, the name its gauge on the boss HUD shows.
+    {"area_harbor_b_robo", u"Harbor Colossus", u"Harbor Colossus"},
 };
 // A home-base talk (message 100012 with these keys in order): hero 1 greets
 // the master with a face tag (its female form "_f" for a female player),
@@ -1441,7 +1490,8 @@ inline constexpr const char* kBossRoboEffects[] = {
     "xb_ch701_act_000_00", "xb_ch701_act_000_01", "xb_ch701_act_010_00", "xb_ch701_act_020_00",
     "xb_ch701_act_020_01", "xb_ch701_act_040_00", "xb_ch701_act_040_01", "xb_ch701_act_050_00",
     "xb_ch701_act_050_01", "xb_ch701_act_060_00", "xb_ch701_act_060_01", "xb_ch701_act_090_00",
-    "xb_ch701_act_107_03", "xb_ch701_act_108_03", "xb_ch701_act_110_01", "xb_ch701_act_205_00"};
+    "xb_ch701_act_107_03", "xb_ch701_act_108_03", "xb_ch701_act_110_01", "xb_ch701_act_205_00",
+    kBossRoboHammerDust};
 // camera/camera_parameter.bin: its shakes and its default field of view
 // (common parameter 0, degrees).
 inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};

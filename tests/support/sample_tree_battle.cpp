@@ -26,7 +26,6 @@
 #include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
-#include "tests/support/boss_robo_fixture.h"
 #include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/bundle_writer.h"
@@ -544,34 +543,107 @@ std::vector<KeyedCell> sniperParameters() {
   return row;
 }
 
-// The robot boss's body: its body and arm-switch primitives over a chain of
-// the joints its parts, cores, arms and weapons stand on.
-std::vector<std::uint8_t> roboModel() {
-  const std::vector<std::string> names(std::begin(sample::kBossRoboJoints), std::end(sample::kBossRoboJoints));
-  return chainModelPack(ovn::test::bossRoboScene(), names, 0.5f);
+// A list's ATK_START: from frame `from` an attack shape of radius on joint
+// in slot 0, offset by place from it, hitting with reaction and power.
+JsonCommand attackStart(float from, const char* joint, const char* reaction, float radius, float power,
+                        const float (&place)[3]) {
+  JsonCommand attack = {"ATK_START", "0", std::to_string(from), jsonQuoted(joint), jsonQuoted(reaction),
+                        jsonQuoted(reaction), jsonQuoted(""), "0", "0", std::to_string(radius)};
+  while (attack.size() < 33) attack.push_back("0");
+  attack[11] = std::to_string(power);
+  for (std::size_t axis = 0; axis < 3; ++axis) attack[13 + axis] = std::to_string(place[axis]);
+  return attack;
 }
 
-// The robot boss's character definition, motion commands and collision
-// shapes: a damage shape for each of its seven parts' groups (0 to 6) and
-// move shapes for its body, its arms (whole and broken) and the weapon
-// groups 1 to 3 that its motions switch.
+// A CALLBACK_I at frame `at`: the robot's states hear the signal with its
+// value.
+JsonCommand signal(float at, const char* name, int value = 0) {
+  return {"CALLBACK_I", std::to_string(at), jsonQuoted(name), std::to_string(value)};
+}
+JsonCommand signalValue(float at, const char* name, float value) {
+  return {"CALLBACK_F", std::to_string(at), jsonQuoted(name), std::to_string(value)};
+}
+
+// The robot boss's motion commands: its waits, steps, jumps and downs, the
+// flinches its damage states play, and its two ground attacks. Each attack
+// first turns it to the hero (up to kBossRoboTurnLimit degrees); the
+// hammer blow shakes the camera and raises the dust where it lands.
+std::string roboCommands() {
+  std::vector<JsonCommandList> lists = soldierStateLists();
+  // Its figure walks where the soldier runs.
+  for (JsonCommandList& list : lists) {
+    for (JsonCommand& command : list.commands) {
+      if (command.size() > 1 && command[0] == "MOTION" && command[1] == jsonQuoted("RUN")) command[1] = jsonQuoted("WALK");
+    }
+  }
+  const auto motion = [](const char* name, bool loop) {
+    return JsonCommand{"MOTION", jsonQuoted(name), loop ? "true" : "false", "0", "-1"};
+  };
+  const auto frames = [](float at) { return JsonCommand{"FRAMEWAIT", std::to_string(at)}; };
+  lists.push_back({"WALK_start", {motion("WALK", true), frames(6.0f), {"END"}}});
+  lists.push_back({"WALK_loop", {motion("WALK", true), frames(36.0f), {"END"}}});
+  lists.push_back({"WALK_end", {motion("IDLE", true), frames(6.0f), {"END"}}});
+  // The jump: it leaves the ground at frame 10 and lands at frame 24 of
+  // its motion, the ground shaking.
+  lists.push_back({"JUMP_1", {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), frames(12.0f), {"END"}}});
+  lists.push_back({"JUMP_2", {signal(24.0f, "BB1_JUMP_LANDING"), {"CAMERA_SHAKE", "0.3", "0.5", "8"}, {"WAIT"}, {"END"}}});
+  for (const char* side : {"DOWN_L_", "DOWN_R_", "DOWN_"}) {
+    const std::string s = side;
+    lists.push_back({s + "start", {motion("DOWN", false), {"WAIT"}, {"END"}}});
+    // Its loop holds the kneel (the motion from its kneeling frame on).
+    lists.push_back({s + "loop", {{"MOTION", jsonQuoted("DOWN"), "false", "15", "-1"}, frames(30.0f), {"END"}}});
+    lists.push_back({s + "end", {motion("GETUP", false), {"WAIT"}, {"END"}}});
+  }
+  const sample::BossRoboAttack& hammer = sample::kBossRoboAttacks[0];
+  lists.push_back({hammer.name,
+                   {motion("ATTACK_A1", false),
+                    signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
+                    signal(0.0f, "BB1_ATK_ROTATION_ON", 12),
+                    attackStart(hammer.from, hammer.joint, hammer.reaction, hammer.radius, hammer.power, hammer.place),
+                    {"EFFECT", std::to_string(hammer.from), jsonQuoted(sample::kBossRoboHammerDust), jsonQuoted(""), "0"},
+                    {"CAMERA_SHAKE", "0.5", "0.6", "10"},
+                    {"ATTACK_END", std::to_string(hammer.to), "0"},
+                    {"WAIT"},
+                    {"END"}}});
+  const sample::BossRoboAttack& sweep = sample::kBossRoboAttacks[1];
+  lists.push_back({sweep.name,
+                   {motion("ATTACK_A2", false),
+                    signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
+                    signal(0.0f, "BB1_ATK_ROTATION_ON", 10),
+                    attackStart(sweep.from, sweep.joint, sweep.reaction, sweep.radius, sweep.power, sweep.place),
+                    {"ATTACK_END", std::to_string(sweep.to), "0"},
+                    {"WAIT"},
+                    {"END"}}});
+  return motionCommandJsonText(lists);
+}
+
+// The robot boss's character definition, model, motions, commands and
+// collision shapes: a damage shape for each of its seven parts' groups (0
+// to 6) and move shapes for its body, its arms (whole and broken) and the
+// weapon groups 1 to 3 that its motions switch.
 void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
-  add(files, sample::kBossRoboFiles.chr,
-      textBytes(writeTabLines({{"; sample robot boss"},
-                               {"MODEL", sample::kBossRoboFiles.model},
-                               {"COLLISION", "2.0", "6.0"},
-                               {"SCALE", "1.0", "1.0", "1.0", "1.0"}})),
-      SampleUse::kNamed, namedBy);
-  add(files, sample::kBossRoboFiles.model, roboModel(), SampleUse::kNamed, sample::kBossRoboFiles.chr);
-  const std::string commands = motionCommandJsonText({{"WAIT_1", {{"WAIT"}, {"END"}}}});
-  add(files, sample::kBossRoboFiles.motionCommands, textBytes(commands), SampleUse::kNamed, namedBy);
+  std::vector<std::vector<std::string>> lines = {{"; sample robot boss"}, {"MODEL", sample::kBossRoboFiles.model}};
+  for (const char* motion : sample::kBossRoboMotions) {
+    lines.push_back({"MOTION", std::string("robo_") + motion + ".mtb", motion});
+  }
+  lines.push_back({"COLLISION", "2.0", "6.0"});
+  lines.push_back({"SCALE", "1.0", "1.0", "1.0", "1.0"});
+  add(files, sample::kBossRoboFiles.chr, textBytes(writeTabLines(lines)), SampleUse::kNamed, namedBy);
+  const Figure figure = roboFigure();
+  add(files, sample::kBossRoboFiles.model, figureModelPack("robo", figure), SampleUse::kNamed,
+      sample::kBossRoboFiles.chr);
+  for (const char* motion : sample::kBossRoboMotions) {
+    add(files, std::string("resource/target/win/motion/robo_") + motion + ".mtb", roboMotion(figure, motion),
+        SampleUse::kNamed, sample::kBossRoboFiles.chr);
+  }
+  add(files, sample::kBossRoboFiles.motionCommands, textBytes(roboCommands()), SampleUse::kNamed, namedBy);
   add(files, sample::kBossRoboFiles.damageCollision, textBytes(R"([
   {"node_name": "HeadCore", "radius": 0.8, "height": 0.8, "damage_lv": 0, "mark": 0},
-  {"node_name": "RightForearm", "radius": 0.7, "height": 2.0, "damage_lv": 0, "mark": 1},
-  {"node_name": "RightArm", "radius": 0.8, "height": 2.0, "damage_lv": 0, "mark": 2},
-  {"node_name": "LeftForearm", "radius": 0.7, "height": 2.0, "damage_lv": 0, "mark": 3},
-  {"node_name": "LeftArm", "radius": 0.8, "height": 2.0, "damage_lv": 0, "mark": 4},
-  {"node_name": "BeltCore", "radius": 0.8, "height": 0.8, "damage_lv": 0, "mark": 5},
+  {"node_name": "RightHand", "radius": 1.4, "height": 1.6, "damage_lv": 0, "mark": 1, "offset": [0, -0.2, 0.3]},
+  {"node_name": "RightArm", "radius": 0.8, "height": 2.0, "damage_lv": 0, "mark": 2, "offset": [0, -0.6, 0]},
+  {"node_name": "LeftHand", "radius": 1.4, "height": 1.6, "damage_lv": 0, "mark": 3, "offset": [0, -0.2, 0.3]},
+  {"node_name": "LeftArm", "radius": 0.8, "height": 2.0, "damage_lv": 0, "mark": 4, "offset": [0, -0.6, 0]},
+  {"node_name": "BeltCore", "radius": 1.2, "height": 1.2, "damage_lv": 0, "mark": 5},
   {"node_name": "HeadCore", "radius": 0.6, "height": 0.6, "damage_lv": 0, "mark": 6}
 ]
 )"),
@@ -730,8 +802,19 @@ void addMinionFiles(SampleFiles& files) {
   aimed[27] = i(3);
   aimed[36] = KeyedCell::string("SNIPE_AIM");
   aimed[37] = KeyedCell::string("SNIPE_FIRE");
-  add(files, minion + "minion_attack_commands.bin",
-      cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, {attack, aimed})}),
+  // The robot boss's ground attacks in its first form, each from its near
+  // to its far reach.
+  std::vector<std::vector<KeyedCell>> rows = {attack, aimed};
+  for (const sample::BossRoboAttack& blow : sample::kBossRoboAttacks) {
+    std::vector<KeyedCell> row = attack;
+    row[0] = i(12);
+    row[1] = i(sample::kBossRoboForms[0]);
+    row[3] = KeyedCell::string(blow.name);
+    for (int column : {6, 8}) row[static_cast<std::size_t>(column)] = f(blow.near);
+    for (int column : {7, 9}) row[static_cast<std::size_t>(column)] = f(blow.far);
+    rows.push_back(row);
+  }
+  add(files, minion + "minion_attack_commands.bin", cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, rows)}),
       SampleUse::kNamed);
   std::vector<std::string> eqsColumns;
   for (int column = 0; column < 17; ++column) eqsColumns.push_back("value" + std::to_string(column));

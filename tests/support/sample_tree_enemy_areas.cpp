@@ -144,8 +144,9 @@ std::vector<std::uint8_t> groundCollision(const AreaBox& box) {
 // points the heroes appear at; sub-area 1: a square in its far corner,
 // attack only; sub-areas 2 and 3: the squads' grounds, each a circle with
 // the squad's spawn point and a trigger around it, so a squad appears when
-// a hero comes near; sub-area 4: the sniper's ground, a circle with a
-// trigger around its centre and no spawn point. Positions are local to the
+// a hero comes near; sub-areas 4 and 5: the sniper's and the robot boss's
+// grounds, each a circle with a trigger around its centre and no spawn
+// point. Positions are local to the
 // area (its description places it).
 std::vector<std::uint8_t> enemyAreaFile() {
   EnmySubArea open;
@@ -172,14 +173,17 @@ std::vector<std::uint8_t> enemyAreaFile() {
     ground.name = std::string("\"") + squad.spawnPoint + "\"";
     subAreas.push_back(ground);
   }
-  const sample::SniperGround& sniper = sample::kSniperGround;
-  EnmySubArea perch;
-  perch.index = std::to_string(sniper.subArea);
-  const EnmyPoint at{sniper.x, 0.0f, sniper.z};
-  perch.rangeCircles = {{at, sniper.groundRadius, "NORMAL"}};
-  perch.triggerCircles = {{at, sniper.triggerRadius, {}}};
-  perch.name = "\"SUBAREA_SNIPER\"";
-  subAreas.push_back(perch);
+  const std::pair<const sample::SniperGround*, const char*> grounds[] = {
+      {&sample::kSniperGround, "\"SUBAREA_SNIPER\""}, {&sample::kBossRoboGround, "\"SUBAREA_BOSS\""}};
+  for (const auto& [ground, name] : grounds) {
+    EnmySubArea perch;
+    perch.index = std::to_string(ground->subArea);
+    const EnmyPoint at{ground->x, 0.0f, ground->z};
+    perch.rangeCircles = {{at, ground->groundRadius, "NORMAL"}};
+    perch.triggerCircles = {{at, ground->triggerRadius, {}}};
+    perch.name = name;
+    subAreas.push_back(perch);
+  }
   const std::string text = writeEnemyAreaFile(subAreas);
   return textBytes(text);
 }
@@ -251,6 +255,18 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
     horde.integer("unit_count", sample::kHordeUnits).integer("minion_count", sample::kHordeMembers);
     horde.text("spawn_points", ground.spawnPoint);
     rows.push_back(horde);
+  }
+  // The harbor's second area holds the robot boss on its ground.
+  if (&stage == &sample::kHordeStage) {
+    const sample::SniperGround& ground = sample::kBossRoboGround;
+    MinionSectorRow robo;
+    robo.text("setting_id", "default").text("sector_id", secondArea(stage)).integer("subarea", ground.subArea);
+    robo.integer("unit_kind", 13).text("unit_name", secondArea(stage) + "_" + sample::kBossRoboUnit);
+    for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) {
+      robo.integer(column, sample::kBossRoboForms[0]);
+    }
+    robo.integer("minion_count", 1);
+    rows.push_back(robo);
   }
   return writeMinionSectorFile(rows).bytes;
 }

@@ -47,6 +47,12 @@ Figure sampleFigure(const FigureLook& look);
 // poses in proportion).
 std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration = 0.0f);
 
+// The robot boss's figure (sample_tree_robo.cpp): its joints, its body and
+// its arms in the primitives of its visibility switches; and its motion of
+// that name (one of sample::kBossRoboMotions).
+Figure roboFigure();
+std::vector<std::uint8_t> roboMotion(const Figure& figure, const std::string& motion);
+
 // Start-up configuration, textures, boot script, font configuration, the
 // motion list and the event picture script.
 void addSystemFiles(SampleFiles& files);

@@ -648,6 +648,9 @@ std::vector<std::uint8_t> difficultyFile() {
   }
   DbRecord base(236);
   for (std::uint32_t c = 0; c < 19; ++c) base.f32(4 * c, 1000.0f).f32(76 + 4 * c, 100.0f).f32(152 + 4 * c, 50.0f);
+  // The robot boss's own hit points and its parts' (classes 14 to 18: the
+  // boss, its arms, its forearms, its cores and its armour).
+  for (const auto& [c, hp] : sample::kBossRoboClassHp) base.f32(4 * c, hp);
   base.f32(228, 2.0f);
   return recordFile({
       dbRecordTable("DIFFICULTY", 192, {0, 16}, rows),

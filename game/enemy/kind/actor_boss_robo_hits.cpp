@@ -6,6 +6,8 @@
 #include "game/actor/actor_effect_helpers.h"
 #include "game/chara/damage/chara_damage_collision.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -273,7 +275,15 @@ void Actor_BossRobo::recover() {
 }
 
 // Scope key 0: the mission scripts' boss triggers listen for such posts.
+// The run prints each as a step of the fight.
 void Actor_BossRobo::postBossNews(std::int32_t code) {
+  static constexpr const char* kNews[] = {"left arm broken", "right arm broken", "down to the left",
+                                          "down to the right", "down in the centre", "recovered"};
+  if (code >= kMessageLeftArmBroken && code <= kMessageRecovered) {
+    const EnemyUnitBase* unit = getUnit();
+    const char* name = unit && unit->getName() && unit->getName()[0] ? unit->getName() : "-";
+    echoStep("boss: %s, %s", name, kNews[code - kMessageLeftArmBroken]);
+  }
   message::postMessageIntBool({kMessageCategory, code, 0}, message::ROUTE_LOCAL, false,
                               static_cast<std::int32_t>(getNameHash()), true);
 }

@@ -1,4 +1,5 @@
 #include "game/enemy/state/boss_robo_states.h"
+#include "game/enemy/state/enemy_attack_states.h"
 
 #include <cmath>
 
@@ -221,6 +222,7 @@ void State_BossRobo_Attack::enter(std::int32_t) {
     return;
   }
   work_.listener.resetParams();
+  echoEnemyAttack(enemy());
 }
 
 void State_BossRobo_Attack::update(float dt) {

@@ -119,10 +119,10 @@ Vector4 bodyPosition(const Actor_EnemyBase& e) {
 
 ovn::EffectManager* effects() { return ovn::EffectManager::getInstance(); }
 
-// An attack that starts is a step of the flow: "enemy: <unit> attacks,
-// <command>" (the unit's name, "-" without one; the command's name, "-"
-// when the enemy's sets no longer hold it).
-void echoAttack(const Actor_EnemyBase& e) {
+
+}  // namespace
+
+void echoEnemyAttack(const Actor_EnemyBase& e) {
   const char* command = "-";
   for (const AttackCommand* candidate : e.currentAttackCommands()) {
     if (candidate && candidate->id == e.getCurrentAttackId()) command = candidate->name;
@@ -131,8 +131,6 @@ void echoAttack(const Actor_EnemyBase& e) {
   const char* name = unit && unit->getName() && unit->getName()[0] ? unit->getName() : "-";
   echoStep("enemy: %s attacks, %s", name, command);
 }
-
-}  // namespace
 
 // ---- 14: attack -------------------------------------------------------------------------------------
 
@@ -146,7 +144,7 @@ void State_EnemyBase_Attack::enter(std::int32_t) {
     e.returnToIdle();
     return;
   }
-  echoAttack(e);
+  echoEnemyAttack(e);
 }
 
 void State_EnemyBase_Attack::update(float) {
@@ -195,7 +193,7 @@ void State_EnemyBase_JumpAttack::enter(std::int32_t) {
     e.returnToIdle();
     return;
   }
-  echoAttack(e);
+  echoEnemyAttack(e);
 }
 
 bool State_EnemyBase_JumpAttack::playNext(const char* name) {
@@ -258,7 +256,7 @@ void State_EnemyBase_HomingAttack::enter(std::int32_t) {
     e.returnToIdle();
     return;
   }
-  echoAttack(e);
+  echoEnemyAttack(e);
 }
 
 void State_EnemyBase_HomingAttack::update(float dt) {

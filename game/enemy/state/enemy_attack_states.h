@@ -18,6 +18,13 @@
 
 namespace vask {
 
+class Actor_EnemyBase;
+
+// An attack that starts is a step of the flow: "enemy: <unit> attacks,
+// <command>" (the unit's name, "-" without one; the command's name, "-"
+// when the enemy's sets no longer hold it).
+void echoEnemyAttack(const Actor_EnemyBase& e);
+
 // Id 14: the current attack's sequence against a valid target, done when it
 // has played. Leaving it ends a counter window that was collecting damage.
 class State_EnemyBase_Attack final : public EnemyState {

@@ -537,11 +537,12 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) pump();
     const auto squads = static_cast<std::int32_t>(std::size(ovn::test::sample::kEnemySquads));
     const std::int32_t ruled = stage.opening ? 0 : 1;  // the watch (and the reserve)
-    // The horde stands in the second area: a row of the table, no unit here;
-    // the sniper in the first.
+    // The horde and the robot boss stand in the second area: rows of the
+    // table, no unit here; the sniper in the first.
     const std::int32_t horde = &stage == &ovn::test::sample::kHordeStage ? 1 : 0;
     const std::int32_t sniper = horde;
-    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde + sniper);
+    const std::int32_t robo = horde;
+    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde + sniper + robo);
     const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
     areas->setSubArea(area);
     areas->requestAreaFile(area, areaFile.c_str());
@@ -596,6 +597,39 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     }
     EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled + sniper);
     areas->removeArea(area);
+    if (!robo) continue;
+    // The second area's robot boss: one member of kind 701 in its first
+    // form, on its ground's centre.
+    const std::string second = ovn::test::sample::secondAreaName(stage);
+    const std::string secondFile = "resource/common/enemy_area/" + second + ".enmy";
+    ASSERT_TRUE(addFile(secondFile));
+    const auto boss = static_cast<std::int32_t>(ovn::crc32String(second.c_str()));
+    areas->setSubArea(boss);
+    areas->requestAreaFile(boss, secondFile.c_str());
+    pump();
+    areas->execute(0.0f);
+    ASSERT_TRUE(areas->findArea(boss)->loaded);
+    const ovn::test::sample::SniperGround& ground = ovn::test::sample::kBossRoboGround;
+    bool found = false;
+    for (const EnemyUnitBase* unit : unitsOf(boss)) {
+      if (std::string(unit->getName()) != second + "_" + ovn::test::sample::kBossRoboUnit) continue;
+      found = true;
+      EXPECT_EQ(unit->getSubAreaMask(), 1u << ground.subArea);
+      EXPECT_FLOAT_EQ(unit->getPosition().x, ground.x);
+      EXPECT_FLOAT_EQ(unit->getPosition().z, ground.z);
+      EXPECT_EQ(unit->getSpawnCount(), 1);
+      bool requested = false;
+      for (std::int32_t r = 0; r < manager->getSpawnRequestCount(); ++r) {
+        const EnemyManager::SpawnRequest* request = manager->getSpawnRequest(r);
+        if (!request || request->unit != unit->getUnitId()) continue;
+        requested = true;
+        EXPECT_EQ(request->charaKind, 701);
+        EXPECT_EQ(request->level, ovn::test::sample::kBossRoboForms[0]);
+      }
+      EXPECT_TRUE(requested);
+    }
+    EXPECT_TRUE(found);
+    areas->removeArea(boss);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "game/chara/damage/enemy_move_collision.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/state/enemy_states.h"
+#include "engine/model/model.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "tests/game/enemy/manager/enemy_loader_fixture.h"
 #include "tests/support/boss_robo_fixture.h"
@@ -50,6 +51,15 @@ TEST_F(MinionSampleTreeTest, TheRobotBossInEitherFormSetsUpFromTheTreesFilesAndS
       ovn::math::Vector4 at;
       ovn::math::Vector4 angles;
       EXPECT_TRUE(boss->bonePositionByName(joint, at, angles)) << joint;
+    }
+    // Every primitive of its model, the body and each arm switch's, has its
+    // own vertex stream to draw (a model of names alone drew nothing).
+    ovn::Model& model = boss->getModel(-1)->model();
+    ASSERT_GT(model.primitiveCount(), 1u);
+    for (std::uint32_t i = 0; i < model.primitiveCount(); ++i) {
+      const ovn::Primitive* primitive = model.primitive(i);
+      ASSERT_NE(primitive, nullptr);
+      EXPECT_NE(primitive->vertexStream, nullptr) << primitive->name;
     }
     // The arm switches are in the model and the registration turned them on,
     // so a broken arm changes what the model shows.
