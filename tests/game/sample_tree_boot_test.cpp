@@ -322,8 +322,9 @@ void checkBattle() {
   EXPECT_EQ(gadgets->count(), std::size(sample::kGadgets));
   EXPECT_NE(gadgets->findByName(sample::kGadgets[1]), nullptr);
   const ShotParameterDB& shots = ShotParameterDB::instance();
-  // The plain rows, the sniper's aimed shot, the heroes' hand shots.
-  EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots) + 1 + std::size(sample::kHeroShots)));
+  // The plain rows, the robot boss's blast and fan shot, the sniper's aimed
+  // shot, the heroes' hand shots.
+  EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots) + 3 + std::size(sample::kHeroShots)));
   EXPECT_EQ(shotParameterByName(sample::kSniperShot).count(), 1);
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
   EXPECT_EQ(shotParameterByName(sample::kShots[0]).count(), 1);  // rows that fly

@@ -704,8 +704,7 @@ inline constexpr float kWallPosition[3] = {-90.0f, 0.0f, 65.0f};
 // boot groups' "ef_sys_flash"), loaded with the area's gadgets.
 inline constexpr const char* kItemBoxEffects[] = {"xg_com_213_00", "xg_com_213_01", "xg_com_213_10"};
 // The last four are the robot boss's strikes and barrage.
-inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb", "CH701_0",
-                                         "CH701_7_1",  "CH701_8_1",  "CH701_8_2"};
+inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb", "CH701_8_1", "CH701_8_2"};
 // The heroes' strong attack (ATTACK_B1, the strong attack button) throws
 // from the right hand, frame by frame of its strike, one shot of each kind
 // a hand can throw: a fan of three straight ones, a burst of three fired
@@ -840,6 +839,26 @@ inline constexpr BossRoboAttack kBossRoboAttacks[] = {
     {"ATTACK_0", "ATTACK_A1", 0.0f, 9.0f, 22.0f, 30.0f, "Reference", {-0.8f, 1.0f, 3.5f}, 2.5f, 4.0f, "DAMAGE_SMASH"},
     {"ATTACK_1", "ATTACK_A2", 0.0f, 7.0f, 14.0f, 26.0f, "Reference", {0.0f, 1.0f, 3.0f}, 3.0f, 3.0f, "DAMAGE_NORMAL"},
 };
+// Its ranged attacks in its first form, with its cannon raised (ATTACK_B1):
+// the aimed strikes (ATTACK_6) mark the ground under the hero again and
+// again and blast each mark a moment later (the shot CH701_0, a blast that
+// stands where it is launched); the fan (ATTACK_7) marks a fan of points
+// ahead, near and far, and fires at each from one of the right hand's
+// three barrels in turn (CH701_7_1, a straight shot of the soldier's kind
+// carrying its flight effect, which bursts into the blast where it ends).
+// Each from `near` to `far` away; the strikes start at frame `start` and
+// their shots hit with `power`.
+struct BossRoboStrikeAttack {
+  const char* name;
+  float near;
+  float far;
+  float start;
+  float power;
+};
+inline constexpr BossRoboStrikeAttack kBossRoboStrikeAttacks[] = {{"ATTACK_6", 9.0f, 30.0f, 12.0f, 3.0f},
+                                                                  {"ATTACK_7", 9.0f, 30.0f, 12.0f, 3.0f}};
+inline constexpr const char* kBossRoboBlast = "CH701_0";
+inline constexpr const char* kBossRoboFanShot = "CH701_7_1";
 inline constexpr float kBossRoboTurnLimit = 60.0f;
 // The base hit points of its classes in the difficulty table's base row:
 // the boss itself, an arm, a forearm, a core and its armour.
@@ -850,8 +869,8 @@ struct BossRoboClassHp {
 inline constexpr BossRoboClassHp kBossRoboClassHp[] = {{14, 12000.0f}, {15, 1800.0f}, {16, 1800.0f}, {17, 2000.0f},
                                                        {18, 3000.0f}};
 inline constexpr const char* kBossRoboHammerDust = "xb_ch701_act_030_00";
-inline constexpr const char* kBossRoboMotions[] = {"IDLE",   "WALK", "JUMP", "ATTACK_A1", "ATTACK_A2",
-                                                   "DAMAGE", "DOWN", "GETUP", "DEATH"};
+inline constexpr const char* kBossRoboMotions[] = {"IDLE",      "WALK",   "JUMP", "ATTACK_A1", "ATTACK_A2",
+                                                   "ATTACK_B1", "DAMAGE", "DOWN", "GETUP",     "DEATH"};
 // The difficulty groups: a new game's default difficulty 0 plays the easy
 // group (E, with the normal group's values), 1 the normal, 2 the hard one.
 inline constexpr const char* kEnemyGroups[] = {"E", "N", "H"};

@@ -290,6 +290,27 @@ std::vector<std::uint8_t> shotFile() {
   for (const char* name : sample::kShots) {
     rows.push_back(shotRow(ShotRowFields{.name = name, .reaction = "DAMAGE_NORMAL"}));
   }
+  // The robot boss's blast: it stands where it is launched for a moment,
+  // wide, and throws a hero down; its fan shot flies from the barrel to its
+  // mark and bursts into the blast there.
+  rows.push_back(shotRow(ShotRowFields{.name = sample::kBossRoboBlast,
+                                       .speed = 0.0f,
+                                       .lifetime = 0.3f,
+                                       .radiusStart = 2.0f,
+                                       .radiusEnd = 2.5f,
+                                       .radiusGrowTime = 0.3f,
+                                       .launchEffect = sample::kBossRoboHammerDust,
+                                       .reaction = "DAMAGE_SMASH",
+                                       .altReaction = "DAMAGE_SMASH"}));
+  rows.push_back(shotRow(ShotRowFields{.name = sample::kBossRoboFanShot,
+                                       .kind = 11,
+                                       .childShot = sample::kBossRoboBlast,
+                                       .speed = 25.0f,
+                                       .lifetime = 1.0f,
+                                       .flightEffect = sample::kItemBoxEffects[1],
+                                       .endEffect = sample::kBossRoboHammerDust,
+                                       .reaction = "DAMAGE_NORMAL",
+                                       .altReaction = "DAMAGE_NORMAL"}));
   // The sniper's aimed shot: fast and far, seen in flight.
   rows.push_back(shotRow(ShotRowFields{.name = sample::kSniperShot,
                                        .speed = 30.0f,
@@ -584,9 +605,17 @@ std::string roboCommands() {
   lists.push_back({"WALK_loop", {motion("WALK", true), frames(36.0f), {"END"}}});
   lists.push_back({"WALK_end", {motion("IDLE", true), frames(6.0f), {"END"}}});
   // The jump: it leaves the ground at frame 10 and lands at frame 24 of
-  // its motion, the ground shaking.
-  lists.push_back({"JUMP_1", {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), frames(12.0f), {"END"}}});
-  lists.push_back({"JUMP_2", {signal(24.0f, "BB1_JUMP_LANDING"), {"CAMERA_SHAKE", "0.3", "0.5", "8"}, {"WAIT"}, {"END"}}});
+  // its motion, out of reach in the air, the dust rising and the ground
+  // shaking where it lands.
+  lists.push_back({"JUMP_1",
+                   {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), {"INVINCIBLE_ON"}, frames(12.0f), {"END"}}});
+  lists.push_back({"JUMP_2",
+                   {signal(24.0f, "BB1_JUMP_LANDING"),
+                    {"INVINCIBLE_OFF"},
+                    {"EFFECT", "24", jsonQuoted(sample::kBossRoboHammerDust), jsonQuoted(""), "0"},
+                    {"CAMERA_SHAKE", "0.3", "0.5", "8"},
+                    {"WAIT"},
+                    {"END"}}});
   for (const char* side : {"DOWN_L_", "DOWN_R_", "DOWN_"}) {
     const std::string s = side;
     lists.push_back({s + "start", {motion("DOWN", false), {"WAIT"}, {"END"}}});
@@ -614,6 +643,18 @@ std::string roboCommands() {
                     {"ATTACK_END", std::to_string(sweep.to), "0"},
                     {"WAIT"},
                     {"END"}}});
+  // The ranged attacks: the cannon raised and turned to the hero, then the
+  // strikes start (BB1_ATK_SHOOT_START) and run on their own timings while
+  // the motion holds the aim.
+  for (const sample::BossRoboStrikeAttack& strike : sample::kBossRoboStrikeAttacks) {
+    lists.push_back({strike.name,
+                     {motion("ATTACK_B1", false),
+                      signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
+                      signal(0.0f, "BB1_ATK_ROTATION_ON", 10),
+                      signal(strike.start, "BB1_ATK_SHOOT_START"),
+                      {"WAIT"},
+                      {"END"}}});
+  }
   return motionCommandJsonText(lists);
 }
 
@@ -803,7 +844,7 @@ void addMinionFiles(SampleFiles& files) {
   aimed[36] = KeyedCell::string("SNIPE_AIM");
   aimed[37] = KeyedCell::string("SNIPE_FIRE");
   // The robot boss's ground attacks in its first form, each from its near
-  // to its far reach.
+  // to its far reach; its strikes' shots hit with their attack's power.
   std::vector<std::vector<KeyedCell>> rows = {attack, aimed};
   for (const sample::BossRoboAttack& blow : sample::kBossRoboAttacks) {
     std::vector<KeyedCell> row = attack;
@@ -812,6 +853,16 @@ void addMinionFiles(SampleFiles& files) {
     row[3] = KeyedCell::string(blow.name);
     for (int column : {6, 8}) row[static_cast<std::size_t>(column)] = f(blow.near);
     for (int column : {7, 9}) row[static_cast<std::size_t>(column)] = f(blow.far);
+    rows.push_back(row);
+  }
+  for (const sample::BossRoboStrikeAttack& strike : sample::kBossRoboStrikeAttacks) {
+    std::vector<KeyedCell> row = attack;
+    row[0] = i(12);
+    row[1] = i(sample::kBossRoboForms[0]);
+    row[3] = KeyedCell::string(strike.name);
+    for (int column : {6, 8}) row[static_cast<std::size_t>(column)] = f(strike.near);
+    for (int column : {7, 9}) row[static_cast<std::size_t>(column)] = f(strike.far);
+    row[23] = f(strike.power);
     rows.push_back(row);
   }
   add(files, minion + "minion_attack_commands.bin", cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, rows)}),

@@ -117,6 +117,16 @@ Plan plan(const std::string& name) {
                                         {"RightArm", {-80.0f, 0.0f, 20.0f}}});
     return {1.4f, {at(0.0f, stance()), at(0.4f, wound), at(0.8f, swept), at(1.4f, stance())}};
   }
+  if (name == "ATTACK_B1") {
+    // The cannon raised: the right arm held out ahead at its shoulder's
+    // height while its strikes fire, the left braced, then back.
+    const Turns aimed = with(stance(), {{"RightArm", {-88.0f, 0.0f, 0.0f}},
+                                        {"RightForearm", {-2.0f, 0.0f, 0.0f}},
+                                        {"RightForearm_break", {-2.0f, 0.0f, 0.0f}},
+                                        {"LeftArm", {-30.0f, 0.0f, 20.0f}},
+                                        {"Spine", {-4.0f, 8.0f, 0.0f}}});
+    return {3.0f, {at(0.0f, stance()), at(0.4f, aimed), at(2.6f, aimed), at(3.0f, stance())}};
+  }
   if (name == "DAMAGE") {
     const Turns hit = with(stance(), {{"Spine", {-15.0f, 5.0f, 0.0f}},
                                       {"LeftArm", {10.0f, 0.0f, 25.0f}},

@@ -23,7 +23,7 @@ DbRecord shotRow(const ShotRowFields& f) {
   const std::pair<std::uint32_t, const std::string*> texts[] = {
       {0x10, &f.childShot},   {0xd0, &f.launchEffect}, {0xd8, &f.flightEffect}, {0xe0, &f.endEffect},
       {0xe8, &f.landEffect},  {0x128, &f.wallEffect},  {0x130, &f.hitEffect},   {0x138, &f.vibration},
-      {0x140, &f.cameraShake}, {0x148, &f.reaction},   {0x168, &f.attribute}};
+      {0x140, &f.cameraShake}, {0x148, &f.reaction},   {0x150, &f.altReaction},   {0x168, &f.attribute}};
   for (const auto& [offset, text] : texts) {
     if (!text->empty()) row.text(offset, *text);
   }

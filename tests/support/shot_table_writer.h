@@ -49,6 +49,8 @@ struct ShotRowFields {
   std::string vibration{};
   std::string cameraShake{};
   std::string reaction = "DAMAGE_S";
+  // The reaction of a target in the air; none: the target's own.
+  std::string altReaction{};
   std::string attribute = "NORMAL";
   float launchOffset[3] = {};
   float launchAngles[3] = {};

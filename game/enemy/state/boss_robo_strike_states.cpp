@@ -7,6 +7,7 @@
 #include "engine/core/name_id.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/state/enemy_attack_states.h"
 
 namespace vask {
 namespace {
@@ -129,6 +130,7 @@ BossRoboStrikeState::BossRoboStrikeState(Actor_EnemyBase* owner, const char* nam
 void BossRoboStrikeState::enter(std::int32_t) {
   if (!enterAttack() || !playAttackMotion(enemy())) return;
   listener().resetParams();
+  echoEnemyAttack(enemy());
   Run& r = run();
   r.remaining = strikes_;
   r.phase = 0;
@@ -292,6 +294,7 @@ void State_BossRobo_v1_Attack_9::enter(std::int32_t) {
   if (!enterAttack() || !playAttackMotion(enemy())) return;
   work_.listener.resetParams();
   work_.step = 0;
+  echoEnemyAttack(enemy());
 }
 
 void State_BossRobo_v1_Attack_9::update(float dt) {
