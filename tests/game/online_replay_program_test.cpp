@@ -4,8 +4,8 @@
 // (tests/data/replays/online-host.replay and online-guest.replay), and one
 // custom room whose host fills a slot with an AI hero and swaps the guest's
 // side (custom-room-host.replay and custom-room-guest.replay); and two meet
-// in a room on the local network, over loopback, and start its battle
-// (lan-room-host.replay and lan-room-guest.replay). Each runs
+// in a room on the local network, over loopback, and play its battle to the
+// result (lan-room-host.replay and lan-room-guest.replay). Each runs
 // over the build's sample tree with a user folder and a store user of its
 // own; once both have shown what is checked, both are asked to close and
 // exit 0. Each draws every 60th frame of its run at the default 1600 x 900,
@@ -371,6 +371,21 @@ std::string lastLineWith(const std::vector<ChildProcess::Line>& printed, const s
   return last;
 }
 
+// Both loaded the same stage, and agree on the winner: one machine's
+// result is won where the other's is lost.
+void expectOneWonWhereTheOtherLost(const ChildProcess& host, const ChildProcess& guest) {
+  const std::string hostStart = lineWith(host.output(), "stage: start ");
+  EXPECT_NE(hostStart, "");
+  EXPECT_EQ(hostStart, lineWith(guest.output(), "stage: start "));
+  const std::string hostResult = lineWith(host.output(), "result: online ");
+  const std::string guestResult = lineWith(guest.output(), "result: online ");
+  std::printf("host %s\nguest %s\n", hostResult.c_str(), guestResult.c_str());
+  const auto won = [](const std::string& line) { return line.rfind("result: online won, ", 0) == 0; };
+  const auto lost = [](const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; };
+  EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)))
+      << hostResult << "\n" << guestResult;
+}
+
 TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   test::TempDirectory scratch;
   HubRun hub(scratch);
@@ -385,26 +400,13 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   const std::vector<std::unique_ptr<ChildProcess>> games =
       startGames(scratch, hub, "online-", kFrameLimit, deadline, {}, shots);
   ASSERT_EQ(games.size(), 2u);
-  ChildProcess& host = *games[0];
-  ChildProcess& guest = *games[1];
   // Each shows its result and closes it.
   waitForLines(games, {"result: closed", "result: closed"}, deadline);
   endGames(games);
   checkLines(games, "online-");
   checkFrames(games, scratch);
   checkShots(shots, scratch);
-  // Both loaded the same stage, and agree on the winner: one machine's
-  // result is won where the other's is lost.
-  const std::string hostStart = lineWith(host.output(), "stage: start ");
-  EXPECT_NE(hostStart, "");
-  EXPECT_EQ(hostStart, lineWith(guest.output(), "stage: start "));
-  const std::string hostResult = lineWith(host.output(), "result: online ");
-  const std::string guestResult = lineWith(guest.output(), "result: online ");
-  std::printf("host %s\nguest %s\n", hostResult.c_str(), guestResult.c_str());
-  const auto won = [](const std::string& line) { return line.rfind("result: online won, ", 0) == 0; };
-  const auto lost = [](const std::string& line) { return line.rfind("result: online lost, ", 0) == 0; };
-  EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)))
-      << hostResult << "\n" << guestResult;
+  expectOneWonWhereTheOtherLost(*games[0], *games[1]);
 }
 
 // The arena's magic bases in a quick match: the rules' first wave starts
@@ -491,11 +493,11 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
 // The local network: the host makes a room of its rule preset; the guest
 // hears its hellos over loopback, picks it on the room select page and
 // joins; both get ready and the host starts the match: the battle starts on
-// both, each hero at its team's start. Neither needs the hub for it. The
+// both, each hero at its team's start, and plays to its result on both,
+// as the quick match over the hub does. Neither needs the hub for it. The
 // ports are this test's own, so that other tests' sessions on the machine
 // do not meet it.
-TEST(OnlineReplayProgram, TwoProgramsStartABattleOverTheLocalNetwork) {
-  constexpr const char* kLanFrameLimit = "60000";
+TEST(OnlineReplayProgram, TwoProgramsPlayAMatchOverTheLocalNetwork) {
   const std::string started[2] = {"hero: team 0 starts at ", "hero: team 1 starts at "};
   const std::string portBase = std::to_string(30000 + ::getpid() % 20000);
   const std::vector<std::string> lan = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_OWN_ADDRESS=127.0.0.1",
@@ -505,18 +507,21 @@ TEST(OnlineReplayProgram, TwoProgramsStartABattleOverTheLocalNetwork) {
   ASSERT_TRUE(hub.listening());
   const auto deadline = backstop();
   const std::vector<std::unique_ptr<ChildProcess>> games =
-      startGames(scratch, hub, "lan-room-", kLanFrameLimit, deadline, lan);
+      startGames(scratch, hub, "lan-room-", kFrameLimit, deadline, lan);
   ASSERT_EQ(games.size(), 2u);
   waitForLines(games, {started[0], started[1]}, deadline);
   // The two members in the first two slots (the lines), then, as the match
   // starts, computer heroes in the free ones: the same slots on both.
   const std::string hostSlots = lastLineWith(games[0]->output(), "online room: slots ");
   const std::string guestSlots = lastLineWith(games[1]->output(), "online room: slots ");
+  // Each shows its result and closes it.
+  waitForLines(games, {"result: closed", "result: closed"}, deadline);
   endGames(games);
   checkLines(games, "lan-room-");
   checkFrames(games, scratch);
   EXPECT_EQ(hostSlots.rfind("online room: slots 0:19 1:19 2:ai", 0), 0u) << hostSlots;
   EXPECT_EQ(guestSlots, hostSlots);
+  expectOneWonWhereTheOtherLost(*games[0], *games[1]);
 }
 
 }  // namespace
