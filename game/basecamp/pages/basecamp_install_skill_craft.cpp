@@ -8,6 +8,7 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/shop/shop_system.h"
 #include "game/database/item_data.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_skill_list.h"
 #include "game/ui/menu_input.h"
@@ -378,6 +379,7 @@ void BasecampInstallSkillCraft::handleDialogResult() {
     playUiSound(kInstallSkillCraftSoundRefused);
     return;
   }
+  echoStep("install-skill craft: made %d, %lld QP left", static_cast<int>(craftedId_), static_cast<long long>(result));
   dialogKind_ = kDialogCrafted;
   openConfirmDialog();
 }

@@ -9,6 +9,7 @@
 #include "game/basecamp/shop/shop_system.h"
 #include "game/basecamp/views/d2a_item_disassembly.h"
 #include "game/database/item_data.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_typed_lists.h"
@@ -270,7 +271,9 @@ void BasecampItemDisassembly::answerDialog() {
   if (kind != kDialogDisassemble || getDialogResult(kDialogIndex) != kDialogResultYes || !shop || row < 0) return;
   chosenRows_.clear();
   chosenRows_.push(row);
-  shop->disassemble(chosenRows_);
+  const std::int32_t item = rowItemId(row);
+  const std::int64_t qp = shop->disassemble(chosenRows_);
+  echoStep("disassembly: broke %d down, %lld QP", static_cast<int>(item), static_cast<long long>(qp));
   chosenRows_.clear();
   buildRows();
   const std::int32_t count = static_cast<std::int32_t>(rows_.count());
