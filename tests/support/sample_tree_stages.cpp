@@ -253,6 +253,30 @@ std::string harborTurns(const Stage& stage) {
   call("held", "AddCommandReplayAllMinimapEmphasis", "");
   call("held", "AddCommandUpdateStagePurpose", q(sample::kStagePurposeText));
   call("held", "AddCommandGeneralPlayerCharaTalk", "'held', 0");
+  // The hero's arrival on the far quay (once): the summary keeps a note for
+  // the result, the mission target shows as its count, the pause names the
+  // defeat and the game over its cause, and the ally's gauge stays the
+  // normal one; the situations' kinds of a low-HP alert and a meeting are
+  // read by their script names.
+  lua += "  local player = GetCharaUniqueNameFromRoleId(-1)\n";
+  lua += "  CreateNewControl('M_harbor', 'arrival', '', 0, 0, 1)\n";
+  call("arrival", "AddCharaExistsAreaOnceTrigger", "player, " + far);
+  call("arrival", "AddCommandSetMissionTargetDisplayMode", "1");
+  call("arrival", "AddCommandUpdateStageDefeated", q(sample::kStageDefeatText));
+  call("arrival", "AddCommandSetGameOverTriggerText", q(sample::kStageDefeatText));
+  call("arrival", "AddSetShowBossCharaHpGaugeCommand", "ally, false");
+  lua += "  AddCommandReserveSummaryInfo(" + held + ", 0, 0)\n";
+  lua += "  local farSituation = GetAreaSituationFromScriptText('ALERT_HP')\n";
+  lua += "  local allySituation = GetCharaSituationFromScriptText('MEET_PLAYER')\n";
+  // The third soldier felled, counted on the control's own counter; the
+  // near quay kept while the clock still has ten seconds to run.
+  lua += "  CreateNewControl('M_harbor', 'toll', '', 0, 0, 1)\n";
+  call("toll", "AddDefeatCharaCountTrigger", "3, ''");
+  call("toll", "AddConditionLoopCounter", "''");
+  call("toll", "AddCommandWarSituationInfomationShort", held + ", 0");
+  lua += "  CreateNewControl('M_harbor', 'kept', '', 0, 0, 1)\n";
+  call("kept", "AddAreaProtectedTrigger", near);
+  call("kept", "AddTriggerReachSummryTimer", "10");
   return lua;
 }
 
