@@ -1,6 +1,7 @@
 #include "tests/support/event_view_layout_writer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/name_id.h"
@@ -148,8 +149,17 @@ std::vector<std::uint8_t> writeEncounterCaptionLayout() {
     layout.objects.push_back(d2bKeyed(1, id++, text, 40.0f, y, 600.0f, 40.0f, 60.0f));
     y += 40.0f;
   }
-  for (const char* picture : kEncounterCaptionPictures) {
-    layout.objects.push_back(d2bKeyed(0, id++, picture, 0.0f, 600.0f, 1920.0f, 80.0f, 60.0f));
+  // The band under the texts: a dark translucent strip, its light a
+  // fainter blue one over it, the boss mark a small red square at its left.
+  const float colours[3][4] = {{190.0f, 12.0f, 16.0f, 36.0f}, {70.0f, 110.0f, 140.0f, 210.0f},
+                               {230.0f, 200.0f, 50.0f, 40.0f}};
+  for (std::size_t p = 0; p < std::size(kEncounterCaptionPictures); ++p) {
+    const bool mark = p == 2;
+    D2bObject picture = d2bKeyed(0, id++, kEncounterCaptionPictures[p], mark ? 8.0f : 0.0f, mark ? 616.0f : 600.0f,
+                                 mark ? 48.0f : 1920.0f, mark ? 48.0f : 80.0f, 60.0f);
+    picture.texName = "sys_white";
+    for (int c = 0; c < 4; ++c) picture.color[c] = d2bValue(colours[p][c]);
+    layout.objects.push_back(picture);
   }
   return writeD2b(layout);
 }

@@ -23,6 +23,7 @@
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/subtask/event_system.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/step_echo.h"
 #include "game/stage/scene_effect_area.h"
 
 namespace vask {
@@ -403,6 +404,7 @@ void Event3dTask::updatePlayback(float dt) {
         const EventManager* events = EventManager::getInstance();
         if (events && events->isEventModeReleased()) break;
         startPlay();
+        echoStep("event 3d: %s plays", getName());
         state_ = kStateChoosingCut;
         break;
       }
@@ -520,6 +522,7 @@ void Event3dTask::playStep(float dt) {
     const float end = cut->getEndFrame(false);
     const std::int32_t result = cut->checkEnd();
     if (result == Event3dCut::kEndWait) {
+      echoStep("event 3d: %s waits in %s", getName(), cut->getName());
       frame_ = end;
       state_ = kStateWaiting;
       totalFrame_ = lengthBefore(currentCut_) + end;
@@ -568,6 +571,7 @@ void Event3dTask::endPlay() {
   for (std::uint32_t i = 0; i < actorCount(); ++i) actorFactory_->at(i)->onEventEnd();
   for (Event3dCut* cut : cuts_) cut->reset();
   onPlayEnd();
+  echoStep("event 3d: %s ended", getName());
   currentCut_ = 0;
   playArg_ = -1;
   startCutName_.assign(nullptr, 0);
