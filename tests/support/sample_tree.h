@@ -374,8 +374,8 @@ inline constexpr float kSniperRange[2] = {2.0f, 28.0f};
 // sniper's, a circle with a trigger around its centre in the area's far
 // corner, away from the squads' grounds. Only the harbor's (kHordeStage)
 // second area places a unit on it: the robot boss in its first form (kind
-// 701, minion type 12 at level kBossRoboForms[0]), which comes on when a
-// hero comes within its trigger and fights the heroes' side.
+// 701, minion type 12 at level kBossRoboForms[0]), engaged while a hero
+// stands within its trigger; it attacks the heroes' side.
 inline constexpr SniperGround kBossRoboGround = {5, -10.0f, -6.0f, 30.0f, 24.0f};
 inline constexpr const char* kBossRoboUnit = "robo";  // the unit's name: "<area>_robo"
 // The game rule stage, whose name is its set's name. An online room starts
@@ -386,7 +386,7 @@ inline constexpr const char* kRuleStage = "arena_ring";
 // Its one map area (area/arena_ring.la): a flat ground at height 0 around
 // the origin, where an online room's heroes start, with an enemy area file
 // (enemy_area/area_arena.enmy: sub-area 0, a circle over the arena with a
-// trigger as wide, so its unit comes on as the battle starts, and the
+// trigger as wide, so its unit is engaged from the battle's start, and the
 // guard's spawn point). The stage's sector table
 // (database/minion/arena_ring.ensec) gives it one unit, the guard: a
 // soldier bound to its territory sector ("create_timing" 1), whose unit
