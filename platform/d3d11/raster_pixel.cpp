@@ -2124,6 +2124,30 @@ bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count)
   return coordinatesReadClearTexels(job, low, high, unordered);
 }
 
+// The planes of the pixel-shader input register psRegister of an affine
+// triangle (a + dx rx + dy ry, the planes after the depth's four floats, 12
+// floats an input in the draw's input order), and its value at a column's
+// pixel centre of a row, as interpolateAffineSpan computes it.
+struct AffineInput {
+  __m128 a;
+  __m128 dx;
+  __m128 dy;
+  __m128 at(const TriangleConstants& k, std::int32_t column, __m128 ry) const {
+    const __m128 rx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(column)), _mm_set1_ps(0.5f)), k.refX);
+    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), _mm_mul_ps(dy, ry));
+  }
+};
+
+// False when the draw has no input of that register.
+bool findAffineInput(const DrawJob& job, const float* planes, std::int32_t psRegister, AffineInput* out) {
+  const auto input = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
+                                  [&](const InputRegister& r) { return r.psRegister == psRegister; });
+  if (input == job.inputRegisters.end()) return false;
+  const float* p = planes + 4 + 12 * (input - job.inputRegisters.begin());
+  *out = AffineInput{_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_loadu_ps(p + 8)};
+  return true;
+}
+
 // spanReadsClearTexels of the coordinates an affine triangle interpolates
 // (interpolateAffineSpan's) at columns x0 .. x1 of the rows ry0 .. ry1 (as
 // triangleSpan makes them), from the rectangle's corners alone. Each
@@ -2134,20 +2158,9 @@ bool spanReadsClearTexels(const DrawJob& job, const F4* uv, std::uint32_t count)
 // it too and the answer is no either way.
 bool affineReadsClearTexels(const DrawJob& job, const TriangleConstants& k, const float* planes, std::int32_t x0,
                             std::int32_t x1, __m128 ry0, __m128 ry1) {
-  const float* p = planes + 4;
-  const auto input = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
-                                  [&](const InputRegister& r) { return r.psRegister == job.clearSpanInput; });
-  if (input == job.inputRegisters.end()) return false;
-  p += 12 * (input - job.inputRegisters.begin());
-  const __m128 a = _mm_loadu_ps(p);
-  const __m128 dx = _mm_loadu_ps(p + 4);
-  const __m128 dy = _mm_loadu_ps(p + 8);
-  const __m128 half = _mm_set1_ps(0.5f);
-  const auto at = [&](std::int32_t column, __m128 ry) {
-    const __m128 rx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(column)), half), k.refX);
-    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), _mm_mul_ps(dy, ry));
-  };
-  const __m128 c[4] = {at(x0, ry0), at(x1, ry0), at(x0, ry1), at(x1, ry1)};
+  AffineInput input;
+  if (!findAffineInput(job, planes, job.clearSpanInput, &input)) return false;
+  const __m128 c[4] = {input.at(k, x0, ry0), input.at(k, x1, ry0), input.at(k, x0, ry1), input.at(k, x1, ry1)};
   __m128 low = c[0];
   __m128 high = c[0];
   __m128 unordered = _mm_cmpunord_ps(c[0], c[0]);
@@ -2376,21 +2389,10 @@ std::uint64_t roundBits(std::int64_t first, std::int64_t count, std::uint32_t si
 // no.
 bool affineReadsOneTexel(const DrawJob& job, const TriangleConstants& k, const float* planes, std::int32_t x0,
                          std::int32_t x1, __m128 ry, std::uint32_t* texel) {
-  const float* p = planes + 4;
-  const auto input = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
-                                  [&](const InputRegister& r) { return r.psRegister == job.uniformSpanCoordinates; });
-  if (input == job.inputRegisters.end()) return false;
-  p += 12 * (input - job.inputRegisters.begin());
-  const __m128 a = _mm_loadu_ps(p);
-  const __m128 dx = _mm_loadu_ps(p + 4);
-  const __m128 dy = _mm_loadu_ps(p + 8);
-  const __m128 half = _mm_set1_ps(0.5f);
-  const auto at = [&](std::int32_t column) {
-    const __m128 rx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(column)), half), k.refX);
-    return _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, rx)), _mm_mul_ps(dy, ry));
-  };
-  const __m128 left = at(x0);
-  const __m128 right = at(x1);
+  AffineInput input;
+  if (!findAffineInput(job, planes, job.uniformSpanCoordinates, &input)) return false;
+  const __m128 left = input.at(k, x0, ry);
+  const __m128 right = input.at(k, x1, ry);
   if ((_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(left, left), _mm_cmpunord_ps(right, right))) & 3) != 0) return false;
   alignas(16) float lows[4];
   alignas(16) float highs[4];
