@@ -3,6 +3,8 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
+#include "platform/movie/ycbcr_row.h"
+
 #include <cstring>
 
 namespace platform::movie {
@@ -114,12 +116,6 @@ bool TheoraStream::open(const std::uint8_t* bytes, std::size_t size, std::uint32
   return true;
 }
 
-namespace {
-
-std::uint8_t clamp(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
-
-}  // namespace
-
 bool TheoraStream::next() {
   // A damaged stream stays damaged: the frames after the damage are never
   // the movie's.
@@ -146,16 +142,7 @@ bool TheoraStream::next() {
     const unsigned char* cbRow = planes[1].data + static_cast<std::ptrdiff_t>(py >> yShift) * planes[1].stride;
     const unsigned char* crRow = planes[2].data + static_cast<std::ptrdiff_t>(py >> yShift) * planes[2].stride;
     std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(y) * width_ * 4;
-    for (std::uint32_t x = 0; x < width_; ++x) {
-      const std::uint32_t px = x + s.info.pic_x;
-      const int luma = (lumaRow[px] - 16) * 298;
-      const int cb = cbRow[px >> xShift] - 128;
-      const int cr = crRow[px >> xShift] - 128;
-      out[x * 4 + 0] = clamp((luma + 516 * cb + 128) >> 8);
-      out[x * 4 + 1] = clamp((luma - 100 * cb - 208 * cr + 128) >> 8);
-      out[x * 4 + 2] = clamp((luma + 409 * cr + 128) >> 8);
-      out[x * 4 + 3] = 0xFF;
-    }
+    ycbcrRowToBgra(lumaRow, cbRow, crRow, s.info.pic_x, width_, xShift, out);
   }
   return true;
 }
