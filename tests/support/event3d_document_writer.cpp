@@ -340,7 +340,13 @@ std::string event3dSampleDocument() {
       cut.sequences.push_back(sound);
       cut.sequences.push_back(telop);
     }
-    if (c == 0) cut.markers.push_back({{"name", "Result"}, {"timeStart", "45.00"}, {"enable", "true"}, {"type", "1"}});
+    // The first cut announces its caption's end (a result marker) just
+    // before it waits at its wait marker (scenes name every marker
+    // "Result").
+    if (c == 0) {
+      cut.markers.push_back({{"name", "Result"}, {"timeStart", "40.00"}, {"enable", "true"}, {"type", "3"}});
+      cut.markers.push_back({{"name", "Result"}, {"timeStart", "45.00"}, {"enable", "true"}, {"type", "1"}});
+    }
     document.cuts.push_back(cut);
   }
   return event3dDocument(document);

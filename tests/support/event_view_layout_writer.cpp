@@ -144,13 +144,9 @@ std::vector<std::uint8_t> writeEncounterCaptionLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"in_stay", 10, 20}, {"fix_loop", 20, 50}};
   std::uint16_t id = 1;
-  float y = 0.0f;
-  for (const char* text : kEncounterCaptionTexts) {
-    layout.objects.push_back(d2bKeyed(1, id++, text, 40.0f, y, 600.0f, 40.0f, 60.0f));
-    y += 40.0f;
-  }
-  // The band under the texts: a dark translucent strip, its light a
+  // The band across the lower third: a dark translucent strip, its light a
   // fainter blue one over it, the boss mark a small red square at its left.
+  // Drawn first, so the name stands on it.
   const float colours[3][4] = {{190.0f, 12.0f, 16.0f, 36.0f}, {70.0f, 110.0f, 140.0f, 210.0f},
                                {230.0f, 200.0f, 50.0f, 40.0f}};
   for (std::size_t p = 0; p < std::size(kEncounterCaptionPictures); ++p) {
@@ -160,6 +156,39 @@ std::vector<std::uint8_t> writeEncounterCaptionLayout() {
     picture.texName = "sys_white";
     for (int c = 0; c < 4; ++c) picture.color[c] = d2bValue(colours[p][c]);
     layout.objects.push_back(picture);
+  }
+  // Each text's place and glyph size: the class and the nickname (the
+  // boss's warning in its place) over the band, the name on it (whole, or
+  // its two halves one over the other), the sub-line under it. A shadow
+  // stands three pixels down and right of its text, drawn before it in a
+  // translucent black; the warning is red.
+  struct Place {
+    float x, y, size;
+  };
+  const auto placeOf = [](const std::string& name) -> Place {
+    if (name.rfind("m_class_", 0) == 0) return {120.0f, 560.0f, 28.0f};
+    if (name.rfind("m_caption_", 0) == 0 || name.rfind("m_warning_", 0) == 0) return {120.0f, 516.0f, 32.0f};
+    if (name.rfind("m_name_text_up_01", 0) == 0 || name.rfind("m_name_shadow_up_01", 0) == 0)
+      return {120.0f, 600.0f, 36.0f};
+    if (name.rfind("m_name_text_under_", 0) == 0 || name.rfind("m_name_shadow_under_", 0) == 0)
+      return {120.0f, 640.0f, 36.0f};
+    if (name.rfind("m_text_small_", 0) == 0) return {120.0f, 692.0f, 24.0f};
+    return {120.0f, 612.0f, 56.0f};  // the whole name, the boss's name
+  };
+  for (const bool shadows : {true, false}) {
+    for (const char* text : kEncounterCaptionTexts) {
+      const std::string name = text;
+      const bool shadow = name.find("_shadow_") != std::string::npos;
+      if (shadow != shadows) continue;
+      const Place place = placeOf(name);
+      const float offset = shadow ? 3.0f : 0.0f;
+      D2bObject object = d2bKeyed(1, id++, name, place.x + offset, place.y + offset, place.size, place.size, 60.0f);
+      const bool warning = name.rfind("m_warning_text_", 0) == 0;
+      const float colour[4] = {shadow ? 160.0f : 255.0f, shadow ? 0.0f : 255.0f,
+                               shadow || warning ? 0.0f : 255.0f, shadow || warning ? 0.0f : 255.0f};
+      for (int c = 0; c < 4; ++c) object.color[c] = d2bValue(colour[c]);
+      layout.objects.push_back(object);
+    }
   }
   return writeD2b(layout);
 }

@@ -552,17 +552,23 @@ inline constexpr const char* kMeadowEventAlias = "ST201_ARRIVAL";
 // opening stage's own event list declares: a battle asks for the player's
 // character event once its result has closed, so it plays after
 // kOpeningStage's result when the first hero fights it (a record that
-// selects it: save_record --event-road). The event (seamless) has the
-// player's character (kind 14) take its stay motion, shows its voiced
-// battle message (the speaker's face and name, its line kCharaEventLine,
-// its voice the hero's greeting: the character talks while the voice
-// plays) in the seamless message window, then plays a flash-back of the
-// two pictures kFlashBackPictures (texture/<name>.dds).
+// selects it: save_record --event-road). The event (blocking: it takes the
+// stage for its 3D cut scene) has the player's character (kind 14) take its
+// stay motion, shows its voiced battle message (the speaker's face and
+// name, its line kCharaEventLine, its voice the hero's greeting: the
+// character talks while the voice plays) in the seamless message window,
+// then plays a flash-back of the two pictures kFlashBackPictures
+// (texture/<name>.dds).
 inline constexpr const Hero& kCharaEventHero = kHeroes[0];
 inline constexpr const char* kCharaEventScript = "ev_ch001_after";
 inline constexpr const char* kCharaEventLine = "EV_CH001_AFTER_000";
 inline constexpr const char16_t* kCharaEventText = u"We held the field. Remember the road here?";
 inline constexpr const char* kFlashBackPictures[] = {"ev_fb_outset_01", "ev_fb_outset_02"};
+// After the flash-back the character event plays a 3D cut scene of the
+// story; once the scene has announced its caption's end (its result marker)
+// and has waited a second at its wait marker, the event lets it go on.
+inline constexpr const char* kCharaEventScene = "en_ch004_01";
+inline constexpr const char* kCharaEventSceneMarker = "Result";
 inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.
 inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;

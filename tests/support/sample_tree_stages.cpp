@@ -771,6 +771,13 @@ std::string seamlessEvent(const std::string& id, const std::string& body = "") {
          "end\n";
 }
 
+// An event that takes the stage (the event mode is entered and left around
+// it), as a 3D cut scene it plays needs.
+std::string blockingEvent(const std::string& id, const std::string& body) {
+  return "function " + id + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\nfunction " + id + "()\n" + body +
+         "end\n";
+}
+
 // A flash-back picture: a sky of the colour over a dark field, a pale
 // road running into the distance between them.
 DdsFile flashBackPicture(std::uint32_t sky) {
@@ -1121,20 +1128,31 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, (picture ? textures : layouts) + file.name, std::move(file.bytes), SampleUse::kNamed);
   }
   add(files, layouts + "hud_message_CH_eff_01.d2b", ovn::test::seamlessOverlaySceneLayout(), SampleUse::kNamed);
-  // The first hero's character event (seamless), which its hero record names,
-  // the opening stage's list declares and a battle asks for after its
-  // result: the player's stay motion,
-  // the voiced battle message, then the flash-back, each after the one
-  // before.
+  // The first hero's character event (blocking), which its hero record
+  // names, the opening stage's list declares and a battle asks for after
+  // its result: the player's stay motion, the voiced battle message, the
+  // flash-back, then the story's 3D cut scene (loaded for the player's
+  // character, played where the stage stands, let go on a second after its
+  // result marker), each after the one before.
   const std::string charaEvent = sample::kCharaEventScript;
   std::string pictures;
   for (const char* picture : sample::kFlashBackPictures) pictures += (pictures.empty() ? "" : " ") + std::string(picture);
+  const std::string scene = std::string("'") + sample::kCharaEventScene + "'";
   add(files, folder + charaEvent + ".luac",
-      chunkBytes(seamlessEvent(charaEvent, "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(0) +
+      chunkBytes(blockingEvent(charaEvent, "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(0) +
                                                "  setCommand_SetSeamlessMessageEvent('" +
                                                std::string(sample::kCharaEventLine) + "', 0, 0)\n" + at(1) +
                                                "  common_setCommandHoldFlag()\n"
                                                "  setCommand_PlayFlashBack('" + pictures + "', 1.0)\n" + at(2) +
+                                               "  common_setCommandHoldFlag()\n"
+                                               "  system_loadEvent3dTask(" + scene + ", 'PLAYER')\n" + at(3) +
+                                               "  common_setCommandHoldFlag()\n"
+                                               "  system_startEvent3dTask(" + scene + ", {0, 0, 0}, 0)\n" + at(4) +
+                                               "  system_waitEvent3dMarker(" + scene + ", '" +
+                                               sample::kCharaEventSceneMarker + "')\n" + at(5) +
+                                               "  common_setCommandHoldFlag()\n"
+                                               "  system_resumeEvent3dTask()\n"
+                                               "  EventCommandBase_SetCommonParameter(6, 1.0, 0.0)\n"
                                                "  common_setCommandHoldFlag()\n"),
                  charaEvent),
       SampleUse::kNamed, folder + sample::kOpeningStage.id + "_events.luac");
