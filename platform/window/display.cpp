@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,7 +23,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace platform::window {
 namespace {
@@ -37,6 +41,15 @@ constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | Bu
 // 8 and 9 back and forward.
 constexpr unsigned kWheelUp = 4;
 constexpr unsigned kWheelDown = 5;
+
+// A frame's pixels in memory shared with the X server (MIT-SHM): drawn
+// without passing through the connection.
+struct SharedFrame {
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;  // its data the segment
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 
 // What an X window was last told about its window, so that only changes are
 // sent, and what the X server told about it.
@@ -54,8 +67,10 @@ struct Shown {
   // manager or the user may have sized it), else as last asked.
   std::int32_t shownWidth = 0;
   std::int32_t shownHeight = 0;
-  // The last frame as drawn (fitted to the X window), for exposures.
+  // The last frame as drawn (fitted to the X window), for exposures: in
+  // shared (while its image is attached) or else in pixels.
   std::vector<std::uint32_t> pixels;
+  SharedFrame shared;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint64_t begun = 0;
@@ -152,6 +167,9 @@ struct DisplayState {
   int depth = 0;
   bool trueColor = false;
   bool swapBytes = false;
+  // Whether frames may go through shared memory (the server has MIT-SHM
+  // and has not refused an attachment).
+  bool shm = false;
   Channel red, green, blue;
   std::int32_t screenWidth = 0;
   std::int32_t screenHeight = 0;
@@ -181,7 +199,18 @@ DisplayState& state() {
   return *s;
 }
 
-int onXError(::Display*, XErrorEvent*) { return 0; }  // a refused request changes nothing here
+// MIT-SHM's request code on the connection (0: none), and whether one of
+// its requests was refused since the flag was last cleared.
+std::atomic<int> shmRequestCode{0};
+std::atomic<bool> shmRefused{false};
+
+// A refused request changes nothing here; a refused shared-memory request
+// is noted, so that frames go through the connection instead.
+int onXError(::Display*, XErrorEvent* e) {
+  const int code = shmRequestCode.load(std::memory_order_relaxed);
+  if (e != nullptr && code != 0 && e->request_code == code) shmRefused.store(true, std::memory_order_relaxed);
+  return 0;
+}
 
 int onIoError(::Display*) {
   std::fprintf(stderr, "window: the display went away\n");
@@ -275,8 +304,77 @@ void mirror(DisplayState& d, Window* window, Shown& s) {
   XFlush(d.x);
 }
 
+// Lets go of a window's shared frame (telling the server while the
+// connection holds).
+void releaseShared(DisplayState& d, SharedFrame& f) {
+  if (f.image == nullptr) return;
+  if (d.x && !d.lost) XShmDetach(d.x, &f.info);
+  f.image->data = nullptr;  // the segment's, not Xlib's to free
+  XDestroyImage(f.image);
+  shmdt(f.info.shmaddr);
+  f = SharedFrame{};
+}
+
+// A shared frame of width x height for the window, made when it has none of
+// that size; null where the server cannot take one (frames then go through
+// the connection from now on).
+std::uint32_t* sharedPixels(DisplayState& d, Shown& s, std::uint32_t width, std::uint32_t height) {
+  SharedFrame& f = s.shared;
+  if (f.image != nullptr && f.width == width && f.height == height) {
+    return reinterpret_cast<std::uint32_t*>(f.image->data);
+  }
+  releaseShared(d, f);
+  if (!d.shm || !d.trueColor) return nullptr;
+  XImage* image = XShmCreateImage(d.x, d.visual, static_cast<unsigned>(d.depth), ZPixmap, nullptr, &f.info, width, height);
+  if (image == nullptr) {
+    d.shm = false;
+    return nullptr;
+  }
+  // Rows of whole 32-bit pixels, as the pixels vector holds them.
+  if (image->bits_per_pixel != 32 || image->bytes_per_line != static_cast<int>(width * 4)) {
+    XDestroyImage(image);
+    d.shm = false;
+    return nullptr;
+  }
+  const std::size_t bytes = std::size_t{width} * height * 4;
+  f.info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* at = f.info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(f.info.shmid, nullptr, 0);
+  if (at == reinterpret_cast<void*>(-1)) {
+    if (f.info.shmid >= 0) shmctl(f.info.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image);
+    f = SharedFrame{};
+    d.shm = false;
+    return nullptr;
+  }
+  f.info.shmaddr = static_cast<char*>(at);
+  f.info.readOnly = False;
+  image->data = f.info.shmaddr;
+  shmRefused.store(false, std::memory_order_relaxed);
+  const bool asked = XShmAttach(d.x, &f.info) != 0;
+  XSync(d.x, False);
+  // Freed once the server and this process have both let go of it.
+  shmctl(f.info.shmid, IPC_RMID, nullptr);
+  if (!asked || shmRefused.load(std::memory_order_relaxed) || d.lost) {
+    // (A remote server, or one that refuses: the connection serves.)
+    image->data = nullptr;
+    XDestroyImage(image);
+    shmdt(f.info.shmaddr);
+    f = SharedFrame{};
+    d.shm = false;
+    return nullptr;
+  }
+  f.image = image;
+  f.width = width;
+  f.height = height;
+  return reinterpret_cast<std::uint32_t*>(f.info.shmaddr);
+}
+
 // Draws the kept frame; false when the visual takes no such pixels.
 bool draw(DisplayState& d, Shown& s) {
+  if (s.shared.image != nullptr && s.shared.width == s.width && s.shared.height == s.height) {
+    XShmPutImage(d.x, s.id, DefaultGC(d.x, d.screen), s.shared.image, 0, 0, 0, 0, s.width, s.height, False);
+    return true;
+  }
   if (s.pixels.empty() || !d.trueColor) return false;
   XImage* image = XCreateImage(d.x, d.visual, static_cast<unsigned>(d.depth), ZPixmap, 0,
                                reinterpret_cast<char*>(s.pixels.data()), s.width, s.height, 32, 0);
@@ -582,6 +680,7 @@ void giveUp(DisplayState& d, std::vector<Action>& actions) {
   for (auto& [window, s] : d.windows) {
     detail::setOnDisplay(*window, false);
     post(actions, window, kWmClose, 0, 0);
+    releaseShared(d, s.shared);
   }
   d.windows.clear();
   d.byId.clear();
@@ -656,6 +755,11 @@ bool connectDisplay() {
     d.reportedVisual = true;
   }
   d.swapBytes = (ImageByteOrder(x) == MSBFirst) != (std::endian::native == std::endian::big);
+  int shmMajor = 0;
+  int shmFirstEvent = 0;
+  int shmFirstError = 0;
+  d.shm = XQueryExtension(x, "MIT-SHM", &shmMajor, &shmFirstEvent, &shmFirstError) && XShmQueryExtension(x);
+  shmRequestCode.store(d.shm ? shmMajor : 0, std::memory_order_relaxed);
   d.refreshHz.store(0, std::memory_order_relaxed);
   int randrEvents = 0;
   int randrErrors = 0;
@@ -705,6 +809,7 @@ void disconnectDisplay() {
     if (!d.x) return;
     for (auto& [window, s] : d.windows) {
       detail::setOnDisplay(*window, false);
+      releaseShared(d, s.shared);
       if (!d.lost) XDestroyWindow(d.x, s.id);
     }
     d.windows.clear();
@@ -824,6 +929,7 @@ void detail::windowGone(Window* window) {
   std::lock_guard<std::mutex> lock(d.mutex);
   const auto found = d.windows.find(window);
   if (found == d.windows.end()) return;
+  releaseShared(d, found->second.shared);
   if (d.x && !d.lost) {
     XDestroyWindow(d.x, found->second.id);
     XFlush(d.x);
@@ -850,54 +956,77 @@ void detail::showFrame(Window* window, const Picture& picture) {
   s.width = width;
   s.height = height;
   // The picture fitted to the X window, the nearest texel for each pixel;
-  // the bars (when there are any) black.
+  // the bars (when there are any) black. The pixels go to the shared frame
+  // where the server takes one, else to the kept vector.
   const Fit fit = fitInto(picture.width, picture.height, areaWidth, areaHeight);
-  if (fit.width == areaWidth && fit.height == areaHeight) {
-    s.pixels.resize(static_cast<std::size_t>(width) * height);
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  std::uint32_t* pixels = sharedPixels(d, s, width, height);
+  if (pixels != nullptr) {
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
   } else {
-    s.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    s.pixels.resize(count);
+    pixels = s.pixels.data();
   }
+  if (fit.width != areaWidth || fit.height != areaHeight) std::fill(pixels, pixels + count, 0u);
   const auto fitWidth = static_cast<std::uint32_t>(fit.width);
   const auto fitHeight = static_cast<std::uint32_t>(fit.height);
   // The common case, a picture shown at its own size on a visual of eight
   // bits a channel in 0x00RRGGBB: each texel's bytes moved into place,
-  // a row at a time (the general loop below writes the same words).
+  // a row at a time, four texels a step (the general loop below writes the
+  // same words).
   const bool ownSize = fitWidth == picture.width && fitHeight == picture.height;
   const bool rgb888 = d.red.shift == 16 && d.red.bits == 8 && d.green.shift == 8 && d.green.bits == 8 &&
                       d.blue.shift == 0 && d.blue.bits == 8 && !d.swapBytes &&
                       std::endian::native == std::endian::little;
   if (ownSize && rgb888) {
+    const __m128i green = _mm_set1_epi32(0x0000FF00);
+    const __m128i low = _mm_set1_epi32(0x000000FF);
     for (std::uint32_t y = 0; y < fitHeight; ++y) {
       const std::uint8_t* row = picture.rgba.data() + std::size_t{y} * picture.width * 4;
-      std::uint32_t* out = s.pixels.data() + (std::size_t{y} + static_cast<std::size_t>(fit.y)) * width +
+      std::uint32_t* out = pixels + (std::size_t{y} + static_cast<std::size_t>(fit.y)) * width +
                            static_cast<std::size_t>(fit.x);
-      for (std::uint32_t x = 0; x < fitWidth; ++x) {
+      std::uint32_t x = 0;
+      for (; x + 4 <= fitWidth; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + std::size_t{x} * 4));
+        const __m128i moved = _mm_or_si128(_mm_and_si128(v, green),
+                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                                        _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), moved);
+      }
+      for (; x < fitWidth; ++x) {
         std::uint32_t texel;
         std::memcpy(&texel, row + std::size_t{x} * 4, sizeof texel);
         // Little-endian bytes R G B A: red to bits 16-23, blue to 0-7.
         out[x] = (texel & 0xFFu) << 16 | (texel & 0xFF00u) | (texel >> 16 & 0xFFu);
       }
     }
-    if (draw(d, s)) XSync(d.x, False);
-    s.drawn = s.begun;
-    return;
-  }
-  std::vector<std::uint32_t> columns(fitWidth);
-  for (std::uint32_t x = 0; x < fitWidth; ++x) {
-    columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * picture.width / fitWidth);
-  }
-  for (std::uint32_t y = 0; y < fitHeight; ++y) {
-    const std::uint8_t* row =
-        picture.rgba.data() + std::uint64_t{y} * picture.height / fitHeight * picture.width * 4;
-    std::uint32_t* out = s.pixels.data() + (std::size_t{y} + static_cast<std::size_t>(fit.y)) * width +
-                         static_cast<std::size_t>(fit.x);
+  } else {
+    std::vector<std::uint32_t> columns(fitWidth);
     for (std::uint32_t x = 0; x < fitWidth; ++x) {
-      const std::uint8_t* texel = row + std::size_t{columns[x]} * 4;
-      const std::uint32_t pixel = d.red.place(texel[0]) | d.green.place(texel[1]) | d.blue.place(texel[2]);
-      out[x] = d.swapBytes ? __builtin_bswap32(pixel) : pixel;
+      columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * picture.width / fitWidth);
+    }
+    for (std::uint32_t y = 0; y < fitHeight; ++y) {
+      const std::uint8_t* row =
+          picture.rgba.data() + std::uint64_t{y} * picture.height / fitHeight * picture.width * 4;
+      std::uint32_t* out = pixels + (std::size_t{y} + static_cast<std::size_t>(fit.y)) * width +
+                           static_cast<std::size_t>(fit.x);
+      for (std::uint32_t x = 0; x < fitWidth; ++x) {
+        const std::uint8_t* texel = row + std::size_t{columns[x]} * 4;
+        const std::uint32_t pixel = d.red.place(texel[0]) | d.green.place(texel[1]) | d.blue.place(texel[2]);
+        out[x] = d.swapBytes ? __builtin_bswap32(pixel) : pixel;
+      }
     }
   }
   if (draw(d, s)) XSync(d.x, False);
+  if (s.shared.image != nullptr && shmRefused.load(std::memory_order_relaxed)) {
+    // The server refused the shared frame after all: its pixels go through
+    // the connection, now and from now on.
+    s.pixels.assign(pixels, pixels + count);
+    releaseShared(d, s.shared);
+    d.shm = false;
+    if (draw(d, s)) XSync(d.x, False);
+  }
   s.drawn = s.begun;
 }
 

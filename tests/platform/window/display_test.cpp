@@ -167,6 +167,28 @@ TEST_F(DisplayTest, PresentedFramesShowScaledAndMatchTheirCapture) {
   }));
 }
 
+// A server without shared memory takes the frames through the connection:
+// the same pixels, scaled and at the client size.
+class DisplayWithoutSharedMemoryTest : public DisplayTest {
+protected:
+  static void SetUpTestSuite() {
+    server_ = new XvfbServer(kScreenWidth, kScreenHeight, {"-extension", "MIT-SHM"});
+    if (server_->started()) ::setenv("DISPLAY", server_->name().c_str(), 1);
+  }
+};
+
+TEST_F(DisplayWithoutSharedMemoryTest, FramesShowThroughTheConnection) {
+  const std::uint64_t id = show();
+  ASSERT_NE(id, 0u);
+  const Picture small = picture(4, 3, 1);
+  window_->showFrame(small);
+  EXPECT_EQ(client_->screenshot(id).rgba, scaled(small, 8, 6).rgba);
+  window_->setClientSize(5, 4);
+  const Picture own = picture(5, 4, 2);
+  window_->showFrame(own);
+  EXPECT_EQ(client_->screenshot(id).rgba, scaled(own, 5, 4).rgba);
+}
+
 // The window manager (or the user) sizes the X window otherwise: each frame
 // fills it as far as its aspect allows, centred between black bars, the
 // pointer's positions are the client area's through the same fit, and the

@@ -24,7 +24,7 @@ std::string XvfbServer::program() {
   return {};
 }
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height, const std::vector<std::string>& extra) {
   const std::string xvfb = program();
   if (xvfb.empty()) {
     failure_ = "no Xvfb program on PATH";
@@ -33,8 +33,9 @@ XvfbServer::XvfbServer(int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   // -displayfd 1: the number it took, on standard output. -noreset: the
   // server stays as it is when its last client goes.
-  server_ = std::make_unique<ChildProcess>(
-      xvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "/");
+  std::vector<std::string> arguments{"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  server_ = std::make_unique<ChildProcess>(xvfb, arguments, "/");
   if (!server_->started()) {
     failure_ = "Xvfb did not start";
     return;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ovn::test {
 
@@ -21,7 +22,9 @@ public:
   // The Xvfb program found on PATH, empty when there is none.
   static std::string program();
 
-  XvfbServer(int width, int height);
+  // extra: further arguments of the server (e.g. "-extension", "MIT-SHM"
+  // to leave an extension out).
+  XvfbServer(int width, int height, const std::vector<std::string>& extra = {});
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
