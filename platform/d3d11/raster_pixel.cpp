@@ -2376,6 +2376,9 @@ std::uint64_t roundBits(std::int64_t first, std::int64_t count, std::uint32_t si
   const auto n = static_cast<std::int64_t>(size);
   const auto ones = [](std::int64_t bits) { return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1; };
   if (count >= n) return ones(n);
+  // A wrapped row's bit after its last is its first (the callers ask from
+  // one past a span's first texel, which can be the row's end).
+  first %= n;
   if (first + count <= n) return ones(count) << first;
   return (ones(n - first) << first) | ones(first + count - n);
 }

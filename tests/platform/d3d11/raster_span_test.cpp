@@ -1769,7 +1769,7 @@ protected:
 // holding a picture, under a colour, through a kernel whose traits promise
 // one colour wherever its taps read texels of one value under one colour.
 // Clamped and wrapped (its coordinates reaching past two of the texture's
-// edges),
+// edges, and across the seam of one 64 texels wide),
 // under each common blend and none, the target comes out as the kernel run
 // at every pixel leaves it, while the kernel runs over few pixels; a colour
 // that changes across the panel runs it everywhere. A kernel of the colour
@@ -1777,25 +1777,30 @@ protected:
 TEST_P(RasterSpanUniformTest, SpansOverTexelsOfOneValueWriteTheBytesOfTheKernel) {
   constexpr std::uint32_t kW = 190;
   constexpr std::uint32_t kH = 150;
-  constexpr std::uint32_t kT = 16;
-  std::vector<std::uint8_t> data(kT * kT * 4);
-  for (std::uint32_t y = 0; y < kT; ++y) {
-    for (std::uint32_t x = 0; x < kT; ++x) {
-      std::uint8_t* t = &data[(y * kT + x) * 4];
-      const bool ring = x == 0 || y == 0 || x == kT - 1 || y == kT - 1;
-      const bool lone = x == 5 && y == 9;
-      t[0] = ring ? static_cast<std::uint8_t>(x * 16 + 3) : lone ? 200 : 24;
-      t[1] = ring ? static_cast<std::uint8_t>(y * 16 + 5) : 34;
-      t[2] = ring ? 175 : 62;
-      t[3] = ring ? 230 : 48;
+  const auto panelTexels = [](std::uint32_t size) {
+    std::vector<std::uint8_t> data(size * size * 4);
+    for (std::uint32_t y = 0; y < size; ++y) {
+      for (std::uint32_t x = 0; x < size; ++x) {
+        std::uint8_t* t = &data[(y * size + x) * 4];
+        const bool ring = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+        const bool lone = x == 5 && y == 9;
+        t[0] = ring ? static_cast<std::uint8_t>(x * 16 + 3) : lone ? 200 : 24;
+        t[1] = ring ? static_cast<std::uint8_t>(y * 16 + 5) : 34;
+        t[2] = ring ? 175 : 62;
+        t[3] = ring ? 230 : 48;
+      }
     }
-  }
+    return data;
+  };
   struct Case {
     std::uint32_t target;
     bool blend;
     std::uint32_t destBlend, srcAlpha, destAlpha;
     std::uint32_t address;
     bool flat;
+    // u crosses the seam of a wrapped texture as wide as a row of the
+    // uniform check's bits, spans starting at its last column.
+    bool seam = false;
   };
   const Case cases[] = {
       {kFormatR8G8B8A8Unorm, true, kBlendInvSrcAlpha, kBlendOne, kBlendZero, kAddressClamp, true},
@@ -1803,6 +1808,7 @@ TEST_P(RasterSpanUniformTest, SpansOverTexelsOfOneValueWriteTheBytesOfTheKernel)
       {kFormatR8G8B8A8Unorm, true, kBlendOne, kBlendZero, kBlendOne, kAddressWrap, true},
       {kFormatR8G8B8A8Unorm, false, kBlendZero, kBlendOne, kBlendZero, kAddressClamp, true},
       {kFormatR8G8B8A8Unorm, true, kBlendInvSrcAlpha, kBlendOne, kBlendZero, kAddressClamp, false},
+      {kFormatB8G8R8A8Unorm, true, kBlendInvSrcAlpha, kBlendSrcAlpha, kBlendInvSrcAlpha, kAddressWrap, true, true},
   };
   width_ = kW;
   height_ = kH;
@@ -1815,13 +1821,15 @@ TEST_P(RasterSpanUniformTest, SpansOverTexelsOfOneValueWriteTheBytesOfTheKernel)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "target " << c.target << " blend " << c.blend << " " << c.destBlend << " "
                                     << c.srcAlpha << " " << c.destAlpha << " address " << c.address << " flat "
-                                    << c.flat);
+                                    << c.flat << " seam " << c.seam);
+    const std::uint32_t kT = c.seam ? 64 : 16;
+    const std::vector<std::uint8_t> data = panelTexels(kT);
     SamplerState* linear = sampler(kFilterMinMagMipLinear, c.address);
     const float colour[4] = {0.9f, 0.7f, 1.0f, 0.75f};
     std::vector<RasterVertex> panel = quad(3.5, 2.25, 184.5, 147.25, colour);
     for (RasterVertex& v : panel) {
       if (!c.flat) v.g = 0.2f + 0.6f * v.u;
-      v.u = 0.2f + v.u * 0.6f;
+      v.u = (c.seam ? 0.97f : 0.2f) + v.u * (c.seam ? 0.2f : 0.6f);
       v.v = -0.1f + v.v * 1.2f;
     }
     // A flat colour over part of the target, through the colour kernel.
@@ -1884,7 +1892,9 @@ TEST_P(RasterSpanUniformTest, SpansOverTexelsOfOneValueWriteTheBytesOfTheKernel)
     EXPECT_EQ(all, std::uint64_t{181} * 145);
     EXPECT_EQ(colourSpanPixels.load(), std::uint64_t{150} * 90);
     EXPECT_LT(colourRan, std::uint64_t{150} * 90 / 20);
-    if (c.flat) {
+    if (c.seam) {
+      EXPECT_LT(ran, all);
+    } else if (c.flat) {
       EXPECT_LT(ran, all / 2);
     } else {
       EXPECT_EQ(ran, all);
