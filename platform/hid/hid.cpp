@@ -21,6 +21,8 @@ struct Device {
   std::deque<std::vector<std::uint8_t>> input;
   std::vector<bus::Record> records;
   bus::DeviceStats stats;
+  // Reads blocked on the empty queue.
+  std::uint32_t waitingReads = 0;
 };
 
 struct OpenHandle {
@@ -31,6 +33,8 @@ struct OpenHandle {
 struct Bus {
   std::mutex mutex;
   std::condition_variable inputChanged;
+  // A read began to wait on an empty queue.
+  std::condition_variable readWaiting;
   std::vector<std::shared_ptr<Device>> devices;  // DeviceId - 1
   std::map<Handle, std::shared_ptr<OpenHandle>> handles;
   std::map<InterfaceList, std::vector<std::u16string>> lists;
@@ -246,7 +250,12 @@ bool read(Handle handle, std::uint8_t* buffer, std::uint32_t size, std::uint32_t
       d.present = false;
       return false;
     }
+    // The device stays alive while its handle holds it.
+    const std::shared_ptr<Device> held = it->second->device;
+    ++held->waitingReads;
+    b.readWaiting.notify_all();
     b.inputChanged.wait(lock);
+    --held->waitingReads;
   }
 }
 
@@ -351,6 +360,7 @@ void unplug(DeviceId device) {
     if (auto d = deviceOf(b, device)) d->present = false;
   }
   b.inputChanged.notify_all();
+  b.readWaiting.notify_all();
 }
 
 void queueInput(DeviceId device, std::vector<std::uint8_t> bytes) {
@@ -360,6 +370,16 @@ void queueInput(DeviceId device, std::vector<std::uint8_t> bytes) {
     if (auto d = deviceOf(b, device)) d->input.push_back(std::move(bytes));
   }
   b.inputChanged.notify_all();
+}
+
+bool waitUntilDrained(DeviceId device, std::int64_t timeoutMs) {
+  Bus& b = theBus();
+  std::unique_lock lock(b.mutex);
+  const std::shared_ptr<Device> d = deviceOf(b, device);
+  if (!d) return false;
+  return b.readWaiting.wait_for(lock, std::chrono::milliseconds(std::max<std::int64_t>(timeoutMs, 0)), [&] {
+    return !d->present || (d->input.empty() && d->waitingReads > 0);
+  }) && d->present;
 }
 
 void setFeatureReport(DeviceId device, std::vector<std::uint8_t> bytes) {

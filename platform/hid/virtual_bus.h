@@ -73,6 +73,12 @@ void unplug(DeviceId device);
 // One later read of the device delivers these bytes (cut to the reader's
 // size): several reports in one chunk make one read of several reports.
 void queueInput(DeviceId device, std::vector<std::uint8_t> bytes);
+// Waits, at most timeoutMs of real time, until the device's queued input has
+// all been read and a read of it waits for more: whoever reads the device
+// has dealt with what came before it (a reader that reads in a loop has
+// handled the last chunk when it reads again). False on the timeout, or for
+// a device not plugged in.
+bool waitUntilDrained(DeviceId device, std::int64_t timeoutMs);
 // Replaces what getFeature answers for report bytes[0].
 void setFeatureReport(DeviceId device, std::vector<std::uint8_t> bytes);
 void setDeviceFaults(DeviceId device, const DeviceFaults& faults);

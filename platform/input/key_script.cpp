@@ -85,6 +85,11 @@ bool KeyScript::keyOfName(const char* name, std::size_t length, KeyName* out) {
       return true;
     }
   }
+  std::uint8_t button = 0;
+  if (ScriptPad::buttonOfName(text, &button)) {
+    *out = KeyName{Target::kPadButton, button};
+    return true;
+  }
   std::uint32_t keysym = 0;
   const char c = upper(text[0]);
   if (length == 1 && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
@@ -107,6 +112,10 @@ std::string KeyScript::nameOfKey(const KeyName& key) {
       if (named.button == key.code) return named.name;
     }
     return "MouseButton" + std::to_string(key.code);
+  }
+  if (key.target == Target::kPadButton) {
+    if (const char* name = ScriptPad::nameOfButton(key.code)) return name;
+    return "PadButton" + std::to_string(key.code);
   }
   for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
     if (platform::window::keyOfSymbol(static_cast<std::uint32_t>(c)).scanCode == key.code) return std::string(1, c);
@@ -192,6 +201,35 @@ bool KeyScript::parse(const char* text, std::size_t size, std::string* error) {
         events.push_back(Event{static_cast<std::uint32_t>(frame), Target::kCharacter,
                                static_cast<std::uint8_t>(character), true, wait});
       }
+      continue;
+    }
+    if (sameName(fields[1], "pad")) {
+      const bool plug = sameName(fields[2], "plug");
+      if (!plug && !sameName(fields[2], "unplug")) return fail("the pad is neither plugged nor unplugged");
+      if (count != 3) return fail("too many fields");
+      if (events.size() >= kMaxEvents) return fail("more than " + std::to_string(kMaxEvents) + " events");
+      events.push_back(Event{static_cast<std::uint32_t>(frame), Target::kPad, 0, plug, wait});
+      continue;
+    }
+    std::uint8_t stick = 0;
+    if (ScriptPad::stickOfName(fields[1], &stick)) {
+      if (count != 4) return fail("wants FRAME " + std::string(fields[1]) + " X Y");
+      std::int64_t position[2] = {};
+      for (int i = 0; i < 2; ++i) {
+        std::string_view digits = fields[2 + i];
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (negative) digits.remove_prefix(1);
+        std::uint64_t magnitude = 0;
+        if (!readNumber(digits, ScriptPad::kStickRange, &magnitude)) {
+          return fail("a stick's position is not a number from -100 to 100");
+        }
+        position[i] = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+      }
+      if (events.size() >= kMaxEvents) return fail("more than " + std::to_string(kMaxEvents) + " events");
+      Event event{static_cast<std::uint32_t>(frame), Target::kPadStick, stick, true, wait};
+      event.x = static_cast<std::int8_t>(position[0]);
+      event.y = static_cast<std::int8_t>(position[1]);
+      events.push_back(event);
       continue;
     }
     KeyName key;
@@ -306,7 +344,7 @@ void KeyScript::restart() {
 }
 
 void KeyScript::apply(std::uint64_t frame) {
-  std::lock_guard<std::mutex> guard(lock_);
+  std::unique_lock<std::mutex> guard(lock_);
   while (!heads_.empty() && heads_.front().due <= frame) {
     std::pop_heap(heads_.begin(), heads_.end(), LaterHead{});
     const std::uint32_t count = heads_.back().count;
@@ -316,11 +354,24 @@ void KeyScript::apply(std::uint64_t frame) {
       if (characterSink_) characterSink_(static_cast<char>(event.code));
     } else if (event.target == Target::kMouseButton) {
       board::setMouseButton(event.code, event.down);
+    } else if (event.target == Target::kPadButton) {
+      pad_.setButton(event.code, event.down);
+    } else if (event.target == Target::kPadStick) {
+      pad_.setStick(event.code, event.x, event.y);
+    } else if (event.target == Target::kPad) {
+      if (event.down) {
+        pad_.plug();
+      } else {
+        pad_.unplug();
+      }
     } else {
       board::setKey(event.code, event.down);
     }
     pushHead(count);
   }
+  // The wait for the pad's reader holds no lock a printed step would take.
+  guard.unlock();
+  pad_.flush();
 }
 
 void KeyScript::setCharacterSink(CharacterSink sink) {
@@ -338,6 +389,7 @@ void KeyScript::notePrinted(std::string_view line, std::uint64_t frame) {
 void KeyScript::rewind() {
   std::lock_guard<std::mutex> guard(lock_);
   restart();
+  pad_.reset();
 }
 
 std::size_t KeyScript::waitsMet() const {

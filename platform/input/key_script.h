@@ -11,6 +11,11 @@
 //   FRAME KEY press [N [E]]   N presses (1 by default), one every E frames
 //                             (2 by default, at least 2): down at
 //                             FRAME + i x E, up one frame later
+//   FRAME pad plug            the script's pad (script_pad.h) is plugged in
+//   FRAME pad unplug          ... and taken away
+//   FRAME PADSTICK X Y        the stick PADSTICK (PadLeftStick or
+//                             PadRightStick) held at X (right) and Y (up),
+//                             each -100..100 (0 0 lets it go)
 //   FRAME type TEXT           the characters of TEXT (printable ASCII, no
 //                             blank or '#') are typed at the start of frame
 //                             FRAME, in order, through the character sink
@@ -24,7 +29,11 @@
 //                             met
 // FRAME counts from 0 (the first frame of the run, or the first after the
 // one that printed the last wait's step) to kMaxFrame and never goes down
-// from one line to the next within that count. KEY is a key name (keyOfName), case ignored.
+// from one line to the next within that count. KEY is a key name (keyOfName),
+// a mouse button or a button of the script's pad, case ignored; a pad's
+// buttons and sticks count while it is plugged in (those set before it is
+// are its state when it comes). The pad's state of a frame reaches the
+// program as that frame's input (script_pad.h).
 // Events of one frame apply in the order of their lines, so a later line
 // wins over a press of an earlier one. The lines under a wait apply only
 // once its step has been printed: a step printed during frame P puts their
@@ -48,6 +57,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/script_pad.h"
+
 namespace platform::input {
 
 class KeyScript {
@@ -59,7 +70,9 @@ public:
 
   // What an event sets: a keyboard key by scan code, or mouse button 0..7;
   // or a character typed (its code), which goes to the character sink.
-  enum class Target : std::uint8_t { kKey, kMouseButton, kCharacter };
+  // A pad button (ScriptPad::Button), a pad stick (0 left, 1 right) with
+  // its x and y, or the pad's plug (down: plugged in).
+  enum class Target : std::uint8_t { kKey, kMouseButton, kCharacter, kPadButton, kPadStick, kPad };
   // Where typed characters go (the program posts them to its window as a
   // keyboard's text); without one they are dropped. Called by apply, under
   // the script's lock: it must not call back into the script.
@@ -72,6 +85,7 @@ public:
     // 0: frame counts from the run's first frame; n: from the frame that
     // printed the step of the n-th wait.
     std::uint32_t wait = 0;
+    std::int8_t x = 0, y = 0;  // a stick's position
     bool operator==(const Event&) const = default;
   };
   struct KeyName {
@@ -87,8 +101,12 @@ public:
 
   // Applies every event of the frames up to and including frame not
   // applied yet, in order, to the board; the events of waits not met stay.
+  // The pad's state is sent once the frame's events are applied, and apply
+  // returns once it has been read (script_pad.h).
   void apply(std::uint64_t frame);
   void setCharacterSink(CharacterSink sink);
+  // The pad's waits for its reader (ScriptPad::setWaits). Not while apply runs.
+  void setPadWaits(std::int64_t serveMs, std::int64_t reportMs) { pad_.setWaits(serveMs, reportMs); }
   // The program printed line on frame: the next wait not met yet is met
   // when line is its step.
   void notePrinted(std::string_view line, std::uint64_t frame);
@@ -106,8 +124,11 @@ public:
   // The key of a name (Enter, Escape, Space, Tab, Backspace, Up, Down, Left,
   // Right, A..Z, 0..9, F1..F12, LeftShift, RightShift, LeftCtrl, RightCtrl,
   // LeftAlt, RightAlt, Home, End, PageUp, PageDown, Insert, Delete,
-  // Keypad0..Keypad9, KeypadEnter, MouseLeft, MouseRight, MouseMiddle),
-  // case ignored; false for any other name.
+  // Keypad0..Keypad9, KeypadEnter, MouseLeft, MouseRight, MouseMiddle) or
+  // of a pad button (PadCross, PadCircle, PadSquare, PadTriangle, PadL1,
+  // PadR1, PadL2, PadR2, PadL3, PadR3, PadShare, PadOptions, PadPS,
+  // PadTouch, PadUp, PadDown, PadLeft, PadRight), case ignored; false for
+  // any other name.
   static bool keyOfName(const char* name, std::size_t length, KeyName* out);
   // The name keyOfName takes for a key, "key 0xNN" (its scan code) or
   // "MouseButtonN" for one without a name.
@@ -131,6 +152,8 @@ private:
   // Where each count's events begin in events_ (and, last, the end).
   std::vector<std::size_t> countStart_;
   mutable std::mutex lock_;
+  // Set under lock_, sent outside it (by the thread that applies).
+  ScriptPad pad_;
   CharacterSink characterSink_ = nullptr;
   // The frames that printed the steps of the waits met, in order.
   std::vector<std::uint64_t> metOn_;

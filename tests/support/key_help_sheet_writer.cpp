@@ -1,6 +1,7 @@
 #include "tests/support/key_help_sheet_writer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/support/pixel_font_writer.h"
 
@@ -16,14 +17,53 @@ const char* const kLabels[9][kKeyHelpCells] = {
     {"Ctrl", "Alt", "Space", "Alt", "Ctrl", "Ins", "Home", "PgUp", "Del", "End", "PgDn", "Up", "Left", "Down",
      "Right", "/"},
     {"*", "-", "+", ".", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "M1", "M2"},
-    // The last mouse buttons, a pad's four face buttons, its directions and
-    // two more of its buttons.
-    {"M3", "M4", "M5", "M6", "M7", "M8", "3", "2", "4", "1", "Right", "Left", "Up", "Down", "10", "9"},
-    // A pad's shoulder buttons, the sticks and their presses, then the
-    // other pad's buttons.
-    {"5", "6", "7", "8", "LS", "RS", "LSB", "RSB", "B", "X", "A", "Y", "Start", "Back", "LB", "RB"},
+    // The last mouse buttons, the HID pad's four face buttons (drawn as
+    // their shapes, kShapes), the directions, the HID pad's touch pad and
+    // Options.
+    {"M3", "M4", "M5", "M6", "M7", "M8", "", "", "", "", "Right", "Left", "Up", "Down", "Touch", "Opt"},
+    // The HID pad's shoulder buttons, the sticks and their presses, then
+    // the XInput pad's buttons.
+    {"L1", "R1", "L2", "R2", "LS", "RS", "LSB", "RSB", "B", "X", "A", "Y", "Start", "Back", "LB", "RB"},
     {"LT", "RT", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "?", ""},
 };
+
+// The HID pad's face buttons, on row 6: Circle, Cross, Triangle, Square.
+enum class Shape { kNone, kCircle, kCross, kTriangle, kSquare };
+Shape shapeOf(std::uint32_t column, std::uint32_t row) {
+  if (row != 6 || column < 6 || column > 9) return Shape::kNone;
+  constexpr Shape kShapes[4] = {Shape::kCircle, Shape::kCross, Shape::kTriangle, Shape::kSquare};
+  return kShapes[column - 6];
+}
+
+// Whether the shape's outline covers the texel (x, y), measured from the
+// cap's centre in texels: each outline 4 texels wide within 20 of it.
+bool shapeInk(Shape shape, float x, float y) {
+  constexpr float kReach = 18.0f;
+  constexpr float kStroke = 4.0f;
+  const float ax = std::fabs(x), ay = std::fabs(y);
+  switch (shape) {
+    case Shape::kCircle: {
+      const float r = std::sqrt(x * x + y * y);
+      return r <= kReach && r >= kReach - kStroke;
+    }
+    case Shape::kCross:
+      return ax <= kReach && ay <= kReach && std::fabs(ax - ay) <= kStroke * 0.75f;
+    case Shape::kSquare:
+      return ax <= kReach - 2.0f && ay <= kReach - 2.0f && (ax >= kReach - 2.0f - kStroke || ay >= kReach - 2.0f - kStroke);
+    case Shape::kTriangle: {
+      // Apex up, base at y = +12; inside the three edges, not deeper than
+      // the stroke from any of them.
+      const float top = -kReach, base = 12.0f;
+      if (y < top || y > base) return false;
+      const float halfWidth = (y - top) * 0.6f;
+      if (ax > halfWidth) return false;
+      const float fromSide = (halfWidth - ax) / 1.17f;  // the slanted edges' distance
+      return base - y <= kStroke || fromSide <= kStroke;
+    }
+    case Shape::kNone: break;
+  }
+  return false;
+}
 
 constexpr std::uint8_t kCapBorder[4] = {40, 44, 56, 255};
 constexpr std::uint8_t kCapFill[4] = {226, 230, 238, 255};
@@ -54,12 +94,23 @@ DdsFile makeKeyHelpSheetDds() {
   for (std::uint32_t row = 0; row < kKeyHelpCells; ++row) {
     for (std::uint32_t column = 0; column < kKeyHelpCells; ++column) {
       const std::string label = keyHelpCellLabel(column, row);
-      if (label.empty()) continue;
+      const Shape shape = shapeOf(column, row);
+      if (label.empty() && shape == Shape::kNone) continue;
       const std::uint32_t x = column * kKeyHelpCellTexels;
       const std::uint32_t y = row * kKeyHelpCellTexels;
       const std::uint32_t end = kKeyHelpCellTexels - kMargin;
       fill(sheet, x + kMargin, y + kMargin, x + end, y + end, kCapBorder);
       fill(sheet, x + kMargin + kBorder, y + kMargin + kBorder, x + end - kBorder, y + end - kBorder, kCapFill);
+      if (shape != Shape::kNone) {
+        const float centre = static_cast<float>(kKeyHelpCellTexels) / 2.0f;
+        for (std::uint32_t ty = 0; ty < kKeyHelpCellTexels; ++ty) {
+          for (std::uint32_t tx = 0; tx < kKeyHelpCellTexels; ++tx) {
+            if (!shapeInk(shape, static_cast<float>(tx) + 0.5f - centre, static_cast<float>(ty) + 0.5f - centre)) continue;
+            std::copy(kCapInk, kCapInk + 4, sheet.pixels.begin() + 4 * (std::size_t{y + ty} * sheet.width + x + tx));
+          }
+        }
+        continue;
+      }
       // Every cap's name in pixels of one size, its capitals' height
       // centred on the cap.
       const auto left = static_cast<std::int32_t>(x + (kKeyHelpCellTexels - pixelTextWidth(label, kKeyHelpPixel)) / 2);

@@ -5,8 +5,9 @@
 // keyboard's scan codes, the mouse buttons, the pads' buttons and
 // directions, the two sticks, the cell shown for a key without a glyph)
 // holds a light key cap with the key's name stamped on it in the pixel
-// font, every name at one size, so that a key help reads which key to press; every other cell is
-// clear.
+// font, every name at one size, so that a key help reads which key to press
+// (the HID pad's face buttons carry their shapes: a circle, a cross, a
+// triangle and a square); every other cell is clear.
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,8 @@ inline constexpr std::uint32_t kKeyHelpCellTexels = 64;
 // characters) filling the cap inside its border.
 inline constexpr std::uint32_t kKeyHelpPixel = 2;
 
-// The name on the cap of cell (column, row); empty for a clear cell.
+// The name on the cap of cell (column, row); empty for a clear cell and for
+// a cap that carries a shape.
 std::string keyHelpCellLabel(std::uint32_t column, std::uint32_t row);
 DdsFile makeKeyHelpSheetDds();
 

@@ -2,7 +2,8 @@
 // held keys and mouse buttons; "\r\n" line ends and tabs; presses that
 // reach past later lines; waits for printed steps; and scripts the reader
 // refuses (a frame going back, an unknown key, a bad press count, a wait
-// without its step).
+// without its step); the pad's plug, buttons and sticks, and a stick past
+// its range.
 
 #include <string>
 
@@ -38,5 +39,14 @@ OVN_FUZZ_SEEDS(key_script) {
   seeds.push_back(seed(KeyScriptText().down(20, "Enter").up(10, "Enter").text()));
   seeds.push_back(seed(KeyScriptText().down(1, "Return").text()));
   seeds.push_back(seed(KeyScriptText().line("5 F1 press 0").line("6 Escape press 2 1").text()));
+  seeds.push_back(seed(KeyScriptText()
+                           .line("0 pad plug")
+                           .press(30, "PadCircle", 2, 10)
+                           .line("40 PadLeftStick -100 60")
+                           .down(41, "PadL2")
+                           .line("50 PadRightStick 0 0")
+                           .line("60 pad unplug")
+                           .line("61 PadLeftStick 101 0")
+                           .text()));
   return seeds;
 }

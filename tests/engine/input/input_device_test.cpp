@@ -12,6 +12,7 @@
 #include "engine/input/hidpad/libpad.h"
 #include "platform/clock/clock.h"
 #include "platform/hid/virtual_bus.h"
+#include "platform/input/key_script.h"
 #include "platform/window/message.h"
 #include "tests/engine/input/input_fixture.h"
 #include "tests/support/pad_report_writer.h"
@@ -274,6 +275,45 @@ TEST_F(DeviceTest, HidPadCrossReachesTheRecord) {
   EXPECT_FLOAT_EQ(r.leftX, 127 / 128.0f);
   EXPECT_FLOAT_EQ(r.leftY, 1.0f);
   InputDevice::destroy();
+  platform::clock::setManual(wasManual);
+}
+
+TEST_F(DeviceTest, AKeyScriptsPadStateIsWhatTheHidPadReadsOnTheFrameItIsApplied) {
+  // The library's threads run freely on the manual clock, so only the
+  // script's waits for the reader order the reads.
+  const bool wasManual = platform::clock::isManual();
+  platform::clock::setManual(true);
+  platform::hid::bus::Faults freeRunning;
+  freeRunning.sleepAdvancesClock = true;
+  platform::hid::bus::setFaults(freeRunning);
+  ASSERT_EQ(ovn::Libpad_Init(), 0);
+  const std::string text =
+      "0 pad plug\n0 PadCross down\n0 PadLeftStick 100 100\n"
+      "1 PadCross up\n1 PadUp down\n1 PadRight down\n1 PadLeftStick -100 0\n1 PadL2 down\n"
+      "2 PadDown down\n";
+  platform::input::KeyScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), &error)) << error;
+  script.apply(0);  // plugged, taken by the library's reader, its first state read
+  InputDevice& device = startDevice();
+  ASSERT_EQ(device.getKind(0), InputDeviceKind::HidPad);
+  XemuPadRaw r;
+  ASSERT_TRUE(device.readPad(0, r));
+  EXPECT_EQ(r.buttons, 0x2u);  // Cross
+  EXPECT_FLOAT_EQ(r.leftX, 127 / 128.0f);
+  EXPECT_FLOAT_EQ(r.leftY, 1.0f);
+  // Each later frame's state is there as soon as its apply returns.
+  script.apply(1);
+  ASSERT_TRUE(device.readPad(0, r));
+  EXPECT_EQ(r.buttons, kUp | kRight | 0x40u);  // the diagonal and L2 (fully down)
+  EXPECT_FLOAT_EQ(r.leftX, -1.0f);
+  EXPECT_FLOAT_EQ(r.leftTrigger, 100.0f);
+  script.apply(2);  // opposite directions held cancel
+  ASSERT_TRUE(device.readPad(0, r));
+  EXPECT_EQ(r.buttons, kRight | 0x40u);
+  script.rewind();  // unplugs the pad
+  InputDevice::destroy();
+  platform::hid::bus::setFaults({});
   platform::clock::setManual(wasManual);
 }
 

@@ -55,6 +55,15 @@ TEST(KeyScriptReader, BadScriptsAreRefusedWholeWithTheirLine) {
       {"10 type", "line 1: wants FRAME KEY STATE"},
       {"10 type ab cd", "line 1: too many fields"},
       {"10 type a\xC3\xA9", "line 1: types a character outside printable ASCII"},
+      {"10 pad in", "line 1: the pad is neither plugged nor unplugged"},
+      {"10 pad plug now", "line 1: too many fields"},
+      {"10 PadLeftStick 0", "line 1: wants FRAME PadLeftStick X Y"},
+      {"10 PadRightStick 0 0 0", "line 1: wants FRAME PadRightStick X Y"},
+      {"10 PadLeftStick 101 0", "line 1: a stick's position is not a number from -100 to 100"},
+      {"10 PadLeftStick 0 -", "line 1: a stick's position is not a number from -100 to 100"},
+      {"10 PadLeftStick +5 0", "line 1: a stick's position is not a number from -100 to 100"},
+      {"10 PadCross plug", "line 1: the state is none of down, up, press"},
+      {"10 PadSelect press", "line 1: no key is named \"PadSelect\""},
   };
   for (const Case& c : cases) {
     KeyScript script;
@@ -111,6 +120,32 @@ TEST(KeyScriptReader, LinesBecomeEventsInFrameThenLineOrder) {
   EXPECT_EQ(script.events(), expected);
   EXPECT_TRUE(script.parse("", 0, &error));
   EXPECT_TRUE(script.events().empty());
+}
+
+TEST(KeyScriptReader, PadLinesPlugThePadPressItsButtonsAndHoldItsSticks) {
+  const std::string text =
+      "0 pad plug\n5 padcross press\n6 PadLeftStick -100 35\n6 PadUp down\n9 PadRightStick 0 -7\n"
+      "9 PadUp up\n12 pad unplug\n";
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), &error)) << error;
+  Event leftStick{6, Target::kPadStick, 0, true};
+  leftStick.x = -100;
+  leftStick.y = 35;
+  Event rightStick{9, Target::kPadStick, 1, true};
+  rightStick.y = -7;
+  const std::vector<Event> expected = {
+      {0, Target::kPad, 0, true},
+      {5, Target::kPadButton, platform::input::ScriptPad::kCross, true},
+      {6, Target::kPadButton, platform::input::ScriptPad::kCross, false},
+      leftStick,
+      {6, Target::kPadButton, platform::input::ScriptPad::kUp, true},
+      rightStick,
+      {9, Target::kPadButton, platform::input::ScriptPad::kUp, false},
+      {12, Target::kPad, 0, false},
+  };
+  EXPECT_EQ(script.events(), expected);
+  EXPECT_EQ(KeyScript::nameOfKey({Target::kPadButton, platform::input::ScriptPad::kTriangle}), "PadTriangle");
 }
 
 TEST(KeyScriptReader, AWaitStartsItsOwnFrameCountForTheLinesBelowIt) {
