@@ -8,7 +8,8 @@
 #   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> [-DARGS=<option>]
 #         [-DSEQUENCE=<debug scene>] [-DUSERS=<program>] [-DUSERS_ARGS=<options>] [-DSAME_FRAMES=<first>-<last>]
 #         [-DRUN_CHECK=<frame_run_check> [-DKNOWN_FRAMES=<frame>,...]]
-#         [-DCHECK=<road_frame_check> -DSHOTS=<frame>:<image>[:<x,y,w,h>]/...] -P play_replay.cmake
+#         [-DCHECK=<road_frame_check> -DSHOTS=<frame>:<image>[:<x,y,w,h>]/...] [-DDRAWN=<file>]
+#         -P play_replay.cmake
 # With USERS, each run's scratch user folder is what "<program> <options>
 # <folder>" writes there first (the save data the run starts from).
 # With SAME_FRAMES, each run also draws and captures those frames, and the
@@ -16,7 +17,9 @@
 # same, whatever the threads' timing.
 # With RUN_CHECK, the first run also draws every 60th frame, and with CHECK
 # the frames SHOTS names: the run and the shots are checked as
-# frame_shots.cmake says.
+# frame_shots.cmake says. With RUN_CHECK and DRAWN, a file of frames
+# separated by commas, the first run draws those frames too, and every
+# frame it drew must hold as one run (frame_run_check over all of them).
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_timeout.cmake)
 ovn_run_timeout(run_timeout 1200)
@@ -47,6 +50,15 @@ set(runFrames 0)
 if(RUN_CHECK)
   set(runFrames ${FRAMES})
 endif()
+set(drawnFrames "")
+if(DEFINED DRAWN AND RUN_CHECK)
+  file(READ "${DRAWN}" drawnText)
+  string(STRIP "${drawnText}" drawnText)
+  if(NOT drawnText MATCHES "^[0-9]+(,[0-9]+)*$")
+    message(FATAL_ERROR "DRAWN (${DRAWN}) holds no list of frames")
+  endif()
+  string(REPLACE "," ";" drawnFrames "${drawnText}")
+endif()
 foreach(run 1 2)
   # Each run starts from an empty scratch user folder: no save data, or
   # what USERS writes.
@@ -62,7 +74,7 @@ foreach(run 1 2)
   # The first run draws all that is checked, the second only the frames
   # both must draw alike.
   if(run EQUAL 1)
-    capture_list("${SHOTS}" ${runFrames} "${sameFrames}" captures)
+    capture_list("${SHOTS}" ${runFrames} "${sameFrames};${drawnFrames}" captures)
   else()
     capture_list("" 0 "${sameFrames}" captures)
   endif()
@@ -121,6 +133,13 @@ endif()
 set(before "${failed}")
 if(RUN_CHECK)
   check_run("${pictures1}" "${RUN_CHECK}" "${KNOWN_FRAMES}" "run 1: " failed)
+endif()
+if(drawnFrames)
+  execute_process(COMMAND "${RUN_CHECK}" "${pictures1}" "${KNOWN_FRAMES}" 1 RESULT_VARIABLE checked
+                  ERROR_VARIABLE why)
+  if(NOT checked STREQUAL "0")
+    string(APPEND failed "run 1: the drawn frames: ${why}")
+  endif()
 endif()
 if(NOT SHOTS STREQUAL "")
   check_shots("${SHOTS}" "${pictures1}" "${CHECK}" "run 1: " failed)
