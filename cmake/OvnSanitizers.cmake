@@ -17,11 +17,13 @@ elseif(OVN_SANITIZE STREQUAL "tsan")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
   # gcc inlines differently around ThreadSanitizer's instrumented accesses and
   # then reports string copies past bounds that the code does not make
-  # (-Warray-bounds, -Wstringop-overread): false positives that move to other
-  # sites whenever a unity file's content changes. The default and address
-  # builds keep both warnings and see the same code.
+  # (-Warray-bounds, -Wstringop-overread, -Wstringop-overflow: a long
+  # std::string's characters "written into a region of size 16", its
+  # in-place buffer): false positives that move to other sites whenever a
+  # unity file's content changes. The default and address builds keep the
+  # three warnings and see the same code.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-array-bounds -Wno-stringop-overread)
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
   endif()
   add_link_options(-fsanitize=thread)
 elseif(NOT OVN_SANITIZE STREQUAL "" AND NOT OVN_SANITIZE STREQUAL "OFF")
