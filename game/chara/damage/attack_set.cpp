@@ -104,22 +104,30 @@ void sweepShape(AttackEntry& entry, const math::Vector4& from, const math::Vecto
   const math::Vector4 d{to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   math::Vector4 centre = to;
-  math::Vector4 angles;
   float height = kFlatHeight;
   if (length >= kStillDistance) {
-    angles = math::normalize3(d);
-    math::directionToAngles(angles);
     centre = math::Vector4{(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f, (from.z + to.z) * 0.5f, 0.0f};
     height = length;
-    // The capsule's long axis is its y axis: the pitch gets a quarter turn.
-    float pitch = std::fmod(angles.x + kQuarterTurn, kTwoPi);
-    if (pitch > kPi) pitch -= kTwoPi;
-    if (pitch < -kPi) pitch += kTwoPi;
-    angles = math::Vector4{pitch, angles.y, 0.0f, 0.0f};
   }
   if (entry.collision) {
+    // The turn is d's alone: a shape swept by the same step as the last
+    // frame's takes the last turn.
+    const math::Matrix4& turn = entry.sweptTurn.get(d, [](const math::Vector4& step) {
+      const float stepLength = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+      math::Vector4 angles;
+      if (stepLength >= kStillDistance) {
+        angles = math::normalize3(step);
+        math::directionToAngles(angles);
+        // The capsule's long axis is its y axis: the pitch gets a quarter turn.
+        float pitch = std::fmod(angles.x + kQuarterTurn, kTwoPi);
+        if (pitch > kPi) pitch -= kTwoPi;
+        if (pitch < -kPi) pitch += kTwoPi;
+        angles = math::Vector4{pitch, angles.y, 0.0f, 0.0f};
+      }
+      return math::makeRotationFromAngles(angles);
+    });
     entry.collision->setPosition(centre);
-    entry.collision->setRotation(math::makeRotationFromAngles(angles));
+    entry.collision->setRotation(turn);
   }
   if (entry.shape) entry.shape->capsule.setSize(entry.radius, height);
   if (entry.trackPrev) entry.prevPos = to;

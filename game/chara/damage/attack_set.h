@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "engine/core/last_result.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
@@ -102,6 +103,8 @@ struct AttackEntry {
   std::uint8_t active = 0;
   float tiltRange = 0.0f;
   float speedPercent = 0.0f;
+  // The shape's turn for the last step it was swept by (sweepShape).
+  ovn::math::LastResult<ovn::math::Matrix4> sweptTurn;
 };
 
 // The shape's object is enabled, or asked to be at the collision world's

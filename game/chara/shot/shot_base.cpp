@@ -206,7 +206,9 @@ void ShotBase::releaseModel() {
 bool ShotBase::isGlobalStop() const { return isFrozenByScene(); }
 
 Vector4 ShotBase::turnedAttackOffset(const Vector4& extra) const {
-  return math::transform3x3(attackOffset_ + extra, math::makeRotationFromAngles(rotation_));
+  const math::Matrix4& turn =
+      attackTurn_.get(rotation_, [](const Vector4& angles) { return math::makeRotationFromAngles(angles); });
+  return math::transform3x3(attackOffset_ + extra, turn);
 }
 
 void ShotBase::resolveBeamEffects(const ShotData& data) {

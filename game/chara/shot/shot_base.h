@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/last_result.h"
 #include "engine/core/matrix.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
@@ -281,6 +282,9 @@ protected:
   std::uint32_t fadingIds_[3] = {};
 
 private:
+  // The turn of the last rotation the attack's offset was turned by.
+  mutable ovn::math::LastResult<ovn::math::Matrix4> attackTurn_;
+
   void resolveBeamEffects(const ShotData& data);
   void playBeamEffects(const ovn::math::Vector4& root);
   void updateTick(float dt);

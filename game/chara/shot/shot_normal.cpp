@@ -16,9 +16,11 @@ void Shot_Normal::move(float dt) {
   d.w = 0.0f;
   displacement_ = d;
   if (math::dot3Scalar(d, d) > 0.001f) {
-    d = math::normalize3(d);
-    math::directionToAngles(d);
-    rotation_ = math::Vector4{d.x, d.y, 0.0f, 0.0f};
+    rotation_ = stepAngles_.get(d, [](const math::Vector4& step) {
+      math::Vector4 a = math::normalize3(step);
+      math::directionToAngles(a);
+      return math::Vector4{a.x, a.y, 0.0f, 0.0f};
+    });
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/core/last_result.h"
 #include "game/chara/shot/shot_base.h"
 
 namespace vask {
@@ -25,6 +26,11 @@ public:
   // displacement when it is longer than about 0.03 (a standing shot keeps
   // its launch rotation).
   void move(float dt) override;
+
+private:
+  // The angles of the last step: a straight flight steps the same each
+  // frame.
+  ovn::math::LastResult<ovn::math::Vector4> stepAngles_;
 };
 
 }  // namespace vask
