@@ -49,7 +49,7 @@ void SimpleStringWide::assign(const char16_t* text, std::uint64_t length) {
 
 void SimpleStringWide::assignCStr(const char16_t* text) { assign(text, text ? textLength(text) : 0); }
 
-void SimpleStringWide::append(const char16_t* text, std::uint64_t length) {
+void SimpleStringWide::appendRun(const char16_t* text, std::uint64_t length) {
   if (!data_) {
     assign(text, length);
     return;

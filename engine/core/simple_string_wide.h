@@ -35,7 +35,17 @@ public:
   // into this string.
   void assign(const char16_t* text, std::uint64_t length);
   void assignCStr(const char16_t* text);
-  void append(const char16_t* text, std::uint64_t length);
+  void append(const char16_t* text, std::uint64_t length) {
+    // One unit into spare room, the common step of a text built unit by
+    // unit, without a call; text may point into this string.
+    if (length == 1 && text && length_ < capacity_) {
+      const char16_t unit = text[0];
+      data_[length_++] = unit;
+      data_[length_] = 0;
+      return;
+    }
+    appendRun(text, length);
+  }
   void appendCStr(const char16_t* text);
   // Appends text and returns a copy of the result.
   SimpleStringWide assignCopy(const char16_t* text);
@@ -57,6 +67,7 @@ public:
 
 private:
   void release();
+  void appendRun(const char16_t* text, std::uint64_t length);
 
   char16_t* data_ = nullptr;
   memory::MemoryAllocatorVirtual* allocator_ = nullptr;

@@ -223,6 +223,11 @@ TEST(WideString, SimpleStringWideOwnsItsText) {
   EXPECT_EQ(text.find(u"lo", 0, 2), 3u);
   EXPECT_EQ(text.find(u"zz", 0, 2), SimpleStringWide::npos);
   EXPECT_TRUE(text.substr(5, SimpleStringWide::npos).equals(u"el"));
+  // One unit of its own text, into the room the last append left.
+  ASSERT_GT(text.capacity(), text.length());
+  text.append(text.c_str() + 6, 1);
+  EXPECT_TRUE(text.equals(u"helloell"));
+  EXPECT_EQ(text.c_str()[8], 0);
 }
 
 TEST(WideString, SimpleStringWideGrowsByDoublingAndKeepsItsLength) {
