@@ -94,6 +94,47 @@ void mergeSort(float* values, std::int32_t first, std::int32_t last, float* buff
   }
 }
 
+// Runs of at most this many values are sorted by insertion before merging.
+constexpr std::int32_t kInsertionRun = 16;
+
+void insertionSort(float* values, std::int32_t first, std::int32_t last) {
+  for (std::int32_t i = first + 1; i <= last; ++i) {
+    const float v = values[i];
+    std::int32_t j = i;
+    for (; j > first && v < values[j - 1]; --j) values[j] = values[j - 1];
+    values[j] = v;
+  }
+}
+
+// mergeSort with its short runs sorted by insertion and no merge of halves
+// already in order. Both sorts are stable under <, so for values without a
+// NaN (the only ones < orders) the result is mergeSort's, bit for bit.
+void runMergeSort(float* values, std::int32_t first, std::int32_t last, float* buffer) {
+  if (last - first < kInsertionRun) {
+    insertionSort(values, first, last);
+    return;
+  }
+  const std::int32_t middle = first + (last - first) / 2;
+  runMergeSort(values, first, middle, buffer);
+  runMergeSort(values, middle + 1, last, buffer);
+  // Already in order across the halves: nothing to merge.
+  if (!(values[middle + 1] < values[middle])) return;
+  std::int32_t n = 0;
+  for (std::int32_t i = first; i <= middle; ++i) buffer[n++] = values[i];
+  for (std::int32_t i = last; i > middle; --i) buffer[n++] = values[i];
+  std::int32_t low = 0;
+  std::int32_t high = n - 1;
+  for (std::int32_t i = first; i <= last; ++i) {
+    values[i] = buffer[high] < buffer[low] ? buffer[high--] : buffer[low++];
+  }
+}
+
+bool hasNaN(const float* values, std::int32_t first, std::int32_t last) {
+  bool found = false;
+  for (std::int32_t i = first; i <= last; ++i) found |= values[i] != values[i];
+  return found;
+}
+
 struct SearchState {
   std::int32_t bestPriority = -1;
   float bestDistanceSq = 1.0e8f;
@@ -336,7 +377,13 @@ std::int32_t sortFloatsAscending(ovn::SimpleVector<float>& values, std::int32_t 
   if (first < 0 || last <= first || static_cast<std::uint32_t>(last) >= values.count()) return 0;
   ovn::SimpleVector<float> buffer;
   buffer.resize(static_cast<std::uint32_t>(last - first + 1));
-  mergeSort(values.data(), first, last, buffer.data());
+  // With a NaN, < orders nothing and each sort leaves its own order: the
+  // plain merge sort keeps the one such values always had.
+  if (hasNaN(values.data(), first, last)) {
+    mergeSort(values.data(), first, last, buffer.data());
+  } else {
+    runMergeSort(values.data(), first, last, buffer.data());
+  }
   return 0;
 }
 

@@ -143,6 +143,30 @@ TEST(ActorGeometry, MergeSortSortsTheInclusiveRangeOnly) {
   EXPECT_EQ(values[0], before);
 }
 
+// Equal values keep their order: -0 and +0 (equal under <) come out bit
+// for bit as a stable sort leaves them, at every length around the short
+// runs and the merges.
+TEST(ActorGeometry, MergeSortKeepsTheOrderOfEqualValues) {
+  std::uint32_t seed = 11;
+  for (int length : {2, 3, 15, 16, 17, 33, 64, 257}) {
+    std::vector<float> reference;
+    ovn::SimpleVector<float> values;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const std::uint32_t r = (seed >> 16) % 8;
+      const float v = r < 3 ? (r == 0 ? -0.0f : 0.0f) : static_cast<float>(r) - 5.0f;
+      values.push(v);
+      reference.push_back(v);
+    }
+    sortFloatsAscending(values, 0, length - 1);
+    std::stable_sort(reference.begin(), reference.end());
+    for (int i = 0; i < length; ++i) {
+      ASSERT_EQ(std::signbit(values[i]), std::signbit(reference[i])) << "length " << length << " at " << i;
+      ASSERT_EQ(values[i], reference[i]) << "length " << length << " at " << i;
+    }
+  }
+}
+
 TEST(ActorGeometry, ColoursPackRedLowClamped) {
   EXPECT_EQ(packColorRgba8(1.0f, 0.0f, 0.5f, 2.0f), 0xFF8000FFu);
   EXPECT_EQ(packColorRgba8(-1.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f), 0u);
