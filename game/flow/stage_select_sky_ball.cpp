@@ -139,8 +139,8 @@ float StageSelectSkyBall::turnProgress() const {
 
 void StageSelectSkyBall::advanceTurn(float dt) {
   turnElapsed_ += dt;
-  const float duration = turnDuration();
-  if (turnElapsed_ > duration) turnElapsed_ = duration;
+  const float end = turnBase_ > 0.0f ? turnBase_ : turnDuration();
+  if (turnElapsed_ > end) turnElapsed_ = end;
 }
 
 bool StageSelectSkyBall::isTurnDone() const { return std::fabs(turnProgress() - 1.0f) <= kDoneEpsilon; }

@@ -73,6 +73,10 @@ public:
   void setTurnTarget(std::uint32_t areaId);
   float turnDuration() const;
   float turnProgress() const;
+  // The turn's clock grows by dt up to the turn's end: turnBase when the
+  // turn was given one (its easing runs over that base), else its
+  // duration. Held at a duration shorter than the base, the turn would
+  // never end.
   void advanceTurn(float dt);
   bool isTurnDone() const;
   bool isTurnNearlyDone() const;

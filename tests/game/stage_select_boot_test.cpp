@@ -242,8 +242,14 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   EXPECT_EQ(messageText(view->panel(0)->task(), "m_stage_title_00"), u"The ridge");
   // Once the ball has turned, the line ends where the screen's camera shows
   // the area's joint of the drawn ball, inside the screen.
-  ASSERT_TRUE(boot.runUntil([&] { return scene->skyBall().isTurnDone(); }, SampleBoot::kLoadFrames));
+  // The view decides by itself two seconds after its locator is in, and the
+  // scene then ends: the turn of one second ends before that, and a scene
+  // gone meanwhile fails here instead of being read.
+  ASSERT_TRUE(boot.runUntil([&] { return StageSelectTask::getInstance() != scene || scene->skyBall().isTurnDone(); },
+                            SampleBoot::kLoadFrames));
+  ASSERT_EQ(StageSelectTask::getInstance(), scene);
   boot.runUntil([] { return false; }, 2);
+  ASSERT_EQ(StageSelectTask::getInstance(), scene);
   ovn::math::Vector4 screen{};
   ASSERT_TRUE(ovn::RenderManager::getInstance()->worldToScreen(screen, scene->selectionScreenAnchor(), false, 0));
   EXPECT_GT(screen.x, 800.0f);

@@ -55,6 +55,25 @@ TEST(StageSelectSkyBall, TurnLastsHalfASecondPlusHalfPerPiAndGoesForward) {
   EXPECT_NEAR(back.angles().y, 0.4f, 1e-3f);
 }
 
+// The large view turns over a base of 1 s whatever the yaw step, also one
+// whose duration (0.5 s plus half a second per pi) is shorter than the base.
+TEST(StageSelectSkyBall, ALargeViewTurnEndsAfterItsBaseWhateverTheYawStep) {
+  struct Case {
+    float startYaw;
+    float targetYaw;
+  };
+  for (const Case& c : {Case{0.0f, 0.3f}, Case{0.0f, kPi / 2.0f}, Case{-1.5f, 1.5f}, Case{-2.5f, 2.5f}}) {
+    StageSelectSkyBall ball = aimed(c.startYaw, c.targetYaw);
+    ball.beginTransition(0.0f, 1.0f, false);
+    for (int i = 0; i < 29; ++i) ball.updateBallTurn(1.0f / 30.0f, "");
+    EXPECT_FALSE(ball.isTurnDone()) << c.targetYaw;
+    for (int i = 0; i < 2; ++i) ball.updateBallTurn(1.0f / 30.0f, "");
+    EXPECT_TRUE(ball.isTurnDone()) << c.targetYaw << " duration " << ball.turnDuration();
+    ball.updateBallTurn(1.0f / 30.0f, "");
+    EXPECT_NEAR(ball.angles().y, ball.targetAngles().y, 1e-4f) << c.targetYaw;
+  }
+}
+
 TEST(StageSelectSkyBall, SpinsOnTheSmallMapAndInTheHandOver) {
   StageSelectSkyBall ball;
   ball.updateSmallMapBall(1.0f);
