@@ -181,6 +181,12 @@ void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& reco
   // Enemy strength, damage rates and drops read this row for the whole
   // stage; without a stage list the debug row of the difficulty stands in.
   setDifficultyIndex(findBattleStageRow(difficulty_, stageRecord_ ? stageRecord_->name : nullptr));
+  // A stage outside the story plays at its own difficulty kind, whatever
+  // the slot's: what the enemies, drops and item boxes of the game task's
+  // kind then read.
+  if (stageHasNoIndex()) {
+    if (GameTask* game = GameTask::getInstance()) game->setDifficulty(getStageDifficultyKind(stageRecord_->id));
+  }
   sideSwap_ = record.masterGender() == 0;
   charaMap_.clear();
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
@@ -273,6 +279,11 @@ void StageSequenceBase::start() {
   battleRunning_ = true;
   stageLoadState_ = kLoadStarted;
   echoStep("stage: difficulty row %d", static_cast<int>(difficultyIndex_));
+  if (stageHasNoIndex()) {
+    if (const GameTask* game = GameTask::getInstance()) {
+      echoStep("stage: difficulty kind %d", static_cast<int>(game->getDifficulty()));
+    }
+  }
   echoStep("stage: start %s", getStageLabel());
 }
 

@@ -179,19 +179,25 @@ TEST_F(DifficultyTest, OnlinePlayTakesTheFirstBRow) {
 
 // The sequence picks its stage's row when it is given the save data: of the
 // slot's difficulty unless the start fixed one, and every later read of the
-// current row takes it.
+// current row takes it. The game's difficulty kind is the slot's, but for a
+// stage outside the story, which plays the kind of its first row.
 TEST_F(DifficultyTest, AStageSequenceTakesItsRowFromTheSaveData) {
   loadStageList();
   DifficultyDB* db = loadDifficulty();
   ASSERT_NE(db, nullptr);
+  game_ = GameTask::createInstance(&root_);
+  ASSERT_NE(game_, nullptr);
   struct Case {
     const char* stage;
     std::int32_t slotDifficulty;
     std::int32_t fixedDifficulty;  // -1: none
     std::int32_t row;
+    std::int32_t gameKind;  // the game task's kind after the save data
   };
   const Case cases[] = {
-      {"st001", 0, -1, 3}, {"st001", 1, -1, 4}, {"st001", 0, 1, 4}, {"stEX", 2, -1, 7},
+      {"st001", 0, -1, 3, 0}, {"st001", 1, -1, 4, 1}, {"st001", 0, 1, 4, 0},
+      {"stEX", 2, -1, 7, 3},  // its first row, "EX" of kind 3
+      {"st000", 0, 2, 5, 1},  // its first row is "N" of kind 1, not the "EX" row it plays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stage << " " << c.slotDifficulty << " " << c.fixedDifficulty);
@@ -205,6 +211,7 @@ TEST_F(DifficultyTest, AStageSequenceTakesItsRowFromTheSaveData) {
     sequence_->applyUserData(options, record);
     EXPECT_EQ(sequence_->getDifficultyIndex(), c.row);
     EXPECT_EQ(db->currentRow(), c.row);
+    EXPECT_EQ(game_->getDifficulty(), c.gameKind);
     delete sequence_;
     sequence_ = nullptr;
   }
