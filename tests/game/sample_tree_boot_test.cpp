@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -144,6 +145,13 @@ void checkHeroes() {
     EXPECT_EQ(data->blocks[0].comboEntries.count(), static_cast<std::uint32_t>(hero.combos));
     EXPECT_EQ(getSpecialPositionCount(hero.chara), sample::kSpecialPositionsPerHero);
     EXPECT_EQ(costumes->getCostumeCharaId(idOf(hero.costumeId)), hero.chara);
+    // The costume pages show its name and description ("???" without them).
+    const CostumeEntry* costume = costumes->findEntry(idOf(hero.costumeId));
+    ASSERT_NE(costume, nullptr);
+    const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_TRUE(texts->hasText(idOf(costume->nameTextId))) << costume->nameTextId;
+    EXPECT_TRUE(texts->hasText(idOf(costume->descTextId))) << costume->descTextId;
     EXPECT_STREQ(voices->voiceLine(hero.chara, 0), hero.firstVoiceCue);
     CommandListView view;
     EXPECT_TRUE(commands->fillViewForLevel(view, CommandListFile::tableName(hero.chara, 0).text, false, 10));
@@ -308,8 +316,23 @@ void checkBattle() {
     EXPECT_EQ(record->nameTextId, idOf(item.nameKey));
     EXPECT_EQ(static_cast<std::int32_t>(record->kind), item.kind);
   }
-  EXPECT_NE(items->findCharmSkill(1), nullptr);
+  EXPECT_NE(items->findCharmSkill(sample::kGuardCharmSkill), nullptr);
   EXPECT_NE(items->findInstallSkill(1), nullptr);
+  // Install skills, dresses and charm skills share one id space: an item's
+  // name is that of the first kind holding its id, so a charm skill whose id
+  // a skill or a dress took would read as that one.
+  std::set<std::int32_t> ids;
+  for (std::int32_t i = 0; i < items->getInstallSkillCount(); ++i) {
+    EXPECT_TRUE(ids.insert(items->getInstallSkillIdAt(i)).second) << "install skill " << items->getInstallSkillIdAt(i);
+  }
+  for (std::int32_t i = 0; i < items->getDressCount(); ++i) {
+    EXPECT_TRUE(ids.insert(items->getDressIdAt(i)).second) << "dress " << items->getDressIdAt(i);
+  }
+  for (std::int32_t i = 0; i < items->getCharmSkillCount(); ++i) {
+    const std::int32_t id = items->getCharmSkillIdAt(i);
+    EXPECT_TRUE(ids.insert(id).second) << "charm skill " << id;
+    EXPECT_EQ(items->getNameTextId(id), items->findCharmSkill(id)->nameTextId) << id;
+  }
   EXPECT_EQ(items->dressSellRate(DressGrade::EX), 60);
   const ItemBox* boxes = ItemBox::getInstance();
   ASSERT_NE(boxes, nullptr);

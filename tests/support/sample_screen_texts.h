@@ -923,7 +923,7 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_UNLOCK_021", u"A new hero joined the dormitory", u"A new hero joined the dormitory"},
     // Names: the heroes' short and long names, the meadow's soldier
     // captain (1005), the default masters (the female pair 0011 and 0012),
-    // the jobs, the first hero's costume and the heroes' skills.
+    // the jobs, the heroes' costumes and their skills.
     {"SYS_PN_char_name_short_0001", u"Arden", u"Arden"},
     {"SYS_PN_char_name_short_0002", u"Brisa", u"Brisa"},
     {"SYS_PN_char_name_short_0024", u"Corvin", u"Corvin"},
@@ -938,6 +938,10 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_PN_jobname_master", u"Master", u"Master"},
     {"COSTUME_NAME_ch001", u"Travel coat", u"Travel coat"},
     {"COSTUME_INFO_ch001", u"The coat Arden wore on the road.", u"The coat Arden wore on the road."},
+    {"COSTUME_NAME_ch002", u"Warden's mail", u"Warden's mail"},
+    {"COSTUME_INFO_ch002", u"The mail of the bridge's wardens.", u"The mail of the bridge's wardens."},
+    {"COSTUME_NAME_ch024", u"Storm cloak", u"Storm cloak"},
+    {"COSTUME_INFO_ch024", u"A cloak that crackles in the wind.", u"A cloak that crackles in the wind."},
     {"SKILL_NAME_ch001", u"Bridge breaker", u"Bridge breaker"},
     {"SKILL_NAME_ch002", u"Warden's wall", u"Warden's wall"},
     {"SKILL_NAME_ch024", u"Arc storm", u"Arc storm"},

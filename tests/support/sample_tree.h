@@ -610,6 +610,11 @@ struct CraftDress {
 inline constexpr std::int32_t kCraftCharmSkill = 7;
 inline constexpr const char16_t* kCraftCharmSkillName = u"Flare";
 inline constexpr std::int32_t kWardCharmSkill = 8;
+// The charm skill the tree has without the craft dresses. Install skills,
+// dresses and charm skills share one id space: the item names are looked up
+// by id in that order, so no charm skill takes an install skill's or a
+// dress's id.
+inline constexpr std::int32_t kGuardCharmSkill = 9;
 inline constexpr CraftDress kCraftDresses[] = {
     {0, 201, 100, {1, 0, 0}, "DRESS_NAME_SAMPLE", u"Harbor coat", "DRESS_INFO_SAMPLE", u"A coat against the harbor's wind.",
      "C", {kCraftCharmSkill, 0}, {2, 0}},

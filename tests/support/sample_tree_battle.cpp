@@ -93,13 +93,13 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress, bool withGallery = false
     }
     return itemRecordTable(table, out);
   };
-  DbRecord charm = itemTableRecord("CHARMSKILL").i32(0, 1).text(8, "CHARM_NAME_GUARD").text(16, "CHARM_INFO_GUARD");
-  charm.text(24, "CHARM_HINT_GUARD").i8(40, 1).i8(41, 2).f32(52, 1.5f).i32(76, 1);
+  DbRecord charm = itemTableRecord("CHARMSKILL").i32(0, sample::kGuardCharmSkill).text(8, "CHARM_NAME_GUARD");
+  charm.text(16, "CHARM_INFO_GUARD").text(24, "CHARM_HINT_GUARD").i8(40, 1).i8(41, 2).f32(52, 1.5f).i32(76, 1);
   DbRecord flare = itemTableRecord("CHARMSKILL").i32(0, sample::kCraftCharmSkill).text(8, "CHARM_NAME_FLARE");
   flare.text(16, "CHARM_INFO_FLARE").i8(40, 1).i8(41, 2).f32(52, 1.0f).i32(76, 1);
   DbRecord ward = itemTableRecord("CHARMSKILL").i32(0, sample::kWardCharmSkill).text(8, "CHARM_NAME_WARD");
   ward.text(16, "CHARM_INFO_WARD").i8(40, 1).i8(41, 2).f32(52, 2.0f).i32(76, 1);
-  DbRecord levels = itemTableRecord("cdtable").i32(0, 1);
+  DbRecord levels = itemTableRecord("cdtable").i32(0, sample::kGuardCharmSkill);
   for (std::uint32_t l = 0; l < 10; ++l) levels.i32(4 + 4 * l, 10 * (l + 1)).i8(44 + l, 1).i8(54 + l, 2).f32(64 + 4 * l, 1.0f);
   std::vector<DbRecord> skills = {itemTableRecord("ABCODE").i32(0, 1).text(8, "INSTALL_NAME_SWIFT").i8(16, 1).i32(20, 3)
                                       .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT").i32(68, 200).f32(72, 50.0f)};
