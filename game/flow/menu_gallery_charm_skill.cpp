@@ -55,8 +55,10 @@ bool MenuGalleryCharmSkill::isLoaded() {
   getText(kLockedText, lockedText_);
   if (list_) {
     list_->setCaptionTextId(tabTitle(0));
-    // A dress has nothing to decide: the page only shows it.
+    // A dress has nothing to decide: the page only shows it, and the list
+    // shows no prices.
     list_->setDecideEnabled(false);
+    list_->applyItemNameWidth();
   }
   active_ = 0;
   loaded_ = 1;

@@ -129,6 +129,8 @@ bool D2aDressCustomize::query() {
   if (list_.updateLoading()) return false;
   if (!D2ABaseTask::query()) return false;
   setTitle();
+  // An owned dress has no price: its name takes the row's width.
+  list_.applyItemNameWidth();
   ready_ = true;
   return true;
 }
