@@ -70,6 +70,13 @@ public:
                   KernelFloat4* texels) const {
     sampleSpanInto(slot, u, v, count, texels);
   }
+  // What sampleSpan(slot, u, v, count, texels) writes for u[i] and v[i] the
+  // x and y of coordinates[i]: a span kernel's taps at the coordinates of
+  // an input register as the rasteriser hands it the register.
+  void sampleSpanAt(std::uint32_t slot, const KernelFloat4* coordinates, std::uint32_t count,
+                    KernelFloat4* texels) const {
+    sampleSpanAtInto(slot, coordinates, count, texels);
+  }
   // What sample(slot, u[k & 1][i], v[k >> 1][i], 0) returns, for i < count
   // and k < 4, into texels[k][i]: a span's taps at the corners of a cell
   // (two sets of u, two of v), which share rows of texels.
@@ -153,6 +160,22 @@ protected:
   virtual void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
                               KernelFloat4* texels) const {
     for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], w[i], &texels[i]);
+  }
+  // The coordinates taken apart, 64 at a time, unless a source takes them
+  // faster.
+  virtual void sampleSpanAtInto(std::uint32_t slot, const KernelFloat4* coordinates, std::uint32_t count,
+                                KernelFloat4* texels) const {
+    constexpr std::uint32_t kPart = 64;
+    float u[kPart];
+    float v[kPart];
+    for (std::uint32_t from = 0; from < count; from += kPart) {
+      const std::uint32_t n = count - from < kPart ? count - from : kPart;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        u[i] = coordinates[from + i].x;
+        v[i] = coordinates[from + i].y;
+      }
+      sampleSpanInto(slot, u, v, n, texels + from);
+    }
   }
   // Slot after slot unless the sources share their steps.
   virtual void sampleSpanSlotsInto(const std::uint32_t* slots, std::uint32_t slotCount, const float* u,

@@ -1103,6 +1103,24 @@ struct LaneSample {
   bool waiting = false;
 };
 
+// The x and y of the coordinates of n pixels apart (u and v), four pixels a
+// step, each pair of pixels read in one load: the rasteriser writes an
+// input register's pixels two a store, and a load of half a fresh store
+// waits for it to reach the cache. Returns how many it took.
+[[gnu::target("avx2")]] std::uint32_t coordinatesApartByAvx2(const KernelFloat4* c, std::uint32_t n, float* u,
+                                                            float* v) {
+  std::uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // Per 128-bit half: x0 x2 y0 y2, then x1 x3 y1 y3.
+    const __m256 mixed = _mm256_unpacklo_ps(_mm256_loadu_ps(&c[i].x), _mm256_loadu_ps(&c[i + 2].x));
+    const __m128 even = _mm256_castps256_ps128(mixed);
+    const __m128 odd = _mm256_extractf128_ps(mixed, 1);
+    _mm_storeu_ps(u + i, _mm_unpacklo_ps(even, odd));
+    _mm_storeu_ps(v + i, _mm_unpackhi_ps(even, odd));
+  }
+  return i;
+}
+
 // The textures of the pixel stage for one pixel kernel call. In step, the
 // four lanes of a quad run side by side (QuadLanes): each sample parks its
 // lane until every lane still running has come to its own, and the level of
@@ -1156,6 +1174,34 @@ public:
     // call starts afresh.
     if (!inSpan) rows.forget();
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
+  }
+
+  // sampleSpanInto at the coordinates' x and y, taken apart four pixels a
+  // step (none where the tile holds the source: every tap is its value).
+  void sampleSpanAtInto(std::uint32_t slot, const KernelFloat4* coordinates, std::uint32_t count,
+                        KernelFloat4* texels) const override {
+    if (holds(slot)) {
+      std::fill(texels, texels + count, tile->held[slot]);
+      return;
+    }
+    alignas(16) float u[kKernelSpanPixels];
+    alignas(16) float v[kKernelSpanPixels];
+    for (std::uint32_t from = 0; from < count; from += kKernelSpanPixels) {
+      const std::uint32_t n = std::min(count - from, kKernelSpanPixels);
+      const KernelFloat4* c = coordinates + from;
+      std::uint32_t i = kAvx2 ? coordinatesApartByAvx2(c, n, u, v) : 0;
+      for (; i + 4 <= n; i += 4) {
+        const __m128 xy01 = _mm_unpacklo_ps(_mm_loadu_ps(&c[i].x), _mm_loadu_ps(&c[i + 1].x));
+        const __m128 xy23 = _mm_unpacklo_ps(_mm_loadu_ps(&c[i + 2].x), _mm_loadu_ps(&c[i + 3].x));
+        _mm_store_ps(u + i, _mm_movelh_ps(xy01, xy23));
+        _mm_store_ps(v + i, _mm_movehl_ps(xy23, xy01));
+      }
+      for (; i < n; ++i) {
+        u[i] = c[i].x;
+        v[i] = c[i].y;
+      }
+      sampleSpanInto(slot, u, v, n, texels + from);
+    }
   }
 
   // The x channel of sampleSpanInto's taps where the source reads it alone.

@@ -611,15 +611,17 @@ void spanSample(const KernelSpanIo& io, std::uint32_t slot, std::uint32_t reg, F
     for (std::uint32_t i = 0; i < io.count; ++i) texels[i] = Float4{};
     return;
   }
-  const Float4* uv = spanIn(io, reg);
-  float u[kSpan];
-  float v[kSpan];
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    u[i] = uv[i].x;
-    v[i] = uv[i].y;
-  }
-  io.textures->sampleSpan(slot, u, v, io.count, texels);
+  io.textures->sampleSpanAt(slot, spanIn(io, reg), io.count, texels);
 }
+
+// A span's taps, unwritten until sampled: an array of Float4 would be
+// zeroed first, at the cost of a pass over it.
+struct SpanTaps {
+  SpanTaps() {}
+  union {
+    Float4 at[kSpan];
+  };
+};
 
 void spanSample(const KernelSpanIo& io, std::uint32_t reg, Float4* texels) { spanSample(io, 0, reg, texels); }
 
@@ -632,11 +634,14 @@ Float4 spanConstVector(const KernelSpanIo& io, std::size_t offset, std::size_t c
 
 void spanExposure(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
-  Float4 c[kSpan];
-  spanSample(io, 1, c);
-  const Float4 e = spanConstVector(io, 0, 2);
+  // Each pixel's output is made from its own tap, sampled into it.
   Float4* out = io.outputs[0];
-  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = {c[i].x * e.x, c[i].y * e.x, c[i].z * e.x, c[i].w + e.y};
+  spanSample(io, 1, out);
+  const Float4 e = spanConstVector(io, 0, 2);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const Float4 c = out[i];
+    out[i] = {c.x * e.x, c.y * e.x, c.z * e.x, c.w + e.y};
+  }
 }
 
 void spanCopy(KernelSpanIo& io) {
@@ -650,55 +655,58 @@ void spanVertexColor(KernelSpanIo& io) {
   for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = color[i];
 }
 
+// The kernels below sample each pixel's tap into its output and make the
+// output from it there.
 void spanTextured(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
-  Float4 t[kSpan];
-  spanSample(io, kUv, t);
+  Float4* out = io.outputs[0];
+  spanSample(io, kUv, out);
   const Float4* color = spanIn(io, kColor);
-  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = t[i] * color[i];
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = out[i] * color[i];
 }
 
 void spanAlphaMap(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
-  Float4 t[kSpan];
-  spanSample(io, kUv, t);
+  Float4* out = io.outputs[0];
+  spanSample(io, kUv, out);
   const Float4* color = spanIn(io, kColor);
-  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = withAlpha(color[i], t[i].x * color[i].w);
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = withAlpha(color[i], out[i].x * color[i].w);
 }
 
 void spanMasked(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
-  Float4 t[kSpan];
-  Float4 mask[kSpan];
-  spanSample(io, 0, kUv, t);
-  spanSample(io, 1, kUv1, mask);
+  Float4* out = io.outputs[0];
+  SpanTaps mask;
+  spanSample(io, 0, kUv, out);
+  spanSample(io, 1, kUv1, mask.at);
   const Float4* color = spanIn(io, kColor);
   for (std::uint32_t i = 0; i < io.count; ++i) {
-    const Float4 c = t[i] * color[i];
-    io.outputs[0][i] = withAlpha(c, c.w * mask[i].x);
+    const Float4 c = out[i] * color[i];
+    out[i] = withAlpha(c, c.w * mask.at[i].x);
   }
 }
 
 void spanMonochrome(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
-  Float4 t[kSpan];
-  spanSample(io, kUv, t);
+  Float4* out = io.outputs[0];
+  spanSample(io, kUv, out);
   const Float4 weights = spanConstVector(io, 0, 4);
   const Float4* color = spanIn(io, kColor);
   for (std::uint32_t i = 0; i < io.count; ++i) {
-    const float g = dot3(t[i], weights);
-    io.outputs[0][i] = Float4{g, g, g, t[i].w} * color[i];
+    const Float4 t = out[i];
+    const float g = dot3(t, weights);
+    out[i] = Float4{g, g, g, t.w} * color[i];
   }
 }
 
 void spanDistanceField(KernelSpanIo& io) {
   if (io.outputRegisters == 0) return;
-  Float4 t[kSpan];
-  spanSample(io, kUv, t);
+  Float4* out = io.outputs[0];
+  spanSample(io, kUv, out);
   const Float4* color = spanIn(io, kColor);
   for (std::uint32_t i = 0; i < io.count; ++i) {
-    const float alpha = smooth(saturate((glyphDistance(t[i]) - 0.45f) * 10.0f));
-    io.outputs[0][i] = Float4{1.0f, 1.0f, 1.0f, alpha} * color[i];
+    const float alpha = smooth(saturate((glyphDistance(out[i]) - 0.45f) * 10.0f));
+    out[i] = Float4{1.0f, 1.0f, 1.0f, alpha} * color[i];
   }
 }
 
