@@ -3,7 +3,7 @@
 # every thread) per frame of its default run, headless and without capture.
 #
 #   scripts/frame-cost.sh [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [--users PROGRAM] [BUILD_DIR]
-#   scripts/frame-cost.sh --drawn [--frames N] [--threads T] [BUILD_DIR]
+#   scripts/frame-cost.sh --drawn [--frames N] [--threads T] [--scene NAME] [BUILD_DIR]
 #
 # Runs the built game (BUILD_DIR/game/vask, default build/default) R times
 # (default 3) for B frames (default 100) and for B + N frames (default N
@@ -35,13 +35,14 @@
 # perf is installed, the functions that take most of those frames, from a
 # second run of the scene with perf attached for them alone (the sampling
 # costs time of its own: the figures are the first run's).
-# --threads T sets the rasteriser's worker threads (OVN_RASTER_THREADS).
+# --threads T sets the rasteriser's worker threads (OVN_RASTER_THREADS);
+# --scene NAME (title-menu, main-menu or battle) measures that scene alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
   echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [--users PROGRAM] [BUILD_DIR]" >&2
-  echo "       $0 --drawn [--frames N] [--threads T] [BUILD_DIR]" >&2
+  echo "       $0 --drawn [--frames N] [--threads T] [--scene NAME] [BUILD_DIR]" >&2
   exit 2
 }
 frames=3000
@@ -52,6 +53,7 @@ seed=1
 build=build/default
 drawn=0
 threads=""
+scene_only=""
 users_program=""
 frames_given=0
 while [ $# -gt 0 ]; do
@@ -64,6 +66,7 @@ while [ $# -gt 0 ]; do
     --users) [ $# -ge 2 ] && [ -x "$2" ] || usage; users_program="$(realpath "$2")"; shift 2 ;;
     --drawn) drawn=1; shift ;;
     --threads) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]?$ ]] || usage; threads="$2"; shift 2 ;;
+    --scene) [ $# -ge 2 ] && [[ "$2" =~ ^(title-menu|main-menu|battle)$ ]] || usage; scene_only="$2"; shift 2 ;;
     -*) usage ;;
     *) build="$1"; shift ;;
   esac
@@ -82,7 +85,7 @@ fresh_users() {
 }
 trap 'rm -rf "$users"' EXIT
 [ ${#replay[@]} -eq 0 ] || replay+=(--seed "$seed")
-if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
+if [ "$drawn" -eq 0 ] && { [ -n "$threads" ] || [ -n "$scene_only" ]; }; then usage; fi
 
 # The drawn scenes: name, the first line of the first-play replay left out
 # with every line after it (a pattern; - for none), and the first frame
@@ -179,6 +182,7 @@ drawn_run() {
   tmp="$(mktemp -d)"
   echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: ${threads:-default (4)}"
   for scene in "${drawn_scenes[@]}"; do
+    [ -z "$scene_only" ] || [ "${scene%% *}" = "$scene_only" ] || continue
     # shellcheck disable=SC2086
     drawn_scene $scene "$tmp" 0
     # shellcheck disable=SC2086
