@@ -569,6 +569,10 @@ inline constexpr const char* kFlashBackPictures[] = {"ev_fb_outset_01", "ev_fb_o
 // and has waited a second at its wait marker, the event lets it go on.
 inline constexpr const char* kCharaEventScene = "en_ch004_01";
 inline constexpr const char* kCharaEventSceneMarker = "Result";
+// After the scene the event brings on a rearguard of soldiers (an event
+// team of this name) and glows the hero with the scene's aura effect.
+inline constexpr const char* kCharaEventRearguard = "REARGUARD";
+inline constexpr const char* kCharaEventAura = "ef_ev_ch004_aura";
 inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.
 inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;

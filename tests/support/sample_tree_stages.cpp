@@ -210,6 +210,67 @@ std::string meadowWatches(const Stage& stage) {
   call("AddCommandClearAreaRoleType", at("late") + ", " + q(near) + ", 3");
   call("AddCommandSetShowAggressorGauge", at("late") + ", true");
   call("AddCommandRevertStageBgm", at("late"));
+
+  // Beside the control that ends the battle, the same KO count closes the
+  // meadow's HUD and the lead's powers: the goal marker's and the crate's
+  // emphasis shown and hidden, the crate's outer mark set and cleared, the
+  // mission target named as the ally's defeat and the crate's break, the
+  // result's action key help played and closed, the summary hidden, the
+  // ally's name given back to its role; the gauges' raise rates reset and
+  // every power switched on; the crate's gimmick and door and the near
+  // area's first sub-area left active, the encounter events off, the ally's
+  // job and behaviour cleared; a note for the debug window.
+  std::int32_t soldiers = 0;
+  for (const sample::EnemySquad& squad : sample::kEnemySquads) soldiers += squad.members;
+  const std::string crate = q(sample::kCrateLabel);
+  lua += "  CreateNewControl('M_main', 'closing', '', 0, 0, 1)\n";
+  call("AddDefeatReachKOCount", at("closing") + ", " + std::to_string(soldiers) + ", 0");
+  for (const std::string& args :
+       {std::string("AddCommandShowMarkerGoalEmphasisManual, 'goal', 0, 0"), std::string("AddCommandHideMarkerGoalEmphasisManual, 'goal'"),
+        "AddCommandStartGadgetEmphasis, " + crate, "AddCommandSetGadgetOuterInfo, " + crate + ", 1",
+        "AddCommandClearGadgetOuterInfo, " + crate, std::string("AddCommandSetMissionTargetCharaDefeat, ally"),
+        "AddCommandSetMissionTargetBreakObject, " + crate,
+        "AddCommandSetMissionTargetGettingMagicBase, " + q(near),
+        "AddCommandPlayActionKeyHelp, " + late + ", 0, 0, ''", std::string("AddCommandCloseActionKeyHelp, 0"),
+        std::string("AddCommandHideSummry"), "AddCommandOverwriteCharacterName, 1, " + talk,
+        std::string("AddCommandSetNpGaugeRaiseRate"), std::string("AddCommandSetDriveGaugeRaiseRate"),
+        std::string("AddCommandActorSetEnableNpGauge, true"), std::string("AddCommandActorSetEnableDriveGauge, true"),
+        std::string("AddCommandActorSetEnableOverdrive, true"), std::string("AddCommandActorSetEnableDriveUltimate, true"),
+        std::string("AddCommandActorSetEnableUltimate, true"), std::string("AddCommandActorSetEnableCharmSkill, true"),
+        "AddCommandSetActiveGimmick, " + crate + ", true", "AddCommandControlDoor, " + crate + ", true",
+        "AddCommandActivateSubArea, " + q(near) + ", 0, true", std::string("AddCommandSetEnableEncountEvent, 1, false"),
+        std::string("AddCommandClearCharaJobType, ally, 511"), std::string("AddCommandSetCharaBehavior, ally, 0"),
+        std::string("AddCommandStopGame"), std::string("AddCommandDebugWindow, 'meadow closed'")}) {
+    const std::size_t comma = args.find(", ");
+    const std::string name = args.substr(0, comma);
+    call(name, at("closing") + (comma == std::string::npos ? "" : args.substr(comma)));
+  }
+
+  // What the meadow keeps watching without acting on it (the watches block:
+  // they start nothing): the lead meeting the ally in the near area (each
+  // time and once), the lead's ten minutes in it or away from it, every
+  // character or the second one defeated, both areas or two of them taken,
+  // a charged spawn, the lead's character id and the ally's defeat.
+  lua += "  local master = GetMasterCharaId()\n";
+  lua += "  CreateNewControl('M_main', 'watch', '', 0, 0, 1)\n";
+  lua += "  ShiftNotTriggerMode()\n";
+  const std::vector<std::string> watches = {"AddTriggerCharaMeet, lead, ally, " + q(near),
+                                            "AddTriggerCharaMeetOnce, lead, ally, " + q(near),
+                                            std::string("AddTriggerAccessTimeForChara, {lead}, 600"),
+                                            std::string("AddTriggerLeaveTimeForChara, {lead}, 600"),
+                                            std::string("AddDefeatAllCharaTrigger"),
+                                            std::string("AddDefeatCharaTriggerByCharaId, 2"),
+                                            "AddGetMultiAreasTrigger, {" + q(near) + ", " + q(far) + "}",
+                                            std::string("AddGetAreaTriggerByCount, 2"),
+                                            std::string("AddTriggerChargedSpawn")};
+  for (std::size_t w = 0; w < watches.size(); ++w) {
+    if (w > 0) call("AddConditionOr", at("watch"));
+    const std::size_t comma = watches[w].find(", ");
+    call(watches[w].substr(0, comma), at("watch") + (comma == std::string::npos ? "" : watches[w].substr(comma)));
+  }
+  call("AddConditionPlayerCharaId", at("watch") + ", master");
+  call("AddConditionCharaDefeated", at("watch") + ", ally, 0");
+  lua += "  ShiftAndGroupId()\n";
   return lua;
 }
 
@@ -1138,6 +1199,100 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   std::string pictures;
   for (const char* picture : sample::kFlashBackPictures) pictures += (pictures.empty() ? "" : " ") + std::string(picture);
   const std::string scene = std::string("'") + sample::kCharaEventScene + "'";
+  // After the scene, each at once unless it holds: a rearguard of three
+  // soldiers (an event team) comes on before the hero, shows and takes its
+  // stance; the camera frames the opening area's crate (a gadget actor),
+  // then the hero, a shot it stores, shakes and sways and takes the stored
+  // shot again; the hero takes its stay motion, shows its weapon and parts,
+  // turns about for a second, looks ahead and glows with the scene's aura,
+  // on it and on the screen; the event's BGM plays; the war situation is
+  // told (the event waits for it) and the hero's portrait darkens; the
+  // event minimap shows with the hero's, the area's and the crate's
+  // emphasis and outer marks; the crate sleeps and wakes; the pad, the
+  // voice effect, the trophy check and the skip switches are set. Then a
+  // choice of the prologue's two answers (in its second order) waits for
+  // the player; after it the rearguard is knocked up and falls, the
+  // portrait brightens, a flash-back picture shows and goes, the command
+  // spells' layout comes in, the effects and the BGM stop, the screen
+  // cross-fades, wipes out and in, fades out and in, and the camera goes
+  // back to the game.
+  std::string rearguard;
+  {
+    int id = 10;
+    const auto step = [&rearguard, &id](const std::string& command, const std::string& after = "",
+                                        float end = 0.0f) {
+      rearguard += "  " + command + "\n  EventCommandBase_SetCommonParameter(" + std::to_string(id++) + ", 0.0, " +
+                   std::to_string(end) + ")\n" + after;
+    };
+    const std::string hold = "  common_setCommandHoldFlag()\n";
+    const std::string onHero = "  common_attachPosition(0, 'PLAYER', '', '', false)\n";
+    const std::string team = std::string("'") + sample::kCharaEventRearguard + "'";
+    const std::string area = std::string("'") + sample::kOpeningStage.areaName + "'";
+    const std::string crate = std::string("'") + sample::kCrateLabel + "'";
+    const std::string aura = std::string("'") + sample::kCharaEventAura + ".efp'";
+    const std::string bgm = "'BGM_EVENT_STRATEGY'";
+    const std::string hero = std::to_string(sample::kCharaEventHero.chara);
+    step("enemy_addEventEnemyTeam(" + team + ", '', 3, {0, 0, 6}, 2.0, {0, 0, 0}, 1)", onHero + hold);
+    step("enemy_teamEventShow(" + team + ", true)");
+    step("enemy_teamEventPlayMotionCommand(" + team + ", 'WAIT_1', 0.3)");
+    step("enemy_teamEventSpawnStart(" + team + ")");
+    step("enemy_drawAllHero(true)");
+    step("enemy_setVisible(true)");
+    step("camera_setNewEventCamera({0, 2, -5}, {0, 1, 0}, 45, 0, false)",
+         "  common_attachPosition(1, " + area + ", '', '', false)\n");
+    step("camera_setNewEventCamera({-3, 2.5, -6}, {0, 1, 3}, 45, 0, false)", onHero + onHero);
+    for (const std::string& command :
+         {std::string("camera_storeCameraCommandCopy('after')"), std::string("camera_setEarthQuake(true)"),
+          std::string("camera_setShake(0.3, 0.5, 0.3, 0, 0, false)"), std::string("camera_setCollisionFlag(false)"),
+          std::string("camera_handShake(true, 0.1, 0.1, 0.1)"), std::string("camera_rotateZ(0)"),
+          std::string("camera_interpolate(0)"), std::string("camera_setNewEventCamera2(-1, -1, 0, 0)"),
+          std::string("camera_useOldCamera('after', 0)"),
+          std::string("character_setStayMotionCommand('PLAYER', 'EVT_IDLE1')"),
+          std::string("character_stopMotionCommand('PLAYER')"), std::string("character_setWeaponView('PLAYER', 0, true)"),
+          std::string("character_setPartsVisible('PLAYER', '', true)")})
+      step(command);
+    step("character_spin('PLAYER', {0, 180, 0}, false)", "", 1.0f);
+    for (const std::string& command :
+         {std::string("character_sightcontrolon('PLAYER', 0, '', 1.5, 0, 0)"),
+          std::string("character_eyeaimcontrolon('PLAYER', 0, '', 1.5, 0)"),
+          "character_playEfpEffect('PLAYER', '" + std::string(sample::kCharaEventAura) + "', 'aura')",
+          std::string("character_changeControllerMode('PLAYER', 0)"),
+          std::string("character_generalFunction('PLAYER', 0)"),
+          "effect_playEffectWithAttacheChara(" + aura + ", 0, {0, 1, 0}, {0, 0, 0}, 1, 'att', false)",
+          "effect_startEffect2D(" + aura + ", {0.5, 0.5, 0}, {0, 0, 0}, 1, 'fx2d', false)",
+          "sound_playEventBgm(" + bgm + ", 100, 0, 0.5, 0.5, false, false)"})
+      step(command);
+    step("setCommand_SetWarSituationInfomation('" + std::string(sample::kMeadowTexts[0]) + "', 0)", hold);
+    for (const std::string& command :
+         {"setCommand_BlackoutCharacter(true, " + hero + ", 0.2)", std::string("ui_showEventMinimap(true)"),
+          std::string("ui_playEventMinimapCharaGeneralEmphasis(0)"),
+          "ui_playEventMinimapAreaGeneralEmphasis(" + area + ")",
+          "ui_playEventMinimapGadgetGeneralEmphasis(" + crate + ")", std::string("ui_playEventMinimapCharaOuterInfo(0, 1)"),
+          "ui_playEventMinimapGadgetOuterInfo(" + crate + ", 1)", "gadget_sleep(" + crate + ")",
+          "gadget_wakeUp(" + crate + ")", std::string("system_setPadVibration('', false)"),
+          std::string("system_setVoiceEffect(0, 0, false)"), std::string("system_TrophyCheck(0)"),
+          std::string("system_setEnableEventSkip(true)"), std::string("system_stopSkip(false)")})
+      step(command);
+    step("setCommand_startSelection('" + std::string(sample::kPrologueChoices[0]) + "/NONE', '" +
+         sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)\n  setCommand_startSelection_setOrderType(1)",
+         hold);
+    for (const std::string& command :
+         {"enemy_teamEventFloatDamageStart(" + team + ", {0, 0, 2}, 3, 2, 9.8)", "enemy_teamEventDeadStart(" + team + ")",
+          "setCommand_BlackoutCharacter(false, " + hero + ", 0.2)"})
+      step(command);
+    step("ui_showImage('" + std::string(sample::kFlashBackPictures[0]) + "', 0, 0, 0, 0, false)", hold);
+    step("ui_hideImage()");
+    step("ui_startSpell()", hold);
+    for (const std::string& command :
+         {std::string("ui_unloadD2a()"), std::string("effect_stopEffect2D('fx2d', true)"),
+          "sound_stopBgm(" + bgm + ", 0.5)", std::string("transition_crossfade(0.2, 0)"),
+          std::string("transition_wipeout(1, 0.2)"), std::string("transition_wipein(1, 0.2)")})
+      step(command);
+    step("transition_fadeout({0, 0, 0, 0}, 0, 0, 0.2)", hold);
+    step("transition_fadein({0, 0, 0}, 0, 0, 0.2)", hold);
+    step("transition_immEnd()");
+    step("camera_endEventCamera(0.3)", hold);
+  }
   add(files, folder + charaEvent + ".luac",
       chunkBytes(blockingEvent(charaEvent, "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(0) +
                                                "  setCommand_SetSeamlessMessageEvent('" +
@@ -1153,7 +1308,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                                "  common_setCommandHoldFlag()\n"
                                                "  system_resumeEvent3dTask()\n"
                                                "  EventCommandBase_SetCommonParameter(6, 1.0, 0.0)\n"
-                                               "  common_setCommandHoldFlag()\n"),
+                                               "  common_setCommandHoldFlag()\n" +
+                                               rearguard),
                  charaEvent),
       SampleUse::kNamed, folder + sample::kOpeningStage.id + "_events.luac");
   // The flash-back's scene of those pictures: two views of the road.
