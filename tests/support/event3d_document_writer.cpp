@@ -256,6 +256,18 @@ std::string event3dSampleDocument() {
       look.content = "<param file=\"ev_ch004_01_look\" inLength=\"10\" outLength=\"10\"/>";
       cameraSection.actions.insert(cameraSection.actions.end(), {bloom, blur, look});
     }
+    if (c == 1) {
+      // The second cut turns the camera's aim up the road while the depth
+      // of field and a warm colour filter fade out over its first two
+      // seconds.
+      Event3dXmlAction aim = event3dAction("action.target", 0.0f, 90.0f);
+      aim.content = "<start position=\"0,1,0\"/><end position=\"0,1.5,4\"/>";
+      Event3dXmlAction dof = event3dAction("action.postFxDof", 0.0f, 60.0f);
+      dof.content = "<start value=\"1,1,60,12,20\"/><end value=\"0,1,60,12,20\"/>";
+      Event3dXmlAction filter = event3dAction("action.postFxColorFilter", 0.0f, 60.0f);
+      filter.content = "<start value=\"1,0.85,0.7\"/><end value=\"1,1,1\"/>";
+      cameraSection.actions.insert(cameraSection.actions.end(), {aim, dof, filter});
+    }
     camera.sections.push_back(cameraSection);
     Event3dXmlSequence model;
     model.attributes = {{"name", "Model"}, {"target", "chr_004"}, {"file", "chr_004.mdl"}, {"id", "0"}, {"index", "1"}};
@@ -285,7 +297,20 @@ std::string event3dSampleDocument() {
     // The scene's main actor, placed at the scene's position.
     Event3dXmlSequence player;
     player.attributes = {{"name", "Player"}, {"id", "0"}, {"index", "2"}};
-    player.sections.push_back({{{"name", "player"}}, {}});
+    // In the second cut the actor's weapon is put away for two seconds, its
+    // mouth and eyelids and its second facial flag rest, its face is the
+    // second type and a rim light fades from it.
+    Event3dXmlSection playerSection{{{"name", "player"}}, {}};
+    if (c == 1) {
+      playerSection.actions = {
+          action("action.weaponConfig", 0.0f, 60.0f, "<weapon_config weapon=\"0\" visible=\"false\"/>"),
+          action("action.modelConfig", 0.0f, 90.0f, "<type value=\"4\"/>"),
+          action("action.modelConfig", 30.0f, 60.0f, "<type value=\"5\"/>"),
+          action("action.facialMotion", 0.0f, 60.0f, "<faceType value=\"1\"/>"),
+          action("action.modelRimLight", 0.0f, 60.0f, "<start value=\"1,1,0.9,0.6\"/><end value=\"0,1,0.9,0.6\"/>"),
+      };
+    }
+    player.sections.push_back(playerSection);
     // The scene's own light set and IBL pair, with the stage light synced
     // for the whole cut.
     Event3dXmlSequence lights;

@@ -547,6 +547,14 @@ inline constexpr const char* kMeadowEvents[] = {"st201_ev_arrival", "st201_ev_re
 // The battle unit of the meadow's first squad: "<area>_<squad>".
 inline constexpr const char* kMeadowSquadUnit = "area_meadow_a_squad_east";
 inline constexpr const char* kMeadowEventAlias = "ST201_ARRIVAL";
+// The meadow's reserves its mission names for its late turn and watches
+// (none stands in the meadow: the turn comes after a quarter of an hour and
+// the watches start nothing): its plant, its spawner, its cannon, its guard
+// post and its gate's collision; and the area tag its events know its near
+// area by.
+inline constexpr const char* kMeadowReserves[] = {"meadow_plant", "meadow_spawner", "meadow_cannon", "meadow_post",
+                                                  "meadow_gate"};
+inline constexpr const char* kMeadowAreaTag = "AREA_MEADOW";
 // The first hero's character event: its hero record's event of kind 3 (the
 // form-1 row's kind-2 column), "script/ev_ch001_after.luac", which the
 // opening stage's own event list declares: a battle asks for the player's

@@ -210,6 +210,57 @@ std::string meadowWatches(const Stage& stage) {
   call("AddCommandClearAreaRoleType", at("late") + ", " + q(near) + ", 3");
   call("AddCommandSetShowAggressorGauge", at("late") + ", true");
   call("AddCommandRevertStageBgm", at("late"));
+  // The late turn also brings the meadow's reserves: the ally loaded,
+  // filled up, buffed, brought to the far area (at half its HP, at its
+  // spawn point) and taken away, moved, withdrawn and marked defeated; the
+  // meadow's plant and its spawners, the ally's remote attack and the
+  // cannon, the ally's disguise, its turn-based duel and its guard post;
+  // the great machine's stages; the ally's buff given and taken back, the
+  // master sent off and back; the retreat's events (their plain and quick
+  // plays), the scene's look, the load group, the gimmicks of a
+  // kind, the near area's magic base, every area's warp, the near sector
+  // broken, the sequence's end, the game-over banner and the challenge
+  // missions; the mission called again from its start.
+  {
+    const std::string plant = q(sample::kMeadowReserves[0]), spawner = q(sample::kMeadowReserves[1]),
+                      cannon = q(sample::kMeadowReserves[2]), post = q(sample::kMeadowReserves[3]);
+    const std::string retreat = q(sample::kMeadowEvents[1]);
+    for (const std::string& args :
+         {std::string("AddCommandLoadActorRequest, {ally}, false"), std::string("AddCommandActorRequsetFillupDriveGauge"),
+          std::string("AddSetCharaGimmickBufCommand, ally, 1"), "AddCommandAppearCharacter, ally, " + q(far),
+          "AddCommandAppearCharacterWithHp, ally, " + q(far) + ", 0.5",
+          "AddCommandAppearCharacterWithSpawnPoint, ally, " + q(far) + ", 'spawn_ally'",
+          std::string("AddCommandDisappearCharacter, ally"), "AddCommandTranslateCharacter, ally, {" + q(far) + "}, 0, 0, 0",
+          std::string("AddCommandTranslateCharacter3, ally, 1, 0, 0, 0"), std::string("AddCommandTranslateBoss, ally"),
+          std::string("AddCommandAbsEscapeChara, ally"), std::string("AddCommandImmidiateWithdraw, ally, 0"),
+          std::string("AddCommandSetCharaDefeatFlag, ally"), "AddCommandAppearPlant, " + plant,
+          "AddCommandResetNoSpawnFlag, " + plant, "AddCommandSetInfinitySpawnFlag, " + spawner + ", true",
+          "AddCommandStackHeroInPlant, " + plant + ", lead", "AddCommandLounchPlantMobSpawner, " + plant + ", 3, 1.0",
+          "AddCommandSetCharaGimmickSpanwer, ally, " + spawner, std::string("AddCommandStartCharaGimmickSpanwer, ally"),
+          "AddCommandSetCharaRemoteAttackTarget, ally, " + q(near), std::string("AddCommandStartCharaRemoteAttack, ally, 1.0, 3, 1.0"),
+          "AddCommandFireRemoteAttackFromChara, ally, " + q(near) + ", 1.0",
+          "AddCommandFireRemoteAttackFromArea, '', " + q(far) + ", 1.0",
+          "AddCommandSetCannonAttackTarget, " + cannon + ", " + q(near), "AddCommandStartCannonAttack, " + cannon + ", 1.0, 3, 1.0",
+          "AddCommandSetGitaiParam, ally, " + q(near) + ", " + q(far) + ", 1.0, 3",
+          "AddCommandStartGitai, ally, " + q(near) + ", " + q(far), "AddCommandSetDoukaParam, ally, " + q(near) + ", " + q(far),
+          "AddCommandAbsDouka, ally, " + q(near), std::string("AddCommandStartDoukaTurn"),
+          std::string("AddCommandStartDouka, ally, 3, 2, 1.0"), "AddCommandStartKenkyo, " + post + ", " + q(near) + ", ally, 1.0",
+          std::string("AddCommandAppearAuctritus, ally"), "AddCommandShiftPartiallyDestroyedAuctritus, ally, " + plant,
+          std::string("AddCommandShiftCompletelyDestroyedAuctritus, ally"), "AddStopMinionSpawnCommand, " + spawner,
+          "AddCommandInitializeAuctritus, ally, " + q(near), std::string("AddCommandFinalizeAuctritus"),
+          std::string("AddSetSuitenNikoBufCommand, ally, ''"), std::string("AddResetSuitenNikoBufCommand, ally, ''"),
+          std::string("AddCommandPanishMaster, ally"), "AddCommandReturnMaster, ally, " + q(near) + ", 'spawn_ally'",
+          "AddCommandPlayAEvent, " + retreat + ", '', ''", "AddCommandPlayBEvent, " + retreat,
+          "AddCommandPlayBEventQuick, " + retreat, std::string("AddCommandChangeSceneEffect, 2"),
+          std::string("AddCommandSetActiveMapLoadGroup, 1, true"), std::string("AddCommandSetActiveGimmickByKind, 1, true"),
+          "AddCommandActivateMagicBase, " + q(near), std::string("AddCommandActivateAllAreaReijuWarp"),
+          "AddCommandBreakSector, " + q(near), std::string("AddCommandEndSequence"), std::string("AddCommandGameOverEffect"),
+          std::string("AddCommandStartChallengeMission"), std::string("AddCommandStartRandomChallengeMission"),
+          std::string("AddCommandCallMission, 'M_main'")}) {
+      const std::size_t comma = args.find(", ");
+      call(args.substr(0, comma), at("late") + (comma == std::string::npos ? "" : args.substr(comma)));
+    }
+  }
 
   // Beside the control that ends the battle, the same KO count closes the
   // meadow's HUD and the lead's powers: the goal marker's and the crate's
@@ -229,7 +280,7 @@ std::string meadowWatches(const Stage& stage) {
        {std::string("AddCommandShowMarkerGoalEmphasisManual, 'goal', 0, 0"), std::string("AddCommandHideMarkerGoalEmphasisManual, 'goal'"),
         "AddCommandStartGadgetEmphasis, " + crate, "AddCommandSetGadgetOuterInfo, " + crate + ", 1",
         "AddCommandClearGadgetOuterInfo, " + crate, std::string("AddCommandSetMissionTargetCharaDefeat, ally"),
-        "AddCommandSetMissionTargetBreakObject, " + crate,
+        std::string("AddCommandSetMissionTargetBreakObject"),
         "AddCommandSetMissionTargetGettingMagicBase, " + q(near),
         "AddCommandPlayActionKeyHelp, " + late + ", 0, 0, ''", std::string("AddCommandCloseActionKeyHelp, 0"),
         std::string("AddCommandHideSummry"), "AddCommandOverwriteCharacterName, 1, " + talk,
@@ -271,6 +322,59 @@ std::string meadowWatches(const Stage& stage) {
   call("AddConditionPlayerCharaId", at("watch") + ", master");
   call("AddConditionCharaDefeated", at("watch") + ", ally, 0");
   lua += "  ShiftAndGroupId()\n";
+  // The meadow's reserve missions, which its late turn would start: their
+  // watches over the reserves above are laid out with them (a mission
+  // holds at most 30 watches, and the main one has its own): the
+  // lead in the near area at a sector rank or in a fight, the near base
+  // stopped, the lead and ally meeting there by owner and rank, the ally
+  // defeated by the lead, the plant and its children, the spawner's spawn,
+  // the ally's disguise unmasked or defeated or taking an area (by name
+  // too), the duel's turns, the viruses, the guard post's bomb in and out
+  // of the near area, the gate's collision, the great machine's breaks,
+  // downs and rising, the near area under remote attack and the post's
+  // end. The meadow's area tag names the near area for its events.
+  {
+    const std::string plant = q(sample::kMeadowReserves[0]), spawner = q(sample::kMeadowReserves[1]),
+                      post = q(sample::kMeadowReserves[3]);
+    // Half the watches in each of its two missions, the reserves' and the
+    // guard post's.
+    std::string mission;
+    const auto reserve = [&lua, &mission](const std::string& name, const std::string& args) {
+      lua += "  " + name + "('" + mission + "', 'watch'" + args + ")\n";
+    };
+    const std::vector<std::string> reserves = {
+        "AddCharaExistsAreaTriggerWithSectorRank, lead, " + q(near) + ", 1",
+        "AddCharaExistsAreaTriggerWithFightState, lead, " + q(near) + ", 1",
+        "AddDisativeMagicBaseTrigger, " + q(near), "AddTriggerCharaMeetExtended, lead, ally, " + q(near) + ", 0, 0",
+        std::string("AddDefeatCharaTriggerWithFlag, lead, ally"), "AddDefeatPlantWithChildrenTrigger, " + plant,
+        "AddDefeatPlantWithChildrenTriggerWithFlag, " + plant, "AddSpawnedByGimmickSpawnerTrigger, " + spawner + ", ally",
+        std::string("AddGitaiUnmaskedTrigger, ally, 0"), std::string("AddGitaiUnmaskedTriggerWithCharaName, ally, 0, lead"),
+        std::string("AddDefeatGitaiTrigger, ally, 0"), std::string("AddDefeatGitaiTriggerWithCharaName, ally, 0, lead"),
+        std::string("AddLoseAreaByGitaiTrigger, ally, 0"), std::string("AddLoseAreaByGitaiTriggerWithCharaName, ally, 0, lead"),
+        std::string("AddTriggerEnableStartDouka, ally, 1, 2"), std::string("AddTriggerStartedDouka, ally, 1, 2"),
+        std::string("AddTriggerEndDouka, ally, 1, 2"), std::string("AddTriggerEndDoukaEx, ally, 1, 2, 0"),
+        std::string("AddTriggerVirusBrokenNum, 3"), std::string("AddTriggerAllVirusBroken"),
+        "AddAreaAccessTimeTriggerForStealthTimeBomb, " + post + ", " + q(near) + ", 600",
+        "AddAreaLeaveTimeTriggerForStealthTimeBomb, " + post + ", " + q(near) + ", 600",
+        "AddTriggerHitEventCollision, " + q(sample::kMeadowReserves[4]),
+        std::string("AddTriggerAuctritusBrokenArmArmorLeft, ally"), std::string("AddTriggerAuctritusBrokenArmArmorRight, ally"),
+        std::string("AddTriggerAuctritusDownByBrokenLeftArm, ally"), std::string("AddTriggerAuctritusDownByBrokenRightArm, ally"),
+        std::string("AddTriggerAuctritusDownByBrokenHead, ally"), std::string("AddTriggerAuctritusRaiseUpForDown, ally"),
+        "AddTriggerRemoteAtatckedArea, " + q(near), "AddKenkyoEndTrigger, " + post + ", ally, 1"};
+    for (std::size_t w = 0; w < reserves.size(); ++w) {
+      if (w == 0 || w == reserves.size() / 2) {
+        mission = w == 0 ? "M_reserves" : "M_guard";
+        lua += "  CreateNewMission('" + mission + "')\n  CreateNewControl('" + mission + "', 'watch', '', 0, 0, 1)\n";
+      } else {
+        reserve("AddConditionOr", "");
+      }
+      const std::size_t comma = reserves[w].find(", ");
+      reserve(reserves[w].substr(0, comma), comma == std::string::npos ? "" : reserves[w].substr(comma));
+    }
+    reserve("AddConditionMagicBaseStopping", ", " + q(near) + ", true");
+    lua += "  ClearAreaTagDictionalyForEvent()\n";
+    lua += "  RegisterAreaTagDictionalyForEvent('" + std::string(sample::kMeadowAreaTag) + "', " + q(near) + ")\n";
+  }
   return lua;
 }
 
@@ -1292,6 +1396,17 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     step("transition_fadein({0, 0, 0}, 0, 0, 0.2)", hold);
     step("transition_immEnd()");
     step("camera_endEventCamera(0.3)", hold);
+    // Last, each holding: a button the event waits a second for, the
+    // rearguard's first command and its first five; the opening area's tag
+    // and the first hero as mission targets, the game's pace kept; the
+    // event's end taken by its second branch.
+    step("system_waitButtonPushed(0, 1.0)", hold);
+    step("system_waitCommandEnd(11)", hold);
+    step("system_waitCommandEnd2(10, 11, 12, 13, 14)", hold);
+    step("system_AddMissionTargetGetArea('" + std::string(sample::kPrologueAreaTag) + "', false)");
+    step("system_AddMissionTargetCharaDefeat(" + hero + ")");
+    step("system_setDeltaRate(1.0)");
+    step("system_generalBranchingBoolean(3, 'COMMACRO_EVENT_END', 'COMMACRO_EVENT_END')", hold);
   }
   add(files, folder + charaEvent + ".luac",
       chunkBytes(blockingEvent(charaEvent, "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(0) +
