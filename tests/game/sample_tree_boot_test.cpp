@@ -346,8 +346,10 @@ void checkBattle() {
   EXPECT_NE(gadgets->findByName(sample::kGadgets[1]), nullptr);
   const ShotParameterDB& shots = ShotParameterDB::instance();
   // The plain rows, the robot boss's blast and fan shot, the sniper's aimed
-  // shot, the heroes' hand shots.
-  EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots) + 3 + std::size(sample::kHeroShots)));
+  // shot, the heroes' hand shots, the weapon kit's shots and blast.
+  EXPECT_EQ(shots.rowCount(),
+            static_cast<std::int32_t>(std::size(sample::kShots) + 3 + std::size(sample::kHeroShots) +
+                                      std::size(sample::kHeroKitShots) + 1));
   EXPECT_EQ(shotParameterByName(sample::kSniperShot).count(), 1);
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
   EXPECT_EQ(shotParameterByName(sample::kShots[0]).count(), 1);  // rows that fly
@@ -357,6 +359,7 @@ void checkBattle() {
     EXPECT_EQ(row.kind(), hand.kind) << hand.name;
     EXPECT_EQ(row.count(), hand.count) << hand.name;
   }
+  for (const sample::HeroKitShot& kit : sample::kHeroKitShots) EXPECT_EQ(shotParameterByName(kit.name).kind(), kit.kind);
   std::uint32_t color[4] = {};
   AlignmentColorTable::getColor(color, 3);
   EXPECT_EQ(color[2], 2u);

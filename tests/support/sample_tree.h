@@ -758,6 +758,35 @@ inline constexpr HeroShot kHeroShots[] = {
     {"hero_shot_lightning", 7, 10.0f, 1, 0.0f, 0.0f, {1.0f, 0.3f, 0.3f, 0.3f}},
 };
 inline constexpr const char* kHeroShotJoint = "RightHand";
+// The second hero's (character 2's) weapon kit: its strong attack throws,
+// in place of the hand shots, frame by frame of its strike from the right
+// hand: a dome of weapon gates over it, a gatling of weapons and a beam
+// that sweeps through an arc and drops a blast on each point of its trail.
+// The tree pools no weapon model for the gate shots (a model the shot table
+// pools loads in the boot's battle-database step, ahead of the steps after
+// it), so they end on their first update.
+struct HeroKitShot {
+  const char* name;
+  std::int8_t kind;  // the shot table's kind code
+  float frame;       // of the strike
+  float speed;
+  float lifetime;
+  float launchYaw;  // degrees: the beam sweeps from it through the aim to its opposite
+  float kindParams[5];
+  const char* reaction;  // of what it strikes
+};
+inline constexpr HeroKitShot kHeroKitShots[] = {
+    // On the target, its weapons at 40 a second.
+    {"hero_kit_dome", 12, 4.0f, 0.0f, 1.5f, 0.0f, {1.0f, 0.0f, 0.0f, 40.0f, 0.0f}, "DAMAGE_NORMAL"},
+    // Bursts 0.1 s apart, the walls probed 12 ahead.
+    {"hero_kit_gatling", 14, 5.0f, 0.0f, 2.0f, 0.0f, {0.1f, 12.0f, 0.0f, 0.0f, 0.0f}, "DAMAGE_NORMAL"},
+    // A reach of 6, the blasts 0.2 s after the sweep.
+    {"hero_kit_beam", 13, 7.0f, 20.0f, 0.5f, 40.0f, {6.0f, 0.0f, 0.2f, 0.0f, 0.0f}, "DAMAGE_NORMAL"},
+};
+inline constexpr std::int32_t kHeroKitChara = 2;
+// The beam's child: a short blast where it falls, which throws what it
+// strikes into the air.
+inline constexpr const char* kHeroKitBlast = "hero_kit_blast";
 // The robot boss (kind 701, minion type 12): its two forms' minion rows
 // name these files on model row 2 and collision row 1 (the character
 // definition and the model where the resource path resolver puts them by

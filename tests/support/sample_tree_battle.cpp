@@ -332,6 +332,30 @@ std::vector<std::uint8_t> shotFile() {
     for (std::size_t p = 0; p < std::size(shot.kindParams); ++p) row.kindParams[p] = shot.kindParams[p];
     rows.push_back(shotRow(row));
   }
+  // The weapon kit's shots and the beam's blast.
+  for (const sample::HeroKitShot& shot : sample::kHeroKitShots) {
+    ShotRowFields row{.name = shot.name,
+                      .kind = shot.kind,
+                      .childShot = shot.kind == 13 ? sample::kHeroKitBlast : "",
+                      .speed = shot.speed,
+                      .lifetime = shot.lifetime,
+                      // The gates strike all they meet.
+                      .hitCount = shot.kind == 13 ? 1 : 30,
+                      .radiusStart = 1.0f,
+                      .radiusEnd = 1.0f,
+                      .reaction = shot.reaction};
+    for (std::size_t p = 0; p < std::size(shot.kindParams); ++p) row.kindParams[p] = shot.kindParams[p];
+    row.launchAngles[1] = shot.launchYaw;
+    rows.push_back(shotRow(row));
+  }
+  rows.push_back(shotRow(ShotRowFields{.name = sample::kHeroKitBlast,
+                                       .speed = 0.0f,
+                                       .lifetime = 0.2f,
+                                       .radiusStart = 0.6f,
+                                       .radiusEnd = 0.8f,
+                                       .radiusGrowTime = 0.2f,
+                                       .launchEffect = sample::kItemBoxEffects[1],
+                                       .reaction = "DAMAGE_FLOAT"}));
   return recordFile({shotTable(rows)});
 }
 

@@ -474,20 +474,93 @@ std::vector<McomCommand> attackSteps(float from, float to, float radius) {
   return {mcomCommand(11, words), mcomCommand(12, {mcomReal(to), 0}), mcomWait()};
 }
 
-// The strong attack's strike: attackSteps' shape, and between its start
-// and end a SHOT of each of kHeroShots from the right hand at its frame.
-std::vector<McomCommand> strongAttackSteps(float from, float to, float radius) {
-  std::vector<McomCommand> steps = attackSteps(from, to, radius);
-  std::vector<McomCommand> shots;
-  for (const sample::HeroShot& shot : sample::kHeroShots) {
-    shots.push_back(mcomCommand(43, {mcomReal(shot.frame), 0, McomWord(sample::kHeroShotJoint),
-                                     static_cast<std::int32_t>(crc32String(shot.name)), 0, 0}));
+// An attack's steps (attackSteps') with, between its start and end, a SHOT
+// of each of shots (rows with a frame and a name) from the right hand at
+// its frame.
+template <class Shots>
+std::vector<McomCommand> withShots(std::vector<McomCommand> steps, const Shots& shots) {
+  std::vector<McomCommand> commands;
+  for (const auto& shot : shots) {
+    commands.push_back(mcomCommand(43, {mcomReal(shot.frame), 0, McomWord(sample::kHeroShotJoint),
+                                        static_cast<std::int32_t>(crc32String(shot.name)), 0, 0}));
   }
-  steps.insert(steps.begin() + 1, shots.begin(), shots.end());
+  steps.insert(steps.begin() + 1, commands.begin(), commands.end());
   return steps;
 }
 
-std::vector<std::uint8_t> heroCommandFile() {
+// The strong attack's strike: attackSteps' shape with a shot of each of
+// kHeroShots.
+std::vector<McomCommand> strongAttackSteps(float from, float to, float radius) {
+  return withShots(attackSteps(from, to, radius), sample::kHeroShots);
+}
+
+// The weapon kit's strike (the kit hero's strong attack): attackSteps'
+// shape with a shot of each of kHeroKitShots. The strike's staging comes
+// first: the hero stands armoured (damage level 1) and unhurt, its face
+// set, the item box's near effect on its sword's key,
+// its combo's correction cut, the pad's sense halved, the screen blurred
+// from its middle, the enemies' culling held, the combo count held and aim
+// on; once the strike's shape ends, each is undone, the voice's cue is
+// heard and the sounds stopped.
+std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
+  std::vector<McomCommand> steps = withShots(attackSteps(from, to, radius), sample::kHeroKitShots);
+  const std::vector<McomCommand> on = {
+      mcomCommand(65),                                   // COMMENT
+      mcomCommand(68, {1}),                              // DAMAGELEVEL
+      mcomCommand(17),                                   // INVINCIBLE_ON
+      mcomCommand(104, {1}),                             // PARTS_FORCE_DRAW
+      mcomCommand(113, {1}),                             // COMBO_CORRECT_CUT
+      mcomCommand(63, {mcomReal(0.5f), mcomReal(0.5f)}),  // PADSENSE
+      mcomCommand(35, {mcomReal(0.1f)}),                 // BLEND
+      mcomCommand(20),                                   // MOVESTART
+      // RADIAL_BLUR: centre, power, the two stop times, the start.
+      mcomCommand(103, {mcomReal(0.5f), mcomReal(0.5f), mcomReal(0.3f), mcomReal(0.2f), mcomReal(0.4f), 0}),
+      mcomCommand(76, {0, 0, McomWord("COMBOCOUNT_PAUSE")}),  // CALLBACK
+      mcomCommand(77, {0, 0, McomWord("AUTO_AIM_ON"), 1}),   // CALLBACK_I
+      mcomCommand(37, {0}),                              // TRIGGER
+      mcomCommand(98, {0}),                              // COMBO_SKIP
+      mcomCommand(100, {0}),                             // INTERPOLATE_SKIP
+      mcomCommand(86),                                   // ADDMOTION_STOP
+      mcomCommand(87, {0, mcomReal(1.0f)}),              // ADDMOTION_SPEED
+      mcomCommand(80, {0, McomWord("SERIOUS")}),         // FACE
+      // The item box's near effect on the blade's key, quickened and run
+      // ahead a little, its user bit set.
+      mcomCommand(24, {0, static_cast<std::int32_t>(crc32String(sample::kItemBoxEffects[1])), 0, 0,
+                       McomWord("SWORD"), 0}),
+      mcomCommand(66, {0, McomWord("SWORD"), mcomReal(1.5f)}),  // EFFECTSPEED
+      mcomCommand(67, {0, McomWord("SWORD"), mcomReal(0.1f)}),  // EFFECTSKIP
+      mcomCommand(97, {0, McomWord("SWORD"), 1}),               // EFFECTCUT
+      mcomCommand(106, {0, mcomReal(-1.0f)}),                   // BLEND_RATE_ANIM_STOP
+      mcomCommand(107, {0, 0, 0, mcomReal(1.0f)}),              // BLEND_RATE_ANIM
+      mcomCommand(73, {mcomReal(-1.0f)}),                       // GRAVITY_RATE
+      mcomCommand(57, {1}),                                     // GRAVITYSW
+      mcomCommand(72, {0}),                                     // ROTATE
+      mcomCommand(54),                                          // ENEMYCULLINGSTOP
+  };
+  const std::vector<McomCommand> off = {
+      mcomCommand(21),                                             // MOVEEND
+      mcomCommand(78, {mcomReal(to), 0, McomWord("AUTO_AIM_OFF"), mcomReal(1.0f)}),  // CALLBACK_F
+      mcomCommand(79, {mcomReal(to), 0, McomWord("COMBOCOUNT_RESUME"), 0}),          // CALLBACK_S
+      mcomCommand(3, {mcomReal(to), 0}),                           // PLAYVOICE
+      mcomCommand(8, {mcomReal(to)}),                              // SE_STOP
+      mcomCommand(63, {mcomReal(1.0f), mcomReal(1.0f)}),           // PADSENSE
+      mcomCommand(113, {0}),                                       // COMBO_CORRECT_CUT
+      mcomCommand(104, {0}),                                       // PARTS_FORCE_DRAW
+      mcomCommand(18),                                             // INVINCIBLE_OFF
+      mcomCommand(68, {0}),                                        // DAMAGELEVEL
+      mcomCommand(27, {mcomReal(to), 0, McomWord("SWORD"), 0}),    // EFFECTSTOP
+      mcomCommand(55),                                             // ENEMYCULLINGSTART
+      mcomCommand(80, {0, McomWord("NORMAL")}),                    // FACE
+  };
+  steps.insert(steps.end() - 1, off.begin(), off.end());
+  steps.insert(steps.begin(), on.begin(), on.end());
+  return steps;
+}
+
+// The heroes' command lists; the kit hero's strong attack is its weapon
+// kit's strike.
+std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
+  const bool kit = chara == sample::kHeroKitChara;
   McomFileSpec spec;
   spec.entries = {commandList("STAY", "IDLE", true),
                   commandList("STAY_B", "IDLE", false, {mcomWait()}),
@@ -505,7 +578,8 @@ std::vector<std::uint8_t> heroCommandFile() {
                   commandList("GUARD", "GUARD", true),
                   commandList("ATTACK_A1", "ATTACK_A1", false, attackSteps(3.0f, 10.0f, 0.8f)),
                   commandList("ATTACK_A2", "ATTACK_A2", false, attackSteps(3.0f, 10.0f, 0.8f)),
-                  commandList("ATTACK_B1", "ATTACK_B1", false, strongAttackSteps(4.0f, 12.0f, 1.2f)),
+                  commandList("ATTACK_B1", "ATTACK_B1", false,
+                              kit ? kitAttackSteps(4.0f, 12.0f, 1.2f) : strongAttackSteps(4.0f, 12.0f, 1.2f)),
                   commandList("JUMP_ATTACK", "JUMP_ATTACK", false, attackSteps(2.0f, 10.0f, 1.0f)),
                   // Going down and getting up.
                   commandList("DOWN", "DOWN", false, {mcomWait()}),
@@ -526,7 +600,7 @@ void addHeroBody(SampleFiles& files, const Hero& hero) {
     add(files, "resource/target/win/motion/" + heroMotionFile(hero, motion),
         sampleFigureMotion(figure, motion, sample::heroMotionSeconds(motion)), SampleUse::kNamed, chr);
   }
-  add(files, "resource/common/database/hero/" + code + "_command.bin", heroCommandFile(), SampleUse::kNamed,
+  add(files, "resource/common/database/hero/" + code + "_command.bin", heroCommandFile(hero.chara), SampleUse::kNamed,
       "resource/common/database/hero/hero_parameter.bin");
 }
 

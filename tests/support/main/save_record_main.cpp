@@ -1,7 +1,7 @@
 // save_record: writes a save file into a user data folder, as the game's
 // program finds it at its start-up load (platform/store/remote_storage.h).
 //
-//   save_record [--event-road] [--camp] [--open STAGE]... FOLDER
+//   save_record [--event-road] [--camp] [--hero CHARA] [--open STAGE]... FOLDER
 //
 // The image holds one played record, in slot 0 and as the current record:
 // a new game's record with its profile entered (the game's default names,
@@ -14,7 +14,9 @@
 // first stages are then its) and opened its first bond talk
 // (the gallery lists it). Each --open STAGE (a stage id such as "st201")
 // unlocks that stage too, and the first play's stages count as done, so
-// that the main menu's story goes to the stage select. With --camp the
+// that the main menu's story goes to the stage select. With --hero CHARA
+// (a character id of the sample tree's heroes) that hero is playable too
+// and the record has chosen it (its battles are that hero's). With --camp the
 // home base's crafting is open (the record's flags 3 and 9: the item craft
 // and its install-skill craft, the residents of the dormitory), the
 // record holds 20,000 QP and materials, every install-skill and dress
@@ -25,6 +27,7 @@
 // bad command line.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,7 +83,8 @@ const char16_t* sampleNameText(const char* key) {
   return u"";
 }
 
-void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const std::vector<std::string>& stages) {
+void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::int32_t chosenHero,
+                   const std::vector<std::string>& stages) {
   record.resetForNewGame();
   record.setDefaultNames();
   record.setProfileRegistered(true);
@@ -134,9 +138,21 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const 
     dress.bytes[28] = static_cast<std::uint8_t>(made.charmLevels[0] + 1);
     record.storeDress(0, 0, dress);
   }
+  if (chosenHero > 0) {
+    record.hero(chosenHero).playable.unlock();
+    record.selectHero(chosenHero);
+  }
   for (const std::string& stage : stages) record.unlockStage(ovn::crc32String(stage.c_str()));
   if (!stages.empty()) record.setFlagAt(vask::UserSlotData::kFlagFirstStageDone, 1);
   record.stampTime();
+}
+
+// Whether text is the character id of one of the sample tree's heroes.
+bool isSampleHero(const char* text) {
+  for (const ovn::test::sample::Hero& hero : ovn::test::sample::kHeroes) {
+    if (std::to_string(hero.chara) == text) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -144,6 +160,7 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, const 
 int main(int argc, char** argv) {
   bool eventRoad = false;
   bool camp = false;
+  std::int32_t chosenHero = 0;
   std::vector<std::string> stages;
   bool bad = argc < 2 || !*argv[argc - 1];
   for (int i = 1; i + 1 < argc && !bad; ++i) {
@@ -152,6 +169,8 @@ int main(int argc, char** argv) {
       eventRoad = true;
     } else if (option == "--camp") {
       camp = true;
+    } else if (option == "--hero" && i + 2 < argc && isSampleHero(argv[i + 1])) {
+      chosenHero = std::atoi(argv[++i]);
     } else if (option == "--open" && i + 2 < argc && *argv[i + 1]) {
       stages.emplace_back(argv[++i]);
     } else {
@@ -159,7 +178,7 @@ int main(int argc, char** argv) {
     }
   }
   if (bad) {
-    std::fprintf(stderr, "usage: %s [--event-road] [--camp] [--open STAGE]... FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--event-road] [--camp] [--hero CHARA] [--open STAGE]... FOLDER\n", argv[0]);
     return 2;
   }
   const char* folder = argv[argc - 1];
@@ -180,7 +199,7 @@ int main(int argc, char** argv) {
   }
   // 2 MB: not on the stack.
   auto image = std::make_unique<vask::VaskUserData>();
-  prepareRecord(image->currentSlot(), eventRoad, camp, stages);
+  prepareRecord(image->currentSlot(), eventRoad, camp, chosenHero, stages);
   image->storeSlot(0);
   image->finalize();
 
