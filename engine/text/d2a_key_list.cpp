@@ -129,7 +129,7 @@ void D2aKeyList<V>::setValue(std::int32_t frame, const V& value) {
 }
 
 template <class V>
-V D2aKeyList<V>::evaluate(float frame) const {
+V D2aKeyList<V>::evaluateBetween(float frame) const {
   if constexpr (kIsString<V>) {
     (void)frame;
     return count_ > 0 ? keys_[0].value : SimpleStringWide();

@@ -21,6 +21,7 @@
 // Threads: the owning D2a task's phases; no lock.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/simple_string_wide.h"
 
@@ -83,9 +84,24 @@ public:
   // the int32 limits (a NaN gives 0). String lists are not evaluated by
   // frame: their value is the first key's text at every frame, the empty
   // text without keys.
-  V evaluate(float frame) const;
+  V evaluate(float frame) const {
+    if constexpr (std::is_same_v<V, SimpleStringWide>) {
+      return evaluateBetween(frame);
+    } else {
+      // The cases without a curve, inline: most channels hold one key or
+      // stand past their last.
+      if (count_ == 0) return V{};
+      if (count_ == 1 || frame <= static_cast<float>(keys_[0].frame)) return keys_[0].value;
+      if (frame >= static_cast<float>(keys_[count_ - 1].frame)) return keys_[count_ - 1].value;
+      return evaluateBetween(frame);
+    }
+  }
 
 private:
+  // evaluate for a frame strictly between the first and the last key (or a
+  // NaN frame); a string list's first text.
+  V evaluateBetween(float frame) const;
+
   void copyFrom(const D2aKeyList& other);
   void takeFrom(D2aKeyList& other) noexcept;
 

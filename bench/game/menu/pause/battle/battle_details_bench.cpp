@@ -63,6 +63,9 @@ struct Details {
     // The layouts as the bench's loader (no resource folders) names them.
     for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name, bytes);
     for (auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
+    // Their pictures (the rows' plates and frames), so that no part draws
+    // the white stand-in and reports it every frame.
+    for (auto& [name, bytes] : ovn::test::pausePictureFiles()) addFile(name, bytes);
     // The minimap's icon pictures, which the icons show.
     for (const char* name : vask::MinimapResourcePool::kBaseIconNames) addFile(name, picture);
     for (std::int32_t id : vask::MinimapResourcePool::kCharaIds) {
