@@ -153,8 +153,9 @@ public:
   // ---- Hit resolution (hit_resolution.cpp) ---------------------------------------------
   // Tests every live attack's overlaps, hands the hits on, then purges.
   void checkHits();
-  bool canHit(ActorBase& target, const AttackEntry& entry, const ovn::math::Vector4& targetPosition,
-              float targetHalfHeight);
+  // Whether entry may hit target through target's shape (whose place and
+  // height only a flat attack's window reads).
+  bool canHit(ActorBase& target, const AttackEntry& entry, const jux::CollisionObjectBase& targetShape);
   void hitCharacter(ActorBase& target, AttackEntry& entry, const ovn::math::Vector4& hitPoint,
                     const ovn::math::Vector4& hitNormal, std::uint32_t shapeNameId,
                     const ovn::math::Vector4& attackPosition);

@@ -102,35 +102,44 @@ void AttackList::checkHits() {
   ActorBase* owner = ownerActor();
   if (ops && !(owner && (ops->flagWord(*owner, 0) & kShot) == 0 && (ops->flagWord(*owner, 0) & kMajor) &&
                (ops->flagWord(*owner, 2) & kHitStopRunning))) {
-    ovn::SimpleVector<Overlap> overlaps;
+    // The overlaps of one attack, copied before any receiver runs: in place
+    // up to kKeptOverlaps, beyond that on the heap.
+    constexpr std::uint32_t kKeptOverlaps = 16;
+    Overlap kept[kKeptOverlaps];
+    ovn::SimpleVector<Overlap> more;
     for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+      std::uint32_t count = 0;
       {
         const AttackEntry& e = entries_[i];
         if (e.removeFlag || !isAttackEnabled(e.collision) || e.collision->hits_.count() == 0) continue;
-        overlaps.clear();
         const jux::CollisionHitList& hits = e.collision->hits_;
-        for (std::uint32_t h = 0; h < hits.count(); ++h) {
+        count = hits.count();
+        more.clear();
+        for (std::uint32_t h = 0; h < count; ++h) {
           const jux::CollisionHit& hit = hits.at(h);
-          overlaps.push(Overlap{hit.position, hit.normal, hit.object});
+          if (h < kKeptOverlaps) {
+            kept[h] = Overlap{hit.position, hit.normal, hit.object};
+          } else {
+            more.push(Overlap{hit.position, hit.normal, hit.object});
+          }
         }
       }
-      for (const Overlap& overlap : overlaps) {
+      for (std::uint32_t h = 0; h < count; ++h) {
+        const Overlap& overlap = h < kKeptOverlaps ? kept[h] : more[h - kKeptOverlaps];
         if (entries_[i].removeFlag) break;
         jux::CollisionObjectBase* other = overlap.object;
         if (!other) continue;
         const auto* ref = static_cast<const CollisionOwnerRef*>(other->owner_);
         if (!ref || ref->kind != 1 || !ref->actor) continue;
         ActorBase& target = *ref->actor;
-        const std::uint32_t nameId = ovn::crc32String(other->name_);
-        math::Vector4 targetPosition;
-        other->getPosition(targetPosition);
-        if (!canHit(target, entries_[i], targetPosition, halfHeightOf(other->shape_))) continue;
+        if (!canHit(target, entries_[i], *other)) continue;
         math::Vector4 attackPosition;
         entries_[i].collision->getPosition(attackPosition);
         switch (ops->category(target)) {
           case kCategoryHero:
           case kCategoryEnemy:
-            hitCharacter(target, entries_[i], overlap.point, overlap.normal, nameId, attackPosition);
+            hitCharacter(target, entries_[i], overlap.point, overlap.normal, ovn::crc32String(other->name_),
+                         attackPosition);
             break;
           case kCategoryDecoy:
             hitDecoy(target, entries_[i], overlap.point, overlap.normal);
@@ -155,7 +164,7 @@ void AttackList::checkHits() {
   purge();
 }
 
-bool AttackList::canHit(ActorBase& target, const AttackEntry& e, const math::Vector4& position, float halfHeight) {
+bool AttackList::canHit(ActorBase& target, const AttackEntry& e, const jux::CollisionObjectBase& targetShape) {
   const HitActorOps* ops = HitActorOps::get();
   if (!ops) return false;
   ActorBase* a = ownerActor();
@@ -217,6 +226,9 @@ bool AttackList::canHit(ActorBase& target, const AttackEntry& e, const math::Vec
     const float h = e.radius * e.flatRatio;
     math::Vector4 at;
     e.collision->getPosition(at);
+    math::Vector4 position;
+    targetShape.getPosition(position);
+    const float halfHeight = halfHeightOf(targetShape.shape_);
     if (at.y - h > position.y + halfHeight || position.y - halfHeight > at.y + h) return false;
   }
   // 12, 13

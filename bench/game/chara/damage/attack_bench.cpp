@@ -1,7 +1,10 @@
 // Attacks and hits over a real physics world, each side by side with a peer:
 // - checkHits of 60 characters with 8 attacks each and 300 one-attack shots,
 //   per overlap walked, against walking the same overlap lists and only
-//   reading the owner records;
+//   reading the owner records: a floor, which leaves out the tests of
+//   whether an attack may hit its target (the owners' and targets' states,
+//   the hit records, the teams and groups) and the hits handed on; its
+//   target is at most 4;
 // - hasHitRecord over a full ring of 511 records against a std::unordered_set
 //   of the same triples;
 // - 1,024 attack capsules swept along their paths (placed, then gathered by
@@ -107,7 +110,7 @@ struct Arena {
   std::vector<std::unique_ptr<Body>> bodies;
 };
 
-void BM_CheckHitsAgainstOverlapWalk(benchmark::State& state) {
+void BM_CheckHitsAgainstFloor(benchmark::State& state) {
   Arena arena;
   const std::uint64_t overlaps = arena.overlaps();
   double seconds[2] = {0.0, 0.0};
@@ -134,7 +137,7 @@ void BM_CheckHitsAgainstOverlapWalk(benchmark::State& state) {
   state.counters["walk ns per overlap"] = seconds[1] * 1e9 / runs;
   state.counters["ours/peer"] = seconds[0] / seconds[1];
 }
-BENCHMARK(BM_CheckHitsAgainstOverlapWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckHitsAgainstFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_HitRecordsAgainstUnorderedSet(benchmark::State& state) {
   vask::fuzz::damageWorld();
