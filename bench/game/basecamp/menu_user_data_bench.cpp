@@ -1,9 +1,10 @@
 // The menus' copy of a full slot record: MenuUserData's load and save of a
 // record whose heroes, item table, dresses and recipes are all filled,
 // beside a plain copy of the record's 180,408 bytes in and out, the floor
-// of any copy. MenuRoundTripRatio reports ours / plain; the target is within
-// 10x. Ours walks every hero's talk, skill and costume states and merges
-// every unlock state on the way back, which a byte copy does not.
+// of any copy. MenuRoundTripAgainstFloor reports ours / plain; the target is
+// within 4x. Ours walks every hero's talk, skill and costume states and
+// merges every unlock state on the way back, which the floor, a byte copy,
+// leaves out.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -48,7 +49,7 @@ void MenuLoadAndSave(benchmark::State& state) {
 }
 BENCHMARK(MenuLoadAndSave);
 
-void MenuRoundTripRatio(benchmark::State& state) {
+void MenuRoundTripAgainstFloor(benchmark::State& state) {
   auto record = fullRecord();
   auto data = std::make_unique<vask::MenuUserData>();
   auto copy = std::make_unique<vask::UserSlotData>();
@@ -66,6 +67,6 @@ void MenuRoundTripRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(record.get());
       });
 }
-BENCHMARK(MenuRoundTripRatio);
+BENCHMARK(MenuRoundTripAgainstFloor);
 
 }  // namespace

@@ -3,7 +3,10 @@
 // engage and hold orders), beside the structure a reader might reach for
 // instead: the same scores (squared distance to the target, 0.6 of it in
 // front of the camera) gathered into a std::vector and std::partial_sort
-// into the 13 smallest.
+// into the 13 smallest. That is a floor: it leaves out the engagement marks,
+// the ranking test over each unit's members, the idle members woken, the
+// events fired and the engage and hold orders to the members; its target
+// is at most 4.
 // CPU time of the calling thread; the counters give the time per call of
 // both sides and their ratio.
 
@@ -81,7 +84,7 @@ struct Scene {
   Target* target = nullptr;
 };
 
-void BM_EngageChoice(benchmark::State& state) {
+void BM_EngageChoiceAgainstFloor(benchmark::State& state) {
   Scene scene;
   std::vector<std::pair<float, std::int32_t>> scores;
   scores.reserve(kUnits);
@@ -111,6 +114,6 @@ void BM_EngageChoice(benchmark::State& state) {
         benchmark::DoNotOptimize(scores.data());
       });
 }
-BENCHMARK(BM_EngageChoice);
+BENCHMARK(BM_EngageChoiceAgainstFloor);
 
 }  // namespace
