@@ -4,6 +4,7 @@
 #
 #   scripts/frame-cost.sh [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [--users PROGRAM] [BUILD_DIR]
 #   scripts/frame-cost.sh --drawn [--frames N] [--threads T] [--scene NAME] [BUILD_DIR]
+#   scripts/frame-cost.sh --window [--seconds S] [BUILD_DIR]
 #
 # Runs the built game (BUILD_DIR/game/vask, default build/default) R times
 # (default 3) for B frames (default 100) and for B + N frames (default N
@@ -37,12 +38,23 @@
 # costs time of its own: the figures are the first run's).
 # --threads T sets the rasteriser's worker threads (OVN_RASTER_THREADS);
 # --scene NAME (title-menu, main-menu or battle) measures that scene alone.
+#
+# With --window the game runs as a player sees it: in a window on an X
+# server of its own (Xvfb, 1600 x 900, on the first free display), its
+# presents paced to the display's refresh, over save data a first run
+# (headless, the first-play replay's keys up to the title's menu) wrote, so
+# that it boots to the title without the first boot's notices. Once the
+# title's menu shows over its looping movie, it prints the frames a second
+# the game's status lines report and the share of one core the game's
+# process took (user + system, every thread, /proc/PID/stat) over S seconds
+# (--seconds, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
   echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [--users PROGRAM] [BUILD_DIR]" >&2
   echo "       $0 --drawn [--frames N] [--threads T] [--scene NAME] [BUILD_DIR]" >&2
+  echo "       $0 --window [--seconds S] [BUILD_DIR]" >&2
   exit 2
 }
 frames=3000
@@ -54,6 +66,8 @@ build=build/default
 drawn=0
 threads=""
 scene_only=""
+window=0
+seconds=20
 users_program=""
 frames_given=0
 while [ $# -gt 0 ]; do
@@ -65,6 +79,8 @@ while [ $# -gt 0 ]; do
     --seed) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; seed="$2"; shift 2 ;;
     --users) [ $# -ge 2 ] && [ -x "$2" ] || usage; users_program="$(realpath "$2")"; shift 2 ;;
     --drawn) drawn=1; shift ;;
+    --window) window=1; shift ;;
+    --seconds) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage; seconds="$2"; shift 2 ;;
     --threads) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]?$ ]] || usage; threads="$2"; shift 2 ;;
     --scene) [ $# -ge 2 ] && [[ "$2" =~ ^(title-menu|main-menu|battle)$ ]] || usage; scene_only="$2"; shift 2 ;;
     -*) usage ;;
@@ -86,6 +102,7 @@ fresh_users() {
 trap 'rm -rf "$users"' EXIT
 [ ${#replay[@]} -eq 0 ] || replay+=(--seed "$seed")
 if [ "$drawn" -eq 0 ] && { [ -n "$threads" ] || [ -n "$scene_only" ]; }; then usage; fi
+if [ "$window" -eq 1 ] && [ "$drawn" -eq 1 ]; then usage; fi
 
 # The drawn scenes: name, the first line of the first-play replay left out
 # with every line after it (a pattern; - for none), and the first frame
@@ -194,6 +211,62 @@ drawn_run() {
 
 if [ "$drawn" -eq 1 ]; then
   drawn_run
+  exit 0
+fi
+
+# The title menu in a window (--window).
+game_pid=""
+xvfb_pid=""
+window_tmp=""
+window_run() {
+  command -v Xvfb >/dev/null 2>&1 || { echo "--window needs Xvfb (scripts/install-deps.sh installs it)" >&2; exit 2; }
+  local tmp display="" i=0 t0 t1 c0 c1 l0
+  tmp="$(mktemp -d)"
+  # The game and its server end by their pids, whatever ends the script.
+  window_tmp="$tmp"
+  trap 'if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
+        if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+        rm -rf "$window_tmp" "$users"' EXIT
+  echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores"
+  fresh_users
+  awk '$0 ~ /^104.Enter.press/ { exit } { print }' tests/data/replays/first-play.replay >"$tmp/title.replay"
+  (cd "$build/game" && ./vask --quiet --frames 600 --replay "$tmp/title.replay" --seed 1 >/dev/null 2>&1) || true
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+  display="$(tr -d '\n' <"$tmp/display")"
+  [ -n "$display" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
+  (cd "$build/game" && DISPLAY=":$display" exec stdbuf -oL ./vask >"$tmp/out" 2>/dev/null) &
+  game_pid=$!
+  # The opening movie plays to its end (about 20 s), then the menu shows.
+  i=0
+  until grep -q "title: movie title_loop" "$tmp/out" 2>/dev/null; do
+    kill -0 $game_pid 2>/dev/null || { echo "the game ended before the title's menu" >&2; exit 1; }
+    [ $i -lt 1200 ] || { echo "no title menu within 120 s" >&2; exit 1; }
+    sleep 0.1
+    i=$((i + 1))
+  done
+  sleep 2
+  t0=$(date +%s%N)
+  c0=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
+  l0=$(wc -l <"$tmp/out")
+  sleep "$seconds"
+  t1=$(date +%s%N)
+  c1=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
+  tail -n +$((l0 + 1)) "$tmp/out" | grep "^frame " >"$tmp/status" || true
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v clk="$(getconf CLK_TCK)" '
+    { fps = $3 + 0; sum += fps; n++; if (n == 1 || fps < low) low = fps; if (fps > high) high = fps }
+    END {
+      wall = (t1 - t0) / 1e9
+      printf "title-menu in a window: %.1f%% of a core over %.1f s", (c1 - c0) / clk / wall * 100, wall
+      if (n > 0) printf ", %.1f frames a second (%.1f to %.1f over %d status lines)", sum / n, low, high, n
+      printf "\n"
+    }' "$tmp/status"
+  echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+}
+
+if [ "$window" -eq 1 ]; then
+  window_run
   exit 0
 fi
 
