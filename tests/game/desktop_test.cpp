@@ -268,8 +268,9 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
   int code = -1;
   bool ended = false;
   // Enter is held for half a second and let go for another: a tap's press
-  // and release can both fall between two of the game's input samples.
-  for (int attempt = 0; attempt < 60 && !ended; ++attempt) {
+  // and release can both fall between two of the game's input samples. A
+  // sanitized build's boot on a loaded machine takes over a minute.
+  for (int attempt = 0; attempt < 60 * ovn::test::kSanitizerSlowdown && !ended; ++attempt) {
     client_->key(XK_Return, true);
     ended = game.waitForExit(500ms, &code);
     client_->key(XK_Return, false);

@@ -23,6 +23,7 @@
 #include "tests/game/known_draw_errors.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_run_check.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/stuck_pipes.h"
 #include "tests/support/temp_directory.h"
@@ -346,7 +347,9 @@ TEST_F(VaskProgram, ZeroedFilesAlongTheRoadAreNamedAndTheGameGoesOn) {
                       dir_.join("data"));
     ASSERT_TRUE(game.started());
     int code = -1;
-    ASSERT_TRUE(game.waitForExit(300s, &code));
+    // The whole road's run takes some 8 s of the default build, and ten to
+    // fifty times that under a sanitizer on a loaded machine.
+    ASSERT_TRUE(game.waitForExit(ovn::test::sanitizerScaled(300s), &code));
     EXPECT_EQ(code, 0);
     bool named = false;
     for (const ChildProcess::Line& line : game.errors()) {
