@@ -7,6 +7,7 @@
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_graph.h"
+#include "engine/effect/effect_random.h"
 #include "engine/effect/effect_step.h"
 #include "engine/effect/particle_gpu.h"
 #include "engine/render/config/render_config.h"
@@ -88,7 +89,7 @@ void EmitterAttachment::resolve(const m::Matrix4* source, m::Matrix4& out, m::Ve
       const auto* bones = static_cast<const SimpleArray<const m::Matrix4*>*>(target);
       // An empty list has no bone to draw.
       if (!bones || bones->count() == 0) break;
-      const auto index = static_cast<std::uint32_t>(randomFloatMax(32767.0f)) % bones->count();
+      const auto index = static_cast<std::uint32_t>(effect::drawMax(32767.0f)) % bones->count();
       if (const m::Matrix4* bone = (*bones)[index]) out = composeAttachMatrix(attachFlags, from, *bone);
       break;
     }
@@ -139,6 +140,7 @@ void EffectEmitterSystem::stepEmitter(EffectEmitter& e, float frames) {
   Step step;
   step.dt = frames * e.speed * timeFactor(e);
   if (!(step.dt > 0.0f)) return;
+  const effect::OwnDrawsScope draws(ownDrawsOwner_ && e.owner == ownDrawsOwner_);
   step.parent = e.parentMatrix;
   e.attachment.resolve(&e.matrix, step.parent, &e.worldPosition, e.drawLayer);
   e.parentMatrix = step.parent;
@@ -366,7 +368,7 @@ void EffectEmitterSystem::emit(EffectEmitter& e, Step& step, bool suppress) {
     }
     takeHeldDraws(step);
   }
-  e.jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
+  e.jitter = effect::drawSigned(static_cast<float>(epm.emitIntervalRandom));
   e.lastEmission = age - remainder;
 }
 

@@ -382,7 +382,7 @@ struct EmitterAttachment {
   // The parent matrix of source (null: the identity) into out (kept as it
   // was for kinds 3 and 4 and for a missing bone), its translation into
   // outPosition when given. layer picks the camera of kind 1. Kind 5 draws
-  // its bone from the process-wide generator.
+  // its bone from the effects' random sequence (effect_random.h).
   void resolve(const math::Matrix4* source, math::Matrix4& out, math::Vector4* outPosition,
                std::int32_t layer) const;
 };

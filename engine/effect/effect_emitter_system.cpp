@@ -20,6 +20,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/effect/effect_draw_prepare.h"
 #include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/effect_random.h"
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
@@ -523,6 +524,11 @@ void EffectEmitterSystem::setSelectionSwitch(std::uint32_t n, bool on) {
 
 // ---- Starting ----
 
+void EffectEmitterSystem::setOwnDrawsOwner(const void* owner) {
+  ownDrawsOwner_ = owner;
+  if (owner) effect::seedOwnDraws();
+}
+
 void EffectEmitterSystem::limitNotice(const char* text) {
   // Unique: one start refused every frame would otherwise fill the list.
   ErrorMessage* list = ErrorMessage::instance_;
@@ -564,6 +570,7 @@ void EffectEmitterSystem::limitNotice(const char* text) {
   call.detachFrame = detachFrame;
   const std::uint64_t mask = selectionMask();
   bool created = false;
+  const effect::OwnDrawsScope draws(ownDrawsOwner_ && currentOwner_ == ownDrawsOwner_);
   for (std::uint32_t i = first; i < end; ++i) {
     if (!effect->epmEnabled[i]) continue;
     const NB_EPM& epm = effect->epms[i];
@@ -590,7 +597,7 @@ void EffectEmitterSystem::limitNotice(const char* text) {
     // Drawn before the emitter is taken and written: the draw's atomic
     // update waits for every store before it to reach the cache, and those
     // of the take go to lines of the free emitter, which may be far.
-    const float jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
+    const float jitter = effect::drawSigned(static_cast<float>(epm.emitIntervalRandom));
     startOne(*takeEmitter(), *effect, i, call, jitter);
     created = true;
   }

@@ -234,6 +234,11 @@ public:
   static bool selectionSwitchOn(std::uint32_t n);
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
+  // The owner whose emitters draw from the effects' own random sequence
+  // (effect_random.h), started afresh here; null: every emitter draws from
+  // the process-wide one.
+  void setOwnDrawsOwner(const void* owner);
+  const void* ownDrawsOwner() const { return ownDrawsOwner_; }
   void setFullCapacity(bool on) { fullCapacity_ = on; }
   // The cost figures the retire pass compares with the thresholds; nothing
   // produces them yet (they stay 0).
@@ -518,6 +523,7 @@ private:
   std::int32_t currentGroup_ = 0;
   std::int32_t currentDrawLayer_ = 0;
   const void* currentOwner_ = nullptr;
+  const void* ownDrawsOwner_ = nullptr;
   std::int32_t currentId_ = 0;
   std::int32_t currentTag_ = 0;
   std::int32_t currentNodeKey_ = 0;

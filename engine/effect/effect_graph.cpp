@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
+#include "engine/effect/effect_random.h"
 
 namespace ovn::effect {
 namespace {
@@ -132,7 +133,7 @@ void TextureAnimation::start(const NB_IMAGE* image) {
   if (!image) return;
   for (Track track : {kColor, kAlpha, kModel}) {
     const TrackFields f = trackFields(*image, track);
-    if (f.randomStart && f.frames >= 2) tracks_[track].start = randomInt(f.frames - 1) % f.frames;
+    if (f.randomStart && f.frames >= 2) tracks_[track].start = effect::drawInt(f.frames - 1) % f.frames;
     tracks_[track].frame = tracks_[track].start;
   }
 }

@@ -4,7 +4,7 @@
 // (colour, alpha, distortion, model variant).
 //
 // Threads: pure reads of a set-up effect; TextureAnimation::start draws from
-// the engine's one random generator, so it runs where particles spawn.
+// the effects' random sequence (effect_random.h), so it runs where particles spawn.
 
 #include <cstdint>
 

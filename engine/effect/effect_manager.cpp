@@ -439,6 +439,16 @@ void EffectManager::setPaused(const void* owner, std::int32_t id, bool paused) {
   setSpeed(owner, id, paused ? 0.0f : 1.0f);
 }
 
+void EffectManager::setOwnDrawsOwner(const void* owner) {
+  thread::ScopedLock hold(lock_);
+  emitterSystem_.setOwnDrawsOwner(owner);
+}
+
+const void* EffectManager::ownDrawsOwner() const {
+  thread::ScopedLock hold(lock_);
+  return emitterSystem_.ownDrawsOwner();
+}
+
 void EffectManager::setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer) {
   thread::ScopedLock hold(lock_);
   forEachRequest(owner, id, [layer](EffectPlayRequest& r) { r.drawLayer = static_cast<std::int16_t>(layer); });

@@ -232,6 +232,13 @@ public:
   void setSpeed(const void* owner, std::int32_t id, float speed);
   // setSpeed with 0 (paused) or 1 (resumed): a speed set before is lost.
   void setPaused(const void* owner, std::int32_t id, bool paused);
+  // The owner whose effects draw their randoms from the effects' own
+  // sequence, started afresh (effect_random.h), not from the process-wide
+  // generator the game draws from: a menu's particles then move none of the
+  // draws of the scenes after it. Null: none (every effect draws from the
+  // process-wide one). One owner at a time; a new one takes its place.
+  void setOwnDrawsOwner(const void* owner);
+  const void* ownDrawsOwner() const;
   // Draw layers 0, 16, 20, 21, 22 (registerDraw).
   void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
   void setDepthBias(const void* owner, std::int32_t id, float bias);

@@ -13,6 +13,7 @@
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_load.h"
+#include "engine/effect/effect_random.h"
 #include "engine/effect/effect_step.h"
 #include "engine/effect/particle_gpu.h"
 #include "engine/render/config/render_config.h"
@@ -49,7 +50,7 @@ constexpr std::uint32_t kEmptyDrawsIncrement = [] {
   return c;
 }();
 
-// A run of draws reserved at once from the process-wide generator.
+// A run of draws reserved at once from the effects' sequence (effect_random.h).
 struct Draws {
   std::uint32_t state;
   // Every draw takes its step; one of an empty range is +0 (r x 0 / 32767 -
@@ -359,10 +360,10 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   const bool goesOn = p.imageSlot || epm.flag1Bit(kFlag1Light);
   const bool threeD = epm.flag1Bit(kFlag1ThreeD);
   const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
-  Draws d{goesOn ? randomReserve(spawnDrawCount(effect, e.epmIndex, epm)) : 0};
+  Draws d{goesOn ? effect::reserveDraws(spawnDrawCount(effect, e.epmIndex, epm)) : 0};
   if (drawsLife) {
     const float range = static_cast<float>(epm.lifeRandom);
-    p.life = (goesOn ? d.signedOf(range) : randomFloatSigned(range)) + static_cast<float>(epm.lifeFrames);
+    p.life = (goesOn ? d.signedOf(range) : effect::drawSigned(range)) + static_cast<float>(epm.lifeFrames);
     if (p.life < 1.0f) p.life = 1.0f;
   } else {
     p.life = std::max({static_cast<float>(image.colorFrames) * epm.textureSpeed,
@@ -739,7 +740,7 @@ void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float f
         copy4(r.rotation, p.rotation);
         copy4(r.scale, p.sim.scale);
         copy4(r.angle, p.angle);
-        for (int axis : {2, 1, 0}) r.angleStep[axis] = epm.anglePlus[axis] + randomFloatSigned(epm.anglePlusRandom[axis]);
+        for (int axis : {2, 1, 0}) r.angleStep[axis] = epm.anglePlus[axis] + effect::drawSigned(epm.anglePlusRandom[axis]);
         r.angleStep[3] = 0.0f;
         copy4(r.speed, p.speed);
         r.len = p.len;
@@ -775,7 +776,7 @@ bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOf
 
 void EffectEmitterSystem::takeHeldDraws(Step& step) {
   // n steps and then m are n + m steps (mod 2^32, the generator's period).
-  if (step.heldDraws != 0) randomReserve(step.heldDraws);
+  if (step.heldDraws != 0) effect::reserveDraws(step.heldDraws);
   step.heldDraws = 0;
 }
 
@@ -831,7 +832,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.pendingCount = 0;
   p.boneIndex = 0;
   if (e.attachment.attachKind == kKindBoneList && e.boneList.count() > 0) {
-    p.boneIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(randomFloatMax(32767.0f)) % e.boneList.count());
+    p.boneIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(effect::drawMax(32767.0f)) % e.boneList.count());
   }
   EffectParticleCold& cold = *p.cold;
   cold.spawnRotation = e.rotation;

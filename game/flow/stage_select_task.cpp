@@ -146,6 +146,10 @@ StageSelectTask::~StageSelectTask() {
   // delete pass that walks the pause task's siblings.
   if (PauseTask* pause = PauseTask::getInstance()) pause->end();
   ball_.stopBallEffects();
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+      effects && ballEffectOwner_ && effects->ownDrawsOwner() == ballEffectOwner_) {
+    effects->setOwnDrawsOwner(nullptr);
+  }
   skyBall_.release();
   stopOwnedEffects(this);
   if (SceneEffectArea* area = SceneEffectArea::getInstance(); area && area->activeBaseIndex_ != kLookAfter) {
@@ -201,6 +205,12 @@ bool StageSelectTask::spawnSkyBall() {
     skyBall_ = ball->getSelfHandle();
     // The locators are the joints of the model's animation controller.
     ball->keepSkeleton_ = 1;
+    // However many particles the ball's effects show, the scenes after the
+    // stage select draw the randoms they would have drawn without them.
+    if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+      ballEffectOwner_ = ball->effectOwner();
+      effects->setOwnDrawsOwner(ballEffectOwner_);
+    }
   }
   return true;
 }

@@ -22,7 +22,8 @@
 // gadget ("ACS_SKY_BALL") whose joints are its locators: it takes the
 // motion's pose every frame, in front of the screen's fixed camera unit
 // "StageSelect", and carries the ball's effects (the chosen area's, the
-// screen mode's), which stop before the task lets it go. The info scroll
+// screen mode's), which draw their randoms from the effects' own sequence
+// and stop before the task lets it go. The info scroll
 // shows no texts.
 //
 // Threads: the task tree's thread.
@@ -242,6 +243,9 @@ private:
   SkyBallEffects ballEffects_{*this};
   // The ball's gadget actor.
   ovn::WeakHandle skyBall_;
+  // The ball's effect owner, whose effects draw from the effects' own random
+  // sequence while the screen lasts (null: no ball).
+  const void* ballEffectOwner_ = nullptr;
   CameraUnitPtr cameraUnit_;
   bool openStagesEchoed_ = false;
   std::uint32_t effectListId_ = 0;

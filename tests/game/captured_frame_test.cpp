@@ -20,6 +20,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/sequence_controller.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "game/database/gallery.h"
 #include "game/database/stage_list.h"
@@ -42,6 +43,7 @@
 #include "game/menu/result/stage_result.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/gadget/gadget_base.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_common_button.h"
@@ -394,6 +396,12 @@ TEST_F(CapturedLargerFrames, TheStageSelectShowsItsStages) {
   // spins on from there over the picture's frames.
   StageSelectSkyBall& globe = StageSelectTask::getInstance()->skyBall();
   globe.setPose(globe.position(), ovn::math::Vector4{0.0f, 1.0f, -0.05f, 0.0f});
+  // The globe's glows spawn by the frames' measured time: stopped, the
+  // picture is the same in every run (the whole road's replay, whose frames
+  // are fixed steps, stores them).
+  const GadgetBase* ball = StageSelectTask::getInstance()->skyBallGadget();
+  ASSERT_NE(ball, nullptr);
+  ovn::EffectManager::getInstance()->stop(ball->effectOwner(), ovn::EffectManager::kAllIds, false);
   startCapture();
   boot.runUntil([] { return false; }, 20);
   Picture frame = shownFrame();

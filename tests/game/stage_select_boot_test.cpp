@@ -20,10 +20,13 @@
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "engine/effect/effect_manager.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 #include "game/database/difficulty_db.h"
 #include "engine/text/text_database_system.h"
+#include "game/stage/gadget/gadget_base.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_master.h"
@@ -248,8 +251,17 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   ASSERT_TRUE(boot.runUntil([&] { return StageSelectTask::getInstance() != scene || scene->skyBall().isTurnDone(); },
                             SampleBoot::kLoadFrames));
   ASSERT_EQ(StageSelectTask::getInstance(), scene);
+  // The chosen area's glow and the large view's play on the globe, and
+  // their particles leave the game's random sequence where it was.
+  const void* globe = scene->skyBallGadget()->effectOwner();
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  EXPECT_EQ(effects->ownDrawsOwner(), globe);
+  const std::uint32_t seed = ovn::randomSeed.load();
   boot.runUntil([] { return false; }, 2);
   ASSERT_EQ(StageSelectTask::getInstance(), scene);
+  EXPECT_TRUE(effects->isPlaying(globe, StageSelectSkyBall::kAreaEffectKind));
+  EXPECT_TRUE(effects->isPlaying(globe, StageSelectSkyBall::kModeEffectKind));
+  EXPECT_EQ(ovn::randomSeed.load(), seed);
   ovn::math::Vector4 screen{};
   ASSERT_TRUE(ovn::RenderManager::getInstance()->worldToScreen(screen, scene->selectionScreenAnchor(), false, 0));
   EXPECT_GT(screen.x, 800.0f);

@@ -219,9 +219,13 @@ std::vector<std::uint8_t> locator() {
   return b.bytes();
 }
 
-std::vector<std::uint8_t> loopOnly() {
+std::vector<std::uint8_t> locatorMark() {
   ReijuLayoutWriterBuilder b;
   b.label("loop");
+  D2bObject ring = d2bTexture(b.id++, "t_mark_00", kLocatorMarkPicture, 0.0f, 0.0f, kLocatorMarkSize, kLocatorMarkSize);
+  ring.flags |= 0x1;  // centred on the point
+  ring.dispEnd = 1000.0f;
+  b.layout.objects.push_back(ring);
   return b.bytes();
 }
 
@@ -285,7 +289,7 @@ NamedLayouts writeReijuWarpLayouts() {
   return {
       {"hud_l_reiju_list_00.d2b", reijuLayoutWriterInLoopOut({"t_bg_00"}, {"list_g_window_00"})},
       {"hud_g_reiju_locator_00.d2b", locator()},
-      {"story_p_stage_locator_00.d2b", loopOnly()},
+      {"story_p_stage_locator_00.d2b", locatorMark()},
       {"pause_p_map_pointer_00.d2b", reijuLayoutWriterInLoopOut({"_root_"}, {})},
   };
 }

@@ -34,9 +34,13 @@ NamedLayouts writeReijuMenuLayouts();
 // reference "list_g_window_00"), the locator "hud_g_reiju_locator_00.d2b"
 // ("in", "loop", "out"; "n_locator_left", "n_locator_right_anim",
 // "t_line_00_anim" with x-scale keys at frames 0 and 45, the mark
-// "story_p_stage_locator_00", which loops) and the pointer
-// "pause_p_map_pointer_00.d2b" ("in", "loop", "out"; "_root_").
+// "story_p_stage_locator_00", which loops: the ring kLocatorMarkPicture
+// centred on its point) and the pointer "pause_p_map_pointer_00.d2b"
+// ("in", "loop", "out"; "_root_"). The stage select's locator ends in the
+// same mark.
 NamedLayouts writeReijuWarpLayouts();
+inline constexpr const char* kLocatorMarkPicture = "ui_com_locator_mark_00_00";
+inline constexpr float kLocatorMarkSize = 72.0f;
 
 // The command-spell HUD "hud_reiju.d2b" ("in", "loop", "out"; in 960 x 544
 // units the group "_root_" holding the caption "Command spells" and three

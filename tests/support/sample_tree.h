@@ -237,6 +237,10 @@ inline constexpr const char* kPostLookLut = "lut_harbor_dusk";
 inline constexpr const char* kSkyBallGadget = "ACS_SKY_BALL";
 inline constexpr const char* kSkyBallModel = "acs_sky_ball";
 inline constexpr float kSkyBallRadius = 11.0f;
+// The plain effects of the globe's glows: an area's cluster and a screen
+// mode's cloud.
+inline constexpr const char* kSkyBallAreaGlow = "ef_stageselect_area_glow";
+inline constexpr const char* kSkyBallModeGlow = "ef_stageselect_mode_glow";
 struct StageArea {
   const char* stage;
   const char* area;

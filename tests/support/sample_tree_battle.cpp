@@ -1333,6 +1333,9 @@ void addBattleFiles(SampleFiles& files) {
     if (name == "pause_p_map_pointer_00.d2b") continue;
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
+  add(files, std::string("resource/target/win/texture/") + kLocatorMarkPicture + ".dds",
+      makeUiRingDds(64, {170, 200, 255, 255}, true).bytes(), SampleUse::kNamed,
+      "resource/common/d2anime/story_p_stage_locator_00.d2b");
   // The war-situation alert's two marks and band (network play).
   for (const char* name : {"ui_hud_alert_mark_00_00.dds", "ui_hud_alert_mark_00_01.dds", "ui_hud_alert_line_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);

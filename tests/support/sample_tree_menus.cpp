@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_file.h"
+#include "engine/effect/effect_step.h"
 #include "tests/support/basecamp_widget_layout_writer.h"
 #include "tests/support/craft_screen_layout_writer.h"
 #include "tests/support/briefing_layout_writer.h"
@@ -30,6 +32,7 @@
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/dormitory_layout_writer.h"
 #include "tests/support/efp_package_writer.h"
+#include "tests/support/effect_file_writer.h"
 #include "tests/support/help_bar_layout_writer.h"
 #include "tests/support/overlay_layout_writer.h"
 #include "tests/support/movie_writer.h"
@@ -393,13 +396,59 @@ void addLoadingScreenFiles(SampleFiles& files) {
   }
 }
 
+// The globe's glows: the harbor lights' white dots (sample::kStageLightImage),
+// two every interval frames for as long as the effect plays, each living
+// life frames, scattered over a cube of half-edge spread about where the
+// effect is played, drawn out to 150 from the camera; the packages colour
+// them.
+EffectFileWriter skyBallGlowEffect(float spread, float size, std::int32_t interval, std::int32_t life) {
+  EffectFileWriter w;
+  w.addImage()
+      .text(0, sample::kStageLightImage)
+      .f32(offsetof(NB_IMAGE, spriteScale), 1.0f)
+      .f32s(offsetof(NB_IMAGE, colorU), {0.0f, 0.0f, 1.0f, 1.0f});
+  addPlayableEpm(w, std::uint64_t{1} << effect::kFlag1OwnDistances)
+      .text(offsetof(NB_EPM, Name), "glow")
+      .i32(offsetof(NB_EPM, emitInterval), interval)
+      .i32(offsetof(NB_EPM, emitCount), 2)
+      .i32(offsetof(NB_EPM, emitFrames), 0)
+      .i32(offsetof(NB_EPM, lifeFrames), life)
+      .f32s(offsetof(NB_EPM, positionRandom), {spread, spread, spread})
+      .f32s(offsetof(NB_EPM, emitterMoveMult), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, scale), {size, size, size})
+      .f32s(offsetof(NB_EPM, color2), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, paramOverride), {0.0f, 0.0f, 150.0f, 200.0f});
+  return w;
+}
+
+// A package of one node playing effect for as long as the package plays,
+// tinted (a, r, g, b), on the target model's joint when one is named.
+std::vector<std::uint8_t> glowPackage(const char* effect, const float tint[4], const char* joint) {
+  EfpPackageWriter writer;
+  writer.nodes.resize(1);
+  EfpNodeSpec& node = writer.nodes[0];
+  node.file = std::string(effect) + ".eff";
+  node.endFrame = 0;
+  for (int c = 0; c < 4; ++c) node.color[c] = tint[c];
+  if (joint) {
+    char id[16];
+    std::snprintf(id, sizeof(id), "0x%08x", static_cast<unsigned>(crc32String(joint)));
+    node.parent = true;
+    node.parentType = effect::kKindBone;
+    node.parentNode = id;
+  }
+  const std::string text = writer.text();
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
 // The stage select's effect packages, its resident list read when the
 // screen loads: the five area effects and the two screen modes' pairs; and
 // its globe's model, a joint and a marker for each stage's area. The
-// effects the screen attaches to the globe (the area effects and the
-// modes' second ones) are packages without a node: every particle drawn
-// takes its steps of the process-wide random sequence, which the scenes
-// after the stage select draw from as well.
+// effects the screen attaches to the globe glow: an area effect is a
+// cluster on the joint of the sample's area of its group (the first of
+// kStageAreas in it; at the ball's centre for a group without one), the
+// small map's a pale blue cloud about the ball, the large view's a golden
+// one. The once-played pair is the menus' package.
 void addStageSelectFiles(SampleFiles& files) {
   std::vector<SkyBallArea> areas;
   for (const sample::StageArea& area : sample::kStageAreas) {
@@ -412,13 +461,28 @@ void addStageSelectFiles(SampleFiles& files) {
   for (const char* name : {"xu_stageselect_001_00", "xu_stageselect_000_00"}) {
     addMenuEffectPackage(files, name, SampleUse::kNamed);
   }
-  const std::string empty = EfpPackageWriter().text();
-  for (const char* name : {"xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
-                           "xu_stageselectarea_000_03", "xu_stageselectarea_000_04", "xu_stageselect_001_01",
-                           "xu_stageselect_000_01"}) {
-    add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(empty.begin(), empty.end()),
-        SampleUse::kNamed);
+  const std::string efp = "resource/common/efp/";
+  add(files, std::string("resource/common/eff/") + sample::kSkyBallAreaGlow + ".eff",
+      skyBallGlowEffect(1.2f, 0.9f, 3, 18).bytes(), SampleUse::kNamed, efp + "xu_stageselectarea_000_00.efp");
+  add(files, std::string("resource/common/eff/") + sample::kSkyBallModeGlow + ".eff",
+      skyBallGlowEffect(13.0f, 0.35f, 2, 40).bytes(), SampleUse::kNamed, efp + "xu_stageselect_001_01.efp");
+  constexpr const char* kGroups[] = {"roma_", "heian_", "varnel_", "kodai_", "teito_"};
+  const float areaTint[4] = {1.0f, 1.0f, 0.95f, 0.7f};
+  for (int n = 0; n < 5; ++n) {
+    const char* joint = nullptr;
+    for (const sample::StageArea& area : sample::kStageAreas) {
+      if (!joint && std::string_view(area.area).rfind(kGroups[n], 0) == 0) joint = area.area;
+    }
+    char name[48];
+    std::snprintf(name, sizeof(name), "xu_stageselectarea_000_%02d", n);
+    add(files, efp + name + ".efp", glowPackage(sample::kSkyBallAreaGlow, areaTint, joint), SampleUse::kNamed);
   }
+  const float smallMapTint[4] = {0.8f, 0.6f, 0.8f, 1.0f};
+  const float largeViewTint[4] = {0.8f, 1.0f, 0.85f, 0.45f};
+  add(files, efp + "xu_stageselect_001_01.efp", glowPackage(sample::kSkyBallModeGlow, smallMapTint, nullptr),
+      SampleUse::kNamed);
+  add(files, efp + "xu_stageselect_000_01.efp", glowPackage(sample::kSkyBallModeGlow, largeViewTint, nullptr),
+      SampleUse::kNamed);
 }
 
 // The rich text's shared files, read by boot step 2: the common

@@ -267,7 +267,7 @@ DdsFile makeUiDialDds(std::uint32_t size, UiColour face, UiColour mark, double f
   return canvas.file;
 }
 
-DdsFile makeUiRingDds(std::uint32_t size, UiColour colour) {
+DdsFile makeUiRingDds(std::uint32_t size, UiColour colour, bool whole) {
   Canvas canvas(size, size);
   const double s = size;
   for (std::uint32_t y = 0; y < size; ++y) {
@@ -275,7 +275,7 @@ DdsFile makeUiRingDds(std::uint32_t size, UiColour colour) {
       const double dx = x + 0.5 - s / 2, dy = y + 0.5 - s / 2;
       const double d = std::hypot(dx, dy);
       // The quarter between the top and the right is left out.
-      if (d <= s * 0.45 && d >= s * 0.45 - s / 8 && !(dx > 0 && dy < 0)) canvas.put(x, y, colour);
+      if (d <= s * 0.45 && d >= s * 0.45 - s / 8 && (whole || !(dx > 0 && dy < 0))) canvas.put(x, y, colour);
     }
   }
   return canvas.file;

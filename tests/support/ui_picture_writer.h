@@ -55,8 +55,8 @@ DdsFile makeUiBackdropDds(std::uint32_t width, std::uint32_t height, UiColour to
 // A shade: clear at the top row, the colour at the bottom one.
 DdsFile makeUiShadeDds(std::uint32_t width, std::uint32_t height, UiColour colour);
 // A ring an eighth of its size thick with a quarter of it left out (a
-// busy mark that turns), on a clear ground.
-DdsFile makeUiRingDds(std::uint32_t size, UiColour colour);
+// busy mark that turns), or whole (a locator's end mark), on a clear ground.
+DdsFile makeUiRingDds(std::uint32_t size, UiColour colour, bool whole = false);
 // A gauge's dial (size x size) on a clear ground: a disc of the face
 // colour (none when its alpha is 0) inside a rim of the mark colour and,
 // along the arc from fromDegrees to toDegrees (0 pointing right, growing

@@ -1047,6 +1047,49 @@ TEST_F(EmitterTest, CopiedSpawnsAreTheParticlesASpawnMakesAndTakeItsDraws) {
   EXPECT_NE(drawn[0].life, drawn[1].life);  // the ranged life: spawned one by one
 }
 
+// The emitters of the own-draws owner take their draws from the effects'
+// own sequence: the process-wide one stays where it was, and each time the
+// owner is chosen again its particles fall as they fell before. Every other
+// owner's still draw from the process-wide one.
+TEST_F(EmitterTest, TheOwnDrawsOwnersEmittersLeaveTheProcessWideSequenceAndFallAlikeEachTime) {
+  EffectFileWriter w = withImage();
+  addEmitter(w)
+      .i32(offsetof(NB_EPM, emitFrames), 3)
+      .i32(offsetof(NB_EPM, emitCount), 4)
+      .i32(offsetof(NB_EPM, lifeFrames), 20)
+      .i32(offsetof(NB_EPM, lifeRandom), 8)
+      .i32(offsetof(NB_EPM, emitIntervalRandom), 2)
+      .f32s(offsetof(NB_EPM, positionRandom), {3.0f, 3.0f, 3.0f});
+  const EffectData& effect = build(w);
+  int menu = 0;
+  int battle = 0;
+  // The lives of the particles one start of owner makes over three frames,
+  // and whether the process-wide sequence moved meanwhile.
+  const auto run = [&](const void* owner, bool& moved) {
+    EffectEmitterSystem system;
+    system.initPools(4, 64, false);
+    system.setOwnDrawsOwner(&menu);
+    system.setCurrentOwner(owner, 0);
+    randomSeed = 1234;
+    EXPECT_NE(system.startEffect(&effect, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+    for (int i = 0; i < 3; ++i) system.updateEmitters(1.0f);
+    moved = randomSeed.load() != 1234;
+    std::vector<float> lives;
+    for (const EffectParticle* p = system.liveEmitters()->particles; p; p = p->next) lives.push_back(p->life);
+    system.freePools();
+    return lives;
+  };
+  bool moved = true;
+  const std::vector<float> first = run(&menu, moved);
+  EXPECT_FALSE(moved);
+  ASSERT_GE(first.size(), 8u);
+  EXPECT_NE(*std::min_element(first.begin(), first.end()), *std::max_element(first.begin(), first.end()));
+  EXPECT_EQ(run(&menu, moved), first);
+  EXPECT_FALSE(moved);
+  run(&battle, moved);
+  EXPECT_TRUE(moved);
+}
+
 // Particles that die in a step stay counted and held until the retire
 // pass, which frees them and lists the live ones for drawing, whether one
 // step or two ran since the last pass.
