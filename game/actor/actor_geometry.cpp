@@ -75,14 +75,11 @@ bool readNumbers(const ovn::JsonElement* object, const char* key, const char* co
   return false;
 }
 
-void mergeSort(float* values, std::int32_t first, std::int32_t last, float* buffer) {
-  if (first >= last) return;
-  const std::int32_t middle = first + (last - first) / 2;
-  mergeSort(values, first, middle, buffer);
-  mergeSort(values, middle + 1, last, buffer);
-  // The left half forward and the right half backward: the buffer rises to
-  // its middle and falls after it, so both ends always hold the smallest
-  // values left and the fill needs no end checks.
+// Merges the sorted runs first..middle and middle+1..last through buffer.
+// The left half forward and the right half backward: the buffer rises to
+// its middle and falls after it, so both ends always hold the smallest
+// values left and the fill needs no end checks.
+void mergeHalves(float* values, std::int32_t first, std::int32_t middle, std::int32_t last, float* buffer) {
   std::int32_t n = 0;
   for (std::int32_t i = first; i <= middle; ++i) buffer[n++] = values[i];
   for (std::int32_t i = last; i > middle; --i) buffer[n++] = values[i];
@@ -92,6 +89,14 @@ void mergeSort(float* values, std::int32_t first, std::int32_t last, float* buff
     // Ties go to the left half (low end), which keeps the sort stable.
     values[i] = buffer[high] < buffer[low] ? buffer[high--] : buffer[low++];
   }
+}
+
+void mergeSort(float* values, std::int32_t first, std::int32_t last, float* buffer) {
+  if (first >= last) return;
+  const std::int32_t middle = first + (last - first) / 2;
+  mergeSort(values, first, middle, buffer);
+  mergeSort(values, middle + 1, last, buffer);
+  mergeHalves(values, first, middle, last, buffer);
 }
 
 // Runs of at most this many values are sorted by insertion before merging.
@@ -119,14 +124,7 @@ void runMergeSort(float* values, std::int32_t first, std::int32_t last, float* b
   runMergeSort(values, middle + 1, last, buffer);
   // Already in order across the halves: nothing to merge.
   if (!(values[middle + 1] < values[middle])) return;
-  std::int32_t n = 0;
-  for (std::int32_t i = first; i <= middle; ++i) buffer[n++] = values[i];
-  for (std::int32_t i = last; i > middle; --i) buffer[n++] = values[i];
-  std::int32_t low = 0;
-  std::int32_t high = n - 1;
-  for (std::int32_t i = first; i <= last; ++i) {
-    values[i] = buffer[high] < buffer[low] ? buffer[high--] : buffer[low++];
-  }
+  mergeHalves(values, first, middle, last, buffer);
 }
 
 bool hasNaN(const float* values, std::int32_t first, std::int32_t last) {
