@@ -841,9 +841,11 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_MENU_6-6-1_preview_mes_7_3", u"15 minutes", u"15 minutes"},
     {"SYS_MENU_6-6-1_preview_mes_7_4", u"None", u"None"},
     {"SYS_COMMON_net_list_title_preset", u"Presets", u"Presets"},
-    {"SYS_COMMON_net_active_skill_preset", u"Skill set", u"Skill set"},
-    {"SYS_COMMON_net_install_skill_preset", u"Install set", u"Install set"},
-    {"SYS_COMMON_net_custom_rule_preset", u"Rule set", u"Rule set"},
+    // The presets' default names: the base, then the number, one-digit ones
+    // after a space of their own (" 1" ... " 9", "10"), so the base ends in one.
+    {"SYS_COMMON_net_active_skill_preset", u"Skill set ", u"Skill set "},
+    {"SYS_COMMON_net_install_skill_preset", u"Install set ", u"Install set "},
+    {"SYS_COMMON_net_custom_rule_preset", u"Rule set ", u"Rule set "},
     {"SYS_COMMON_net_room_not_found", u"No room was found.", u"No room was found."},
     {"SYS_COMMON_net_room_not_exist", u"That room no longer exists.", u"That room no longer exists."},
     {"SYS_COMMON_net_room_not_join", u"The room cannot be joined.", u"The room cannot be joined."},

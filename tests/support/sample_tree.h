@@ -522,11 +522,12 @@ inline constexpr TheaterLine kPrologueLines[] = {
     {"EV_PROLOGUE_TALK_001", u"Too quiet.", 2, {-1, -1, -1}, {-1, -1, -1}, 1, 1, 2},
 };
 inline constexpr const char* kTheaterFace = "face_smile";
-// The prologue's stage direction after the lines: two pages split at the
-// "<wait_return>" mark, its window kept open (mode 0) until the close
+// The prologue's stage direction after the lines: two sentences, the
+// second shown after the "<wait_return>" mark's key, on the same line (so a
+// space before the mark), its window kept open (mode 0) until the close
 // command; and its choice's two answers, whose result events are none.
 inline constexpr const char* kPrologueNarrationKey = "EV_PROLOGUE_TOGAKI_000";
-inline constexpr const char16_t* kPrologueNarration = u"The wind turns.<wait_return>The grass bows low.";
+inline constexpr const char16_t* kPrologueNarration = u"The wind turns. <wait_return>The grass bows low.";
 inline constexpr const char* kPrologueChoices[] = {"EV_PROLOGUE_CHOICE_000", "EV_PROLOGUE_CHOICE_001"};
 inline constexpr const char16_t* kPrologueChoiceTexts[] = {u"Walk on", u"Look around"};
 // The event flag group the prologue's event sets and branches on.
