@@ -106,6 +106,9 @@ void D2ANowLoading::setUp() {
     loadingText_ = findD2aChild(squareGroup_, "startup_p_msg_loading_00", 0);
     squarePart_ = findD2aChild(squareGroup_, "com_p_square_loading_00", 0);
   }
+  writeLoadingText();
+  // The saving indicator's own layout shows saves; its copy here stays out.
+  if (ovn::D2aTask* saving = findD2aChild(d2anime_, kSavingPart, 0)) setD2aTreeDisplay(saving, false);
   tipTextState_ = D2aObjSimpleInLoopOut2(findD2aChild(d2anime_, "startup_p_msg_tips_00", 0));
   CameraController* cameras = CameraController::getInstance();
   if (cameras && !cameraUnit_ &&
@@ -114,6 +117,27 @@ void D2ANowLoading::setUp() {
     position_ = kStartPosition;
     target_ = kStartTarget;
     sendCameraRecord();
+  }
+}
+
+// The word and its three runs of dots, each in a glow: the loop shows the
+// dots one run after another.
+void D2ANowLoading::writeLoadingText() {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!loadingText_ || !texts) return;
+  ovn::SimpleStringWide word;
+  texts->getString(ovn::crc32String(kLoadingWordText), word, false);
+  makeGlowText(word, kLoadingGlow);
+  loadingText_->setText(kLoadingWordObject, word.c_str());
+  ovn::SimpleStringWide dot;
+  texts->getString(ovn::crc32String(kLoadingDotText), dot, false);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    ovn::SimpleStringWide dots;
+    for (std::int32_t n = 0; n <= i; ++n) dots.appendCStr(dot.empty() ? u"" : dot.c_str());
+    makeGlowText(dots, kLoadingGlow);
+    char name[32];
+    std::snprintf(name, sizeof(name), kLoadingDotObject, static_cast<int>(i));
+    loadingText_->setText(name, dots.c_str());
   }
 }
 
@@ -132,7 +156,9 @@ void D2ANowLoading::open(std::int32_t mode, bool tips, bool scene3d) {
     tipPictureState_.stop();
     tipPictureStarted_ = false;
   }
+  if (!tips) d2anime_->setObjectVisible(kTipsNode, false);
   if (tips && !wasShowingTips) {
+    d2anime_->setObjectVisible(kTipsNode, true);
     if (Filter2DEffect* filters = Filter2DEffect::getInstance()) filters->startVignet(true, kVignetDepth, kLayer);
     ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
     if (fades && fades->isFadeOut(1)) fades->startFadeRange(1, 1.0f, 0.0f, kD2aNowLoadingBlack, 0.4f);

@@ -55,6 +55,16 @@ public:
   static constexpr const char* kLightPackage = "xu_loading_000_01.efp";
   static constexpr const char* kTipPicture = "ui_startup_ch%03d_m01_tips_00_00.dds";
   static constexpr const char* kNoTipNotice = "[D2ANowLoading] encyclopedia open count 0";
+  // The "now loading" part's texts: the word, and "." repeated 1 to 3
+  // times into the three dot objects, each in a glow of strength 6.
+  static constexpr const char* kLoadingWordText = "SYS_MENU_0-9_preview_mes_2";
+  static constexpr const char* kLoadingDotText = "SYS_COMMON_word_period_1";
+  static constexpr const char* kLoadingWordObject = "m_loading_00";
+  static constexpr const char* kLoadingDotObject = "m_dot_loading_%02d";
+  static constexpr std::int32_t kLoadingGlow = 6;
+  static constexpr const char* kSavingPart = "startup_g_msg_saving_00";
+  // The node of the tip picture and text, hidden while no tips are wanted.
+  static constexpr const char* kTipsNode = "n_top_tips";
   // The tip text part's message objects.
   static constexpr const char* kTipTitleText = "m_title_tips_00";
   static constexpr const char* kTipBodyText = "m_tips_00";
@@ -156,6 +166,7 @@ public:
 
 private:
   void setUp();
+  void writeLoadingText();
   void showTipText();
   void drawTipPanel() const;
   void startCamera();

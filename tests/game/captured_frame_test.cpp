@@ -344,15 +344,15 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   ASSERT_TRUE(screen->isOpen());
   ASSERT_EQ(frame.width, 640u);
   ASSERT_EQ(frame.height, 360u);
-  // The layout's backdrop covers the whole screen: its light border shows
-  // at the window's right and bottom edges as at its left and top ones,
-  // not the black of a backdrop drawn smaller in the top left corner.
+  // The layout's backdrop covers the whole screen: its dark blue shows at
+  // the window's right and bottom edges as at its left and top ones, not
+  // the black of a backdrop drawn smaller in the top left corner.
   const auto brightness = [&frame](std::uint32_t x, std::uint32_t y) {
     const std::uint8_t* pixel = frame.rgba.data() + (std::size_t{y} * frame.width + x) * 4;
     return pixel[0] + pixel[1] + pixel[2];
   };
   for (const auto& [x, y] : {std::pair{0u, 180u}, {320u, 0u}, {639u, 180u}, {320u, 359u}, {639u, 359u}}) {
-    EXPECT_GT(brightness(x, y), 300) << x << ", " << y;
+    EXPECT_GT(brightness(x, y), 30) << x << ", " << y;
   }
   // The tip panel (at 86, 191 of the 1920 x 1080 screen, a third here) and
   // the backdrop around it.

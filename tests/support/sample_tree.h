@@ -1107,8 +1107,10 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_UNLOCK_005", u"The gallery is open", u"The gallery is open"},
     {"SYS_UNLOCK_006", u"Network play is open", u"Network play is open"},
     {"SYS_UNLOCK_007", u"Another battle is open", u"Another battle is open"},
-    // The saving indicator's word and dot, and the event unlock's notice.
+    // The saving indicator's and the loading screen's words, their dot, and the event
+    // unlock's notice.
     {"SYS_MENU_0-9_preview_mes_1", u"Saving", u"Saving"},
+    {"SYS_MENU_0-9_preview_mes_2", u"Now loading", u"Now loading"},
     {"SYS_COMMON_word_period_1", u".", u"."},
     {"SYS_UNLOCK_022", u"A new event is in the gallery", u"A new event is in the gallery"},
     // The robot boss's unit, the name its gauge on the boss HUD shows.

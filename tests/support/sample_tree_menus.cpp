@@ -194,22 +194,95 @@ D2bObject pictureObject(std::uint16_t id, const char* name, const char* texture,
   return o;
 }
 
+// A message (type 1) or picture object of its box and colour (a, r, g,
+// b), shown over 40 frames (below).
+D2bObject keyedObject(std::uint16_t type, std::uint16_t id, const char* name, const float box[4], const float argb[4]);
+
+// The loading screen's backdrop: opaque, a deep blue at the top darkening
+// to near black at the bottom, so the panel's light text reads on it.
+DdsFile loadingBackdropPicture() {
+  constexpr std::uint32_t kWidth = 8, kHeight = 64;
+  DdsFile file = makeDds2D(kWidth, kHeight, 1, 28);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    const double t = static_cast<double>(y) / (kHeight - 1);
+    const std::uint8_t texel[4] = {static_cast<std::uint8_t>(16 - 12 * t), static_cast<std::uint8_t>(22 - 16 * t),
+                                   static_cast<std::uint8_t>(54 - 42 * t), 255};
+    for (std::uint32_t x = 0; x < kWidth; ++x) std::copy(texel, texel + 4, &file.pixels[(y * kWidth + x) * 4]);
+  }
+  return file;
+}
+
+// A reference to a part's own layout at (x, y) of its parent, at scale 1
+// and opaque, shown over length frames.
+D2bObject placedReference(std::uint16_t id, const char* name, float x, float y, float length) {
+  D2bObject o = d2bReference(id, name, name);
+  const float place[5] = {x, y, 1.0f, 1.0f, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(place[c]);
+  for (D2bChannel& channel : o.color) channel = d2bValue(255.0f);
+  o.dispEnd = length;
+  return o;
+}
+
+// The "now loading" group's place: the bottom right corner, under the
+// saving indicator's line (a save may run while the screen shows).
+constexpr float kLoadingGroupX = 1560.0f;
+constexpr float kLoadingGroupY = 1006.0f;
+
 // The loading screen's layout: its backdrop over the whole 1920 x 1080
-// screen and timeline, the "now loading" line in the bottom right corner
-// from the "loop" section on, both of one picture.
+// screen and timeline, the "now loading" group in the bottom right corner
+// and the tip text part at the layout's origin (its messages take the
+// reference's place).
 std::vector<std::uint8_t> loadingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
-  // The tip text part at the layout's origin, at scale 1 and opaque: its
-  // messages take the reference's place, scale and alpha.
-  D2bObject tips = d2bReference(3, "startup_p_msg_tips_00", "startup_p_msg_tips_00");
-  const float place[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-  for (int c = 0; c < 5; ++c) tips.pos[c] = d2bValue(place[c]);
-  for (D2bChannel& channel : tips.color) channel = d2bValue(255.0f);
-  tips.dispEnd = 50.0f;
   layout.objects = {pictureObject(1, "loading_bg", sample::kLoadingPicture, 0, 0, 1920, 1080, 50),
-                    pictureObject(2, "loading_line", sample::kLoadingPicture, 1440, 960, 384, 72, 50), tips};
-  layout.objects[1].dispStart = 10.0f;
+                    placedReference(2, "com_g_square_loading_00", kLoadingGroupX, kLoadingGroupY, 50.0f),
+                    placedReference(3, "startup_p_msg_tips_00", 0.0f, 0.0f, 50.0f)};
+  return writeD2b(layout);
+}
+
+// The "now loading" group: the turning square at its left, the word and
+// its dots to the right, fading in over "in" and out over "out".
+std::vector<std::uint8_t> loadingSquareGroupLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  layout.objects = {placedReference(1, "com_p_square_loading_00", 0.0f, 0.0f, 50.0f),
+                    placedReference(2, "startup_p_msg_loading_00", 52.0f, 0.0f, 50.0f)};
+  for (D2bObject& o : layout.objects) o.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {40, 255.0f, 0}, {50, 0.0f, 0}};
+  return writeD2b(layout);
+}
+
+// The busy square: the saving indicator's ring, turning once over "loop".
+std::vector<std::uint8_t> loadingSquareLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 30}};
+  // Placed by its centre, so that it turns about it.
+  D2bObject ring = d2bTexture(1, "t_square_00", kSavingRingPicture, 18.0f, 18.0f, 36.0f, 36.0f);
+  ring.dispEnd = 40.0f;
+  ring.flags |= 0x10 | 0x1;
+  ring.rotation.keys = {{0, 0.0f, 0}, {30, 360.0f, 0}};
+  layout.objects = {ring};
+  return writeD2b(layout);
+}
+
+// The word (light, 30 high) and its three runs of dots after it, each run
+// shown for a third of "loop".
+std::vector<std::uint8_t> loadingTextLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 30}};
+  const float ink[4] = {255.0f, 225.0f, 232.0f, 255.0f};
+  const float word[4] = {0.0f, 2.0f, 30.0f, 30.0f};
+  layout.objects = {keyedObject(1, 1, "m_loading_00", word, ink)};
+  layout.objects[0].dispEnd = 40.0f;
+  for (std::uint16_t i = 0; i < 3; ++i) {
+    const float dots[4] = {170.0f, 2.0f, 30.0f, 30.0f};
+    char name[24];
+    std::snprintf(name, sizeof(name), "m_dot_loading_%02d", static_cast<int>(i));
+    D2bObject o = keyedObject(1, static_cast<std::uint16_t>(2 + i), name, dots, ink);
+    o.dispStart = 10.0f * i;
+    o.dispEnd = 10.0f * (i + 1);
+    layout.objects.push_back(o);
+  }
   return writeD2b(layout);
 }
 
@@ -378,11 +451,20 @@ void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
 // heroes of rows 1 to 27 of the character-id table and the two masters). The main menu's 3D background
 // effect, read when a menu shows that background.
 void addLoadingScreenFiles(SampleFiles& files) {
-  add(files, "resource/common/d2anime/startup_l_loading_00.d2b", loadingLayout());
+  constexpr const char* kLayout = "resource/common/d2anime/startup_l_loading_00.d2b";
+  add(files, kLayout, loadingLayout());
   add(files, "resource/common/d2anime/startup_p_msg_tips_00.d2b", loadingTipTextLayout(), SampleUse::kChecked,
-      "resource/common/d2anime/startup_l_loading_00.d2b");
-  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeUiPanelDds(16, 16).bytes(),
-      SampleUse::kChecked, "resource/common/d2anime/startup_l_loading_00.d2b");
+      kLayout);
+  add(files, "resource/common/d2anime/com_g_square_loading_00.d2b", loadingSquareGroupLayout(), SampleUse::kChecked,
+      kLayout);
+  // The group's own parts, read once the group's layout is.
+  constexpr const char* kGroup = "resource/common/d2anime/com_g_square_loading_00.d2b";
+  add(files, "resource/common/d2anime/com_p_square_loading_00.d2b", loadingSquareLayout(), SampleUse::kChecked,
+      kGroup);
+  add(files, "resource/common/d2anime/startup_p_msg_loading_00.d2b", loadingTextLayout(), SampleUse::kChecked,
+      kGroup);
+  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", loadingBackdropPicture().bytes(),
+      SampleUse::kChecked, kLayout);
   for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
     const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
     addMenuEffectPackage(files, name, atStartUp ? SampleUse::kLenient : SampleUse::kNamed);

@@ -25,6 +25,7 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/error_notice.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -332,13 +333,28 @@ TEST_F(NowLoadingTest, TheShowingQueryMayBeAskedFromAnotherThread) {
 // A layout holding the panel's parts: the square group stands in front, and
 // once its "in" has played the layout holds while the text and the square
 // loop.
+// The group's parts loop while the layout holds its last frame; the text
+// part holds the word and one, two and three dots, each in a glow.
 TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
   task_->destroyNow();
+  const std::vector<std::uint8_t> texts = ovn::test::writeTextDatabase(
+      {{D2ANowLoading::kLoadingWordText, u"Now loading"}, {D2ANowLoading::kLoadingDotText, u"."}});
+  ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(texts.data(), texts.size()));
   const std::vector<std::uint8_t> empty = ovn::test::writeD2bLayout({});
-  for (const char* file : {"startup_p_msg_loading_00", "com_p_square_loading_00", "startup_p_ch_tips_00",
-                           "startup_p_msg_tips_00"}) {
+  for (const char* file : {"com_p_square_loading_00", "startup_p_ch_tips_00", "startup_p_msg_tips_00"}) {
     addFile((std::string(file) + ".d2b").c_str(), empty);
   }
+  ovn::test::D2bLayout words;
+  const char* names[] = {D2ANowLoading::kLoadingWordObject, "m_dot_loading_00", "m_dot_loading_01", "m_dot_loading_02"};
+  for (const char* name : names) {
+    ovn::test::D2bObject message;
+    message.type = ovn::D2aCommon::kTypeMessage;
+    message.uniqueId = static_cast<std::uint16_t>(words.objects.size() + 1);
+    message.nameId = ovn::crc32String(name);
+    message.text = {{0, u"", 0}};
+    words.objects.push_back(message);
+  }
+  addFile("startup_p_msg_loading_00.d2b", ovn::test::writeD2b(words));
   addFile("com_g_square_loading_00.d2b",
           ovn::test::writeD2bLayoutReferring({"startup_p_msg_loading_00", "com_p_square_loading_00"}));
   addFile(D2ANowLoading::kLayoutFile,
@@ -355,6 +371,13 @@ TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
   ASSERT_NE(group, nullptr);
   ASSERT_TRUE(screen_->isSetUp());
   ASSERT_EQ(group->childCount(), 2u);
+  const char16_t* shown[] = {u"<glow/6>Now loading</glow>", u"<glow/6>.</glow>", u"<glow/6>..</glow>",
+                             u"<glow/6>...</glow>"};
+  for (int i = 0; i < 4; ++i) {
+    const auto* message = static_cast<const ovn::D2aMessage*>(group->getChild(0)->data().findObject(names[i]));
+    ASSERT_NE(message, nullptr) << names[i];
+    EXPECT_TRUE(message->currentText().equals(shown[i])) << names[i];
+  }
 
   task_->show(2, 0, false);
   for (int i = 0; i < 10 && screen_->panelState() == D2ANowLoading::kPanelIn; ++i) frame();
