@@ -1997,12 +1997,19 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::AlignmentColorTable::reset();
     vask::HeroAiParam::createInstance();
   };
+  // The loads go side by side: each advances every frame until all are
+  // done, so the shot pool's models do not hold back the tables after them.
+  // A finished load answers done again without work.
   steps.parts[BootTask::kStepBattleDatabases].isDone = [] {
     vask::Gadget* gadgets = vask::Gadget::getInstance();
     vask::ItemBox* boxes = vask::ItemBox::getInstance();
-    return !vask::ShotParameterDB::updateLoading() && vask::areLevelDatabasesLoaded() && (!gadgets || !gadgets->updateLoading()) &&
-           (!boxes || !boxes->updateLoading()) && isDatabaseReady<vask::HeroAiParam>() &&
-           !vask::AlignmentColorTable::updateLoading();
+    const bool shots = vask::ShotParameterDB::updateLoading();
+    const bool levels = !vask::areLevelDatabasesLoaded();
+    const bool gadgetRows = gadgets && gadgets->updateLoading();
+    const bool itemBoxes = boxes && boxes->updateLoading();
+    const bool heroAi = !isDatabaseReady<vask::HeroAiParam>();
+    const bool colours = vask::AlignmentColorTable::updateLoading();
+    return !(shots || levels || gadgetRows || itemBoxes || heroAi || colours);
   };
   steps.parts[BootTask::kStepGameRules] = databasePart<vask::GameRuleDB>();
   steps.parts[BootTask::kStepSet] = databasePart<vask::Set>();
