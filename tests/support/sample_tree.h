@@ -713,9 +713,10 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // stage's first area only (the stages the first-play replay plays keep their
 // screens as they were); the sixth, the home base's markers
 // (kCampMarkerGadget); the eighth, the online arena's capture point; the
-// ninth, its magic bases; the tenth, the stage select's globe.
+// ninth, its magic bases; the tenth, the stage select's globe; the
+// eleventh, the harbor's lamp (kLampGadget).
 inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_door", "camp_marker",
-                                            kCapturePointGadget, kMagicBaseGadget, kSkyBallGadget};
+                                            kCapturePointGadget, kMagicBaseGadget, kSkyBallGadget, "POINT_LIGHT_2"};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
 inline constexpr const char* kWallGadget = "gd_wall";
@@ -1523,6 +1524,12 @@ inline constexpr const char* kStageLightsPackage = "xg_stage_lights";
 inline constexpr const char* kStageLightImage = "ef_stage_light";
 inline constexpr const char* kStageLightsGadget = "acs_stage_lights";
 inline constexpr float kStageLightsPosition[3] = {10.0f, 1.2f, -9.0f};
+// A lamp of the same area (a point-light gadget): a warm light over the
+// crate that breathes through its first key for 4 s, then a cool one
+// steady for 2 s, in a loop. Its name asks for two keys.
+inline constexpr const char* kLampGadget = "POINT_LIGHT_2";
+inline constexpr const char* kLampLabel = "lamp_a";
+inline constexpr float kLampPosition[3] = {2.0f, 2.5f, -9.0f};
 // A package the boot groups keep resident (resource/common/efp/<name>.efp):
 // its group, its name and the plain effect of its one node.
 struct BootPackage {

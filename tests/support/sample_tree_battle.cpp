@@ -248,6 +248,12 @@ std::vector<std::uint8_t> gadgetFile() {
                    {"kind", KeyedCell::string("ACCESSORIES_MODEL")},
                    {"mdl_name", KeyedCell::string(sample::kSkyBallModel)},
                    {"col_type", KeyedCell::string("NONE")}}});
+  // The harbor's lamp: a light, nothing to see or touch.
+  rows.push_back({sample::kLampGadget,
+                  {{"name", KeyedCell::string(sample::kLampGadget)},
+                   {"type", KeyedCell::string("ACCESSORIES")},
+                   {"kind", KeyedCell::string("POINT_LIGHT")},
+                   {"col_type", KeyedCell::string("NONE")}}});
   // The home base's markers: a place, nothing to see or touch.
   rows.push_back({sample::kCampMarkerGadget,
                   {{"name", KeyedCell::string(sample::kCampMarkerGadget)},
@@ -955,6 +961,35 @@ std::vector<std::uint8_t> stageLightsBlob() {
   return writeGadgetBlob(blob);
 }
 
+// The lamp (sample::kLampGadget): two keys, each a colour of three floats in
+// the record's one list; the first swings between intensities 0.6 and 1.6
+// over a 2 s period and lasts 4 s, the second holds 1.2 for 2 s. Each
+// reaches from 1 to 9 around the lamp.
+std::vector<std::uint8_t> lampBlob() {
+  // An accessory's head: its name (text 0), position, size 1, no turn and
+  // its label (text 1).
+  GadgetRecordWriter record(192);
+  record.u64(0, 0).f32(16, sample::kLampPosition[0]).f32(20, sample::kLampPosition[1]);
+  record.f32(24, sample::kLampPosition[2]).f32(28, 1.0f).f32(32, 1.0f).f32(36, 1.0f).f32(40, 1.0f).u64(64, 1);
+  const auto key = [&record](std::uint32_t count, std::uint32_t reference, std::uint64_t element, float duration,
+                             float period, float intensityA, float intensityB) {
+    record.u32(count, 3).u64(reference, element);
+    record.f32(reference + 8, duration).f32(reference + 12, period).f32(reference + 16, intensityA);
+    record.f32(reference + 20, intensityB).f32(reference + 24, 1.0f).f32(reference + 28, 9.0f);
+  };
+  key(76, 80, 0, 4.0f, 2.0f, 0.6f, 1.6f);
+  key(112, 120, 3, 2.0f, 0.0f, 1.2f, 1.2f);
+  GadgetRecordWriter colours(36);
+  const float warmThenCool[] = {1.0f, 0.55f, 0.2f, 0.35f, 0.6f, 1.0f};
+  for (std::uint32_t c = 0; c < std::size(warmThenCool); ++c) colours.f32(4 * c, warmThenCool[c]);
+  GadgetBlobSpec blob;
+  blob.recordSize = 192;
+  blob.records = {record.bytes()};
+  blob.tables = {Json2BinBlockSpec{4, 6, {}, colours.bytes()}};
+  blob.texts = {sample::kLampGadget, sample::kLampLabel};
+  return writeGadgetBlob(blob);
+}
+
 // The lights' effect (sample::kStageLightsEffect): two emitters of one
 // schedule over the same box, the light particles, which hold the point
 // lights and draw nothing themselves, and the glows, the white dots that
@@ -1005,7 +1040,7 @@ std::vector<std::uint8_t> stageLightImage() {
 // The crate stands awake on the enemies' side (team 1) with its health; the
 // item box holds the item box record of the label, never comes back, and
 // belongs to no team; the wall stands from the start and opens no regions;
-// the lights' effect group plays its lights.
+// the lights' effect group plays its lights, beside the lamp.
 std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall, bool withLights) {
   GadgetRecordWriter crate = placement(144, sample::kCratePosition);
   crate.u64(112, 2).u64(128, 3);
@@ -1019,7 +1054,10 @@ std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool
     wall.u64(112, 2);
     entries.push_back({"SACRED_WALL", gadgetBlob(128, wall, {sample::kWallGadget, sample::kWallLabel, ""})});
   }
-  if (withLights) entries.push_back({"EFFECT_GROUP", stageLightsBlob()});
+  if (withLights) {
+    entries.push_back({"EFFECT_GROUP", stageLightsBlob()});
+    entries.push_back({"POINT_LIGHT", lampBlob()});
+  }
   return writeBundle(entries);
 }
 
