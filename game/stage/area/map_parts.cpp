@@ -50,11 +50,18 @@ MapPartsBase::MapPartsBase(ovn::TaskBase* owner, MapPartKind kind)
   ovn::math::matrixIdentity(transform_);
 }
 
-bool MapPartsBase::seekRecordLine(MapFileReader& reader) const {
-  for (std::int32_t line = 0; line <= lineIndex_; ++line) {
-    if (!reader.nextLine()) return false;
+bool MapPartsBase::seekRecordLine(MapFileReader& reader) const { return reader.nextLine(); }
+
+void MapPartsBase::collectKeyLines(MapFileReader& reader, std::int32_t lastLine, MapKeyLines& lines) const {
+  if (!seekRecordLine(reader)) return;
+  for (std::int32_t line = lineIndex_ + 1;; ++line) {
+    const char* key = reader.nextField();
+    if (!isMapComment(key)) {
+      const std::int32_t index = toEndKeyIndex(key);
+      if (index >= 0 && index < MapKeyLines::kCapacity) lines.after[index] = reader.getPosition();
+    }
+    if (line == lastLine || !reader.nextLine()) return;
   }
-  return true;
 }
 
 // ---- The factory ----

@@ -35,6 +35,15 @@ namespace vask {
 
 using MapFileReader = ovn::CsvBase<char, 9, 13, 34>;
 
+// The last line of each key of a kind whose extent runs to the end of the
+// file, within one record's extent: the reader position just after the key,
+// 0 for a key not seen (a key is never empty, so a position after one is
+// never 0).
+struct MapKeyLines {
+  static constexpr std::int32_t kCapacity = 4;
+  std::uint32_t after[kCapacity] = {};
+};
+
 enum MapPartKind : std::int32_t {
   MAP_PART_NONE = -1,
   MAP_PART_MODEL = 0,
@@ -63,8 +72,23 @@ public:
   // The part's main resource path ("" when it has none).
   virtual const char* getResourceName() const = 0;
   // Reads the record's property lines from reader, laid over the whole file
-  // at its start, and applies them.
+  // and standing at the start of the record's line, and applies them.
   virtual void parseProperties(MapFileReader& reader) = 0;
+  // The kinds whose extent runs to the end of the file (IBL and scene-effect
+  // areas) read only the last line of each of their keys, so the map finds
+  // those lines for all their records in one walk (MapTask): the index of key
+  // among the kind's keys (below MapKeyLines::kCapacity), -1 for a key the
+  // kind ignores and for every key of the other kinds.
+  virtual std::int32_t toEndKeyIndex(const char* /*key*/) const { return -1; }
+  // Applies the key lines found in the extent (reader over the whole file);
+  // what parseProperties does for a to-end kind. Nothing for the others.
+  virtual void applyKeyLines(const MapFileReader& /*reader*/, const MapKeyLines& /*lines*/) {}
+  bool readsToEnd() const { return kind_ == MAP_PART_IBL || kind_ == MAP_PART_SA_AREA; }
+  // Notes in lines the last line of each key (toEndKeyIndex) from the line
+  // after the record's (reader standing at the start of the record's line)
+  // through line lastLine, or to the end of the file when lastLine is below
+  // the record's line.
+  void collectKeyLines(MapFileReader& reader, std::int32_t lastLine, MapKeyLines& lines) const;
   // The map's transform changed after the part was made (MapTask::
   // setTransform): a part that placed something by it places it again.
   virtual void onTransformChanged() {}
@@ -85,8 +109,8 @@ protected:
   // A child of owner (task name "MapPartsBase", options 1, mask 0).
   MapPartsBase(ovn::TaskBase* owner, MapPartKind kind);
 
-  // Moves reader to the line after the record line at lineIndex() (reader
-  // over the whole file at its start); false when there is none.
+  // Moves reader to the line after the record's line (reader standing at
+  // the start of the record's line); false when there is none.
   bool seekRecordLine(MapFileReader& reader) const;
   // Walks the property lines of the record's extent: calls visit(key,
   // reader) for each non-comment line with the reader standing after the

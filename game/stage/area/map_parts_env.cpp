@@ -71,6 +71,18 @@ Vector4 readMapVector(MapFileReader& reader) {
   return Vector4{x, y, z, 0.0f};
 }
 
+namespace {
+
+// The vector of the line whose key ends just before position (reader over
+// the whole file).
+Vector4 readMapVectorAt(const MapFileReader& reader, std::uint32_t position) {
+  MapFileReader values = reader;
+  values.setPosition(position);
+  return readMapVector(values);
+}
+
+}  // namespace
+
 // ---- Collision ----
 
 MapPartsCollision::MapPartsCollision(ovn::TaskBase* owner, MapFileReader& reader)
@@ -235,18 +247,27 @@ bool MapPartsIBL::query() {
 }
 
 void MapPartsIBL::parseProperties(MapFileReader& reader) {
+  MapKeyLines lines;
+  MapFileReader scan = reader;
+  if (data()) collectKeyLines(scan, -1, lines);
+  applyKeyLines(reader, lines);
+}
+
+std::int32_t MapPartsIBL::toEndKeyIndex(const char* key) const {
+  // A key containing several of the names counts as the first.
+  if (contains(key, "IBL_AREA_SIZE")) return 0;
+  if (contains(key, "IBL_POS")) return 1;
+  if (contains(key, "IBL_ROT")) return 2;
+  return -1;
+}
+
+void MapPartsIBL::applyKeyLines(const MapFileReader& reader, const MapKeyLines& lines) {
   IBLDataLoader* ibl = data();
   if (!ibl) return;
   Vector4 size = ibl->areaSize();
-  forEachProperty(reader, true, [&](const char* key, MapFileReader& values) {
-    if (contains(key, "IBL_AREA_SIZE")) {
-      size = readMapVector(values);
-    } else if (contains(key, "IBL_POS")) {
-      iblPosition_ = readMapVector(values);
-    } else if (contains(key, "IBL_ROT")) {
-      iblRotation_ = readMapVector(values) * kDegreesToRadians;
-    }
-  });
+  if (lines.after[0] != 0) size = readMapVectorAt(reader, lines.after[0]);
+  if (lines.after[1] != 0) iblPosition_ = readMapVectorAt(reader, lines.after[1]);
+  if (lines.after[2] != 0) iblRotation_ = readMapVectorAt(reader, lines.after[2]) * kDegreesToRadians;
   localMatrix_ = placedRotation(iblRotation_, iblPosition_);
   ibl->setArea(size, ovn::math::matrixMultiply(localMatrix_, transform()));
 }
@@ -276,15 +297,23 @@ MapPartsSAArea::MapPartsSAArea(ovn::TaskBase* owner, MapFileReader& reader) : Ma
 }
 
 void MapPartsSAArea::parseProperties(MapFileReader& reader) {
-  forEachProperty(reader, true, [&](const char* key, MapFileReader& values) {
-    if (std::strcmp(key, "SA_AREA_SIZE") == 0) {
-      areaSize_ = readMapVector(values);
-    } else if (std::strcmp(key, "SA_AREA_POS") == 0) {
-      areaPosition_ = readMapVector(values);
-    } else if (std::strcmp(key, "SA_AREA_ROT") == 0) {
-      areaRotation_ = readMapVector(values) * kDegreesToRadians;
-    }
-  });
+  MapKeyLines lines;
+  MapFileReader scan = reader;
+  collectKeyLines(scan, -1, lines);
+  applyKeyLines(reader, lines);
+}
+
+std::int32_t MapPartsSAArea::toEndKeyIndex(const char* key) const {
+  if (std::strcmp(key, "SA_AREA_SIZE") == 0) return 0;
+  if (std::strcmp(key, "SA_AREA_POS") == 0) return 1;
+  if (std::strcmp(key, "SA_AREA_ROT") == 0) return 2;
+  return -1;
+}
+
+void MapPartsSAArea::applyKeyLines(const MapFileReader& reader, const MapKeyLines& lines) {
+  if (lines.after[0] != 0) areaSize_ = readMapVectorAt(reader, lines.after[0]);
+  if (lines.after[1] != 0) areaPosition_ = readMapVectorAt(reader, lines.after[1]);
+  if (lines.after[2] != 0) areaRotation_ = readMapVectorAt(reader, lines.after[2]) * kDegreesToRadians;
   localMatrix_ = placedRotation(areaRotation_, areaPosition_);
 }
 

@@ -137,6 +137,8 @@ public:
   void swap(float dt) override;
   const char* getResourceName() const override { return specularPath_; }
   void parseProperties(MapFileReader& reader) override;
+  std::int32_t toEndKeyIndex(const char* key) const override;
+  void applyKeyLines(const MapFileReader& reader, const MapKeyLines& lines) override;
 
   // The IBL data's active byte.
   bool isDataActive() const;
@@ -164,6 +166,8 @@ public:
   void executePaused(float) override { report(); }
   const char* getResourceName() const override { return ""; }
   void parseProperties(MapFileReader& reader) override;
+  std::int32_t toEndKeyIndex(const char* key) const override;
+  void applyKeyLines(const MapFileReader& reader, const MapKeyLines& lines) override;
 
   // The weight of a world point: 2 outside the box (or for a box without a
   // usable size), else |(u, v, w)| / sqrt(3) of its box coordinates.

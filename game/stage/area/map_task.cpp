@@ -1,6 +1,7 @@
 #include "game/stage/area/map_task.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
@@ -61,10 +62,7 @@ bool MapTask::query() {
       if (!areChildrenActive()) return false;
       setPartsEnabled(initialEnabled_);
       if (const std::uint8_t* data = file_.getData()) {
-        for (MapPartsBase* part = parts_; part; part = part->next()) {
-          MapFileReader reader(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(file_.getSize()));
-          part->parseProperties(reader);
-        }
+        readProperties(reinterpret_cast<const char*>(data), static_cast<std::int32_t>(file_.getSize()));
       }
       bindShLights();
       state_ = 3;
@@ -100,6 +98,66 @@ void MapTask::createParts() {
     }
     ++line;
   } while (reader.nextLine());
+}
+
+void MapTask::readProperties(const char* text, std::int32_t size) {
+  struct Record {
+    MapPartsBase* part;
+    std::uint32_t start;  // of the record's line; size when the file has no such line
+    MapKeyLines keys;
+  };
+  std::vector<Record> records;
+  // The parts are in file order, so one walk finds every record's line; a
+  // part out of order starts the walk again.
+  const MapFileReader whole(text, size);
+  MapFileReader reader = whole;
+  std::int32_t line = 0;
+  bool more = true;
+  for (MapPartsBase* part = parts_; part; part = part->next()) {
+    if (part->lineIndex_ < line) {
+      reader = whole;
+      line = 0;
+      more = true;
+    }
+    while (more && line < part->lineIndex_) {
+      more = reader.nextLine();
+      ++line;
+    }
+    const bool found = more && line == part->lineIndex_;
+    records.push_back({part, found ? reader.getPosition() : static_cast<std::uint32_t>(size), {}});
+  }
+  // A to-end record's extent holds the next one's of its kind: it walks
+  // only to that record's line and takes the keys found after it, which come
+  // later in the file. So the records are walked from the last.
+  std::int32_t laterOfKind[MAP_PART_ACCESSORY_GIMMICK + 1];
+  for (std::int32_t& index : laterOfKind) index = -1;
+  for (std::int32_t i = static_cast<std::int32_t>(records.size()) - 1; i >= 0; --i) {
+    Record& record = records[static_cast<std::size_t>(i)];
+    MapPartsBase* part = record.part;
+    if (!part->readsToEnd()) continue;
+    std::int32_t& later = laterOfKind[part->kind()];
+    const Record* next = later >= 0 ? &records[static_cast<std::size_t>(later)] : nullptr;
+    const bool onItsLine = record.start < static_cast<std::uint32_t>(size);
+    if (next && (next->part->lineIndex_ <= part->lineIndex_ || !onItsLine)) next = nullptr;
+    MapFileReader scan = whole;
+    scan.setPosition(record.start);
+    part->collectKeyLines(scan, next ? next->part->lineIndex_ : -1, record.keys);
+    if (next) {
+      for (std::int32_t k = 0; k < MapKeyLines::kCapacity; ++k) {
+        if (next->keys.after[k] != 0) record.keys.after[k] = next->keys.after[k];
+      }
+    }
+    later = i;
+  }
+  for (const Record& record : records) {
+    if (record.part->readsToEnd()) {
+      record.part->applyKeyLines(whole, record.keys);
+    } else {
+      MapFileReader at = whole;
+      at.setPosition(record.start);
+      record.part->parseProperties(at);
+    }
+  }
 }
 
 void MapTask::setTransform(const ovn::math::Matrix4& transform) {

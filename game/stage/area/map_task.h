@@ -96,6 +96,8 @@ private:
   explicit MapTask(ovn::TaskBase* parent);
 
   void createParts();
+  // Every part's properties from the loaded file.
+  void readProperties(const char* text, std::int32_t size);
   void addPart(MapPartsBase* part);
   void bindShLights();
   // Every model part's visible byte, SH lights, IBL data and scene-effect

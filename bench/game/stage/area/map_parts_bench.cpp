@@ -1,9 +1,9 @@
 // Building a map of 2,000 lines with 100 IBL and 100 SA_AREA records (the
 // map task over the loaded file: every record's part made from its line,
 // waited for, and its properties read; IBL and scene-effect-area records
-// read their keys to the end of the file, so the file is walked once per
-// such record), beside a std::getline splitter that cuts the same text into
-// lines and tab fields once. The ratio counter reads ours / peer.
+// read their keys to the end of the file, which the map finds for all of
+// them in one walk), beside a std::getline splitter that cuts the same text
+// into lines and tab fields once. The ratio counter reads ours / peer.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

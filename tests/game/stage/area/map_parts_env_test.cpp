@@ -197,6 +197,28 @@ TEST_F(MapPartsEnvTest, IblKeysRunToTheEndOfTheFileAndTheLastWins) {
   EXPECT_FALSE(parts[0]->data()->isHidden());
 }
 
+TEST_F(MapPartsEnvTest, IblKeysOfLaterRecordsReachEveryEarlierOneButNoLaterOne) {
+  MapTask* map = buildMap({{"IBL", "a.dds", "a.dds"},
+                           {"IBL_POS", "1", "0", "0"},
+                           {"IBL", "b.dds", "b.dds"},
+                           {"IBL_AREA_SIZE", "5", "5", "5"},
+                           {"# comment", "IBL_POS", "9"},
+                           {"IBL", "c.dds", "c.dds"},
+                           {"IBL_POS", "3", "0", "0"},
+                           {"IBL_ROT", "0", "0", "0"},
+                           {"IBL", "d.dds", "d.dds"}});
+  ASSERT_NE(map, nullptr);
+  const std::vector<MapPartsIBL*> parts = partsOf<MapPartsIBL>(*map, MAP_PART_IBL);
+  ASSERT_EQ(parts.size(), 4u);
+  const float sizes[] = {5.0f, 5.0f, 0.0f, 0.0f};
+  const float xs[] = {3.0f, 3.0f, 3.0f, 0.0f};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(parts[i]->data()->areaSize().x, sizes[i]);
+    EXPECT_FLOAT_EQ(parts[i]->data()->areaMatrix().row[3].x, xs[i]);
+  }
+}
+
 TEST_F(MapPartsEnvTest, SceneEffectAreaReportsTheEyeInsideItsBox) {
   std::vector<message::messageData>& reports = listen();
   MapTask* map = buildMap({{"SA_AREA", "1", "0.75"},
