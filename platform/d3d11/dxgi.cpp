@@ -176,20 +176,14 @@ public:
     return result;
   }
 
-  // The back buffer becomes the window's visible frame, as 8-bit RGBA
-  // (opaque: a screen shows no alpha). A window that wants frames wants
-  // them drawn, so the device executes its draws from then on.
+  // The back buffer is shown on the window's display, or becomes its
+  // visible frame, as 8-bit RGBA (opaque: a screen shows no alpha). A
+  // window that wants frames wants them drawn, so the device executes its
+  // draws from then on.
   void showOnWindow() {
     device()->execute.store(true, std::memory_order_relaxed);
     ResourceCore* core = coreOf(backBuffer_.get());
     const SubresourceLayout& l = core->layouts[0];
-    platform::window::Picture picture;
-    picture.width = l.width;
-    picture.height = l.height;
-    // Every byte is written below: the last picture's buffer serves again
-    // uncleared.
-    picture.rgba = window_->takeSpareBuffer();
-    picture.rgba.resize(static_cast<std::size_t>(l.width) * l.height * 4);
     const std::uint32_t format = core->format;
     const std::uint32_t texelBytes = bitsPerPixel(format) / 8u;
     const bool rgba8 = format == kFormatR8G8B8A8Unorm || format == kFormatR8G8B8A8UnormSrgb;
@@ -210,13 +204,81 @@ public:
       }
       out[3] = 255;
     };
-    if (const codec::TexelPattern* clear = core->pendingClear();
-        clear != nullptr && clear->bytes == texelBytes && texelBytes != 0 && texelBytes <= sizeof clear->value &&
-        std::all_of(clear->mask, clear->mask + texelBytes, [](std::uint8_t m) { return m == 0xFF; })) {
-      // One colour all over: the picture is that colour, the clear stays
-      // pending.
-      std::uint8_t one[4];
-      convert(clear->value, one);
+    // A large picture's rows are shared among the rasteriser's threads in
+    // bands; each band's bytes are its own.
+    const auto forBands = [&](std::size_t bytes, const auto& rows) {
+      constexpr std::uint32_t kBandRows = 64;
+      constexpr std::size_t kShared = std::size_t{1} << 20;
+      RasterPool* pool = device()->executionPool();
+      if (pool != nullptr && pool->size() > 1 && bytes >= kShared && l.height > kBandRows) {
+        // A band is a row of the rasteriser's tiles: each goes to the thread
+        // that drew its row last.
+        pool->run(
+            (l.height + kBandRows - 1) / kBandRows,
+            [&](std::uint32_t band, std::uint32_t) {
+              const std::uint32_t y0 = band * kBandRows;
+              rows(y0, std::min(l.height, y0 + kBandRows));
+            },
+            [](std::uint32_t band) { return band; });
+      } else {
+        rows(0, l.height);
+      }
+    };
+    const codec::TexelPattern* clear = core->pendingClear();
+    if (clear != nullptr && (clear->bytes != texelBytes || texelBytes == 0 || texelBytes > sizeof clear->value ||
+                             !std::all_of(clear->mask, clear->mask + texelBytes, [](std::uint8_t m) { return m == 0xFF; }))) {
+      clear = nullptr;
+    }
+    // One colour all over: the picture is that colour, the clear stays
+    // pending.
+    std::uint8_t one[4] = {};
+    if (clear != nullptr) convert(clear->value, one);
+    // On a display that takes them, the texels go straight into its pixels
+    // (0x00RRGGBB words), the one conversion a frame.
+    const bool direct = window_->showFramePixels(l.width, l.height, [&](std::uint32_t* pixels, std::size_t pitch) {
+      if (clear != nullptr) {
+        const std::uint32_t word = std::uint32_t{one[0]} << 16 | std::uint32_t{one[1]} << 8 | one[2];
+        for (std::uint32_t y = 0; y < l.height; ++y) std::fill_n(pixels + y * pitch, l.width, word);
+        return;
+      }
+      const std::uint8_t* bytes = core->read() + l.offset;
+      forBands(std::size_t{l.width} * l.height * 4, [&](std::uint32_t y0, std::uint32_t y1) {
+        for (std::uint32_t y = y0; y < y1; ++y) {
+          const std::uint8_t* row = bytes + static_cast<std::uint64_t>(y) * l.rowPitch;
+          std::uint32_t* out = pixels + y * pitch;
+          std::uint32_t x = 0;
+          if (rgba8 || bgra8) {
+            // Four pixels at a time: alpha dropped, red and blue swapped
+            // for RGBA.
+            const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+            const __m128i green = _mm_set1_epi32(0x0000FF00);
+            const __m128i low = _mm_set1_epi32(0x000000FF);
+            for (; x + 4 <= l.width; x += 4) {
+              __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(x) * 4));
+              if (rgba8) {
+                v = _mm_or_si128(_mm_and_si128(v, green),
+                                 _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+              }
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(v, colour));
+            }
+          }
+          for (; x < l.width; ++x) {
+            std::uint8_t rgba[4];
+            convert(row + static_cast<std::uint64_t>(x) * texelBytes, rgba);
+            out[x] = std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+          }
+        }
+      });
+    });
+    if (direct) return;
+    platform::window::Picture picture;
+    picture.width = l.width;
+    picture.height = l.height;
+    // Every byte is written below: the last picture's buffer serves again
+    // uncleared.
+    picture.rgba = window_->takeSpareBuffer();
+    picture.rgba.resize(static_cast<std::size_t>(l.width) * l.height * 4);
+    if (clear != nullptr) {
       std::uint32_t word;
       std::memcpy(&word, one, 4);
       const std::size_t pixels = static_cast<std::size_t>(l.width) * l.height;
@@ -226,7 +288,7 @@ public:
       return;
     }
     const std::uint8_t* bytes = core->read() + l.offset;
-    const auto convertRows = [&](std::uint32_t y0, std::uint32_t y1) {
+    forBands(picture.rgba.size(), [&](std::uint32_t y0, std::uint32_t y1) {
       for (std::uint32_t y = y0; y < y1; ++y) {
         const std::uint8_t* row = bytes + static_cast<std::uint64_t>(y) * l.rowPitch;
         std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(y) * l.width * 4;
@@ -247,25 +309,7 @@ public:
         }
         for (; x < l.width; ++x) convert(row + static_cast<std::uint64_t>(x) * texelBytes, out + static_cast<std::size_t>(x) * 4);
       }
-    };
-    // A large picture's rows are shared among the rasteriser's threads in
-    // bands; each band's bytes are its own.
-    constexpr std::uint32_t kBandRows = 64;
-    constexpr std::size_t kShared = std::size_t{1} << 20;
-    RasterPool* pool = device()->executionPool();
-    if (pool != nullptr && pool->size() > 1 && picture.rgba.size() >= kShared && l.height > kBandRows) {
-      // A band is a row of the rasteriser's tiles: each goes to the thread
-      // that drew its row last.
-      pool->run(
-          (l.height + kBandRows - 1) / kBandRows,
-          [&](std::uint32_t band, std::uint32_t) {
-            const std::uint32_t y0 = band * kBandRows;
-            convertRows(y0, std::min(l.height, y0 + kBandRows));
-          },
-          [](std::uint32_t band) { return band; });
-    } else {
-      convertRows(0, l.height);
-    }
+    });
     window_->showFrame(std::move(picture));
   }
 

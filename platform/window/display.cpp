@@ -938,6 +938,32 @@ void detail::windowGone(Window* window) {
   d.windows.erase(found);
 }
 
+namespace {
+
+// Whether the visual takes pixels as 0x00RRGGBB words of this machine:
+// eight bits a channel, red above green above blue, no bytes swapped.
+bool rgb888(const DisplayState& d) {
+  return d.trueColor && d.red.shift == 16 && d.red.bits == 8 && d.green.shift == 8 && d.green.bits == 8 &&
+         d.blue.shift == 0 && d.blue.bits == 8 && !d.swapBytes && std::endian::native == std::endian::little;
+}
+
+// Draws a frame's pixels, written to the shared frame or the kept vector,
+// and counts it drawn.
+void drawPixels(DisplayState& d, Shown& s, const std::uint32_t* pixels, std::size_t count) {
+  if (draw(d, s)) XSync(d.x, False);
+  if (s.shared.image != nullptr && shmRefused.load(std::memory_order_relaxed)) {
+    // The server refused the shared frame after all: its pixels go through
+    // the connection, now and from now on.
+    s.pixels.assign(pixels, pixels + count);
+    releaseShared(d, s.shared);
+    d.shm = false;
+    if (draw(d, s)) XSync(d.x, False);
+  }
+  s.drawn = s.begun;
+}
+
+}  // namespace
+
 void detail::showFrame(Window* window, const Picture& picture) {
   DisplayState& d = state();
   std::lock_guard<std::mutex> lock(d.mutex);
@@ -976,10 +1002,7 @@ void detail::showFrame(Window* window, const Picture& picture) {
   // a row at a time, four texels a step (the general loop below writes the
   // same words).
   const bool ownSize = fitWidth == picture.width && fitHeight == picture.height;
-  const bool rgb888 = d.red.shift == 16 && d.red.bits == 8 && d.green.shift == 8 && d.green.bits == 8 &&
-                      d.blue.shift == 0 && d.blue.bits == 8 && !d.swapBytes &&
-                      std::endian::native == std::endian::little;
-  if (ownSize && rgb888) {
+  if (ownSize && rgb888(d)) {
     const __m128i green = _mm_set1_epi32(0x0000FF00);
     const __m128i low = _mm_set1_epi32(0x000000FF);
     for (std::uint32_t y = 0; y < fitHeight; ++y) {
@@ -1018,16 +1041,34 @@ void detail::showFrame(Window* window, const Picture& picture) {
       }
     }
   }
-  if (draw(d, s)) XSync(d.x, False);
-  if (s.shared.image != nullptr && shmRefused.load(std::memory_order_relaxed)) {
-    // The server refused the shared frame after all: its pixels go through
-    // the connection, now and from now on.
-    s.pixels.assign(pixels, pixels + count);
-    releaseShared(d, s.shared);
-    d.shm = false;
-    if (draw(d, s)) XSync(d.x, False);
+  drawPixels(d, s, pixels, count);
+}
+
+bool detail::showFramePixels(Window* window, std::uint32_t width, std::uint32_t height,
+                             const std::function<void(std::uint32_t* pixels, std::size_t pitch)>& write) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const auto found = d.windows.find(window);
+  if (found == d.windows.end() || !d.x || d.lost || width == 0 || height == 0 || !rgb888(d)) return false;
+  Shown& s = found->second;
+  const std::int32_t areaWidth = s.shownWidth > 0 ? s.shownWidth : s.client.width();
+  const std::int32_t areaHeight = s.shownHeight > 0 ? s.shownHeight : s.client.height();
+  if (areaWidth != static_cast<std::int64_t>(width) || areaHeight != static_cast<std::int64_t>(height)) return false;
+  ++s.begun;
+  s.width = width;
+  s.height = height;
+  const std::size_t count = std::size_t{width} * height;
+  std::uint32_t* pixels = sharedPixels(d, s, width, height);
+  if (pixels != nullptr) {
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+  } else {
+    s.pixels.resize(count);
+    pixels = s.pixels.data();
   }
-  s.drawn = s.begun;
+  write(pixels, width);
+  drawPixels(d, s, pixels, count);
+  return true;
 }
 
 }  // namespace platform::window

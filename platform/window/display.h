@@ -58,7 +58,9 @@
 // lock serialises every X call and is never held while a window procedure
 // runs or a message is posted.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/window/png.h"
 #include "platform/window/window.h"
@@ -120,6 +122,13 @@ namespace detail {
 void windowChanged(Window* window);
 void windowGone(Window* window);
 void showFrame(Window* window, const Picture& picture);
+// Shows a frame of width x height whose pixels its presenter writes
+// straight into the X window's (write gets them as 0x00RRGGBB words, the
+// first of each row pitch words after the one before): where the X window
+// is that size and its visual takes such words. False, and nothing
+// shown, otherwise (the frame then goes through showFrame).
+bool showFramePixels(Window* window, std::uint32_t width, std::uint32_t height,
+                     const std::function<void(std::uint32_t* pixels, std::size_t pitch)>& write);
 // Called by the desktop when the cursor's display count crosses 0.
 void showPointer(bool shown);
 }  // namespace detail

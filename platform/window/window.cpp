@@ -429,6 +429,19 @@ void Window::showFrame(Picture picture) {
   hasVisible_ = true;
 }
 
+bool Window::showFramePixels(std::uint32_t width, std::uint32_t height,
+                             const std::function<void(std::uint32_t* pixels, std::size_t pitch)>& write) {
+  if (!onDisplay()) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (keepFrames_ || !captureFolder_.empty()) return false;
+  }
+  if (!detail::showFramePixels(this, width, height, write)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++shown_;
+  return true;
+}
+
 std::vector<std::uint8_t> Window::takeSpareBuffer() {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::move(spare_);

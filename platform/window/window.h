@@ -55,6 +55,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -195,6 +196,15 @@ public:
   // A presented frame becomes the visible one (and is written when capture
   // asks); ignored unless frames are wanted.
   void showFrame(Picture picture);
+  // A presented frame of width x height shown on the display straight from
+  // its presenter's texels: write puts them in the display's pixels as
+  // 0x00RRGGBB words (rows pitch words apart), with no picture in between.
+  // Only for a window on the display that keeps and captures no frames,
+  // whose X window takes the frame at its size; false otherwise, and
+  // nothing shown or counted (the presenter then makes a picture for
+  // showFrame). The visible frame stays the last picture shown.
+  bool showFramePixels(std::uint32_t width, std::uint32_t height,
+                       const std::function<void(std::uint32_t* pixels, std::size_t pitch)>& write);
   // A presented frame that was not drawn (one off the capture list): it is
   // counted, nothing else; ignored unless frames are wanted.
   void skipFrame();
