@@ -1258,9 +1258,12 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
-  for (const char* name : sample::kTutorialPictures) {
-    add(files, std::string("resource/target/win/texture/") + name + ".dds", makeUiPanelDds(16, 16).bytes(),
-        SampleUse::kNamed);
+  // Each picture a scene of its page's topic, in the pictures' order: the
+  // stage select's two pages, the home base, the team, the difficulty and
+  // the three online pages.
+  for (std::size_t n = 0; n < std::size(sample::kTutorialPictures); ++n) {
+    add(files, std::string("resource/target/win/texture/") + sample::kTutorialPictures[n] + ".dds",
+        makeUiTutorialPictureDds(static_cast<std::int32_t>(n)).bytes(), SampleUse::kNamed);
   }
   // The story start's gender selection board with its two figure groups,
   // their parts and its decoration (the figures' stand pictures and the

@@ -88,7 +88,8 @@ std::vector<TheaterLayoutFile> tutorialLayoutFiles() {
   // window's foot.
   const float wx = kTutorialWindowX;
   const float wy = kTutorialWindowY;
-  const float windowColour[4] = {235.0f, 16.0f, 28.0f, 60.0f};
+  // Opaque: the talk window and name plates behind a page stay out of it.
+  const float windowColour[4] = {255.0f, 16.0f, 28.0f, 60.0f};
   const float ruleColour[4] = {255.0f, 110.0f, 150.0f, 230.0f};
   // The stand-in picture of a page without one (the game's dummy picture).
   D2bObject picture = tutorialLayoutWriterTexture(2, "t_image", kTutorialPictureWidth, kTutorialPictureHeight);

@@ -384,4 +384,124 @@ DdsFile makeUiBadgeAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint
   return canvas.file;
 }
 
+namespace {
+
+// Draws the opaque texels of a picture made by the makers above onto the
+// canvas with its top-left at (x, y).
+void stamp(Canvas& canvas, const DdsFile& picture, std::int64_t x, std::int64_t y) {
+  for (std::uint32_t py = 0; py < picture.height; ++py) {
+    for (std::uint32_t px = 0; px < picture.width; ++px) {
+      const std::uint8_t* t = picture.pixels.data() + 4 * (static_cast<std::size_t>(py) * picture.width + px);
+      if (t[3] >= 128) canvas.put(x + px, y + py, {t[0], t[1], t[2], 255});
+    }
+  }
+}
+
+// A speech bubble: a light rounded box with three dots and a tail to the
+// lower left.
+void bubble(Canvas& canvas, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+  const UiColour paper{232, 238, 250, 255};
+  canvas.fill(x + 4, y, x + w - 4, y + h, paper);
+  canvas.fill(x, y + 4, x + w, y + h - 4, paper);
+  canvas.line(static_cast<double>(x + 12), static_cast<double>(y + h - 2), static_cast<double>(x + 4),
+              static_cast<double>(y + h + 10), 5.0, paper);
+  for (int i = 0; i < 3; ++i) {
+    canvas.disc(static_cast<double>(x + w / 2 + (i - 1) * 14), static_cast<double>(y + h / 2), 4.0, 0.0,
+                {40, 56, 110, 255});
+  }
+}
+
+// The globe: an ocean disc with lands on it, lit at its upper left.
+void globe(Canvas& canvas, double cx, double cy, double r) {
+  canvas.disc(cx, cy, r + 2.0, 0.0, {150, 190, 240, 255});
+  canvas.disc(cx, cy, r, 0.0, {40, 96, 170, 255});
+  const UiColour land{70, 150, 80, 255};
+  canvas.disc(cx - r * 0.35, cy - r * 0.25, r * 0.32, 0.0, land);
+  canvas.disc(cx + r * 0.3, cy + r * 0.2, r * 0.4, 0.0, land);
+  canvas.disc(cx - r * 0.1, cy + r * 0.55, r * 0.2, 0.0, land);
+  canvas.disc(cx - r * 0.45, cy - r * 0.45, r * 0.12, 0.0, {200, 225, 255, 255});
+}
+
+}  // namespace
+
+DdsFile makeUiTutorialPictureDds(std::int32_t topic) {
+  constexpr std::uint32_t kWidth = 320, kHeight = 180;
+  Canvas canvas(kWidth, kHeight);
+  // Dusk above a darker ground, a light frame around it.
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    const double t = static_cast<double>(y) / kHeight;
+    const UiColour sky{static_cast<std::uint8_t>(30 + 40 * t), static_cast<std::uint8_t>(40 + 50 * t),
+                       static_cast<std::uint8_t>(90 + 40 * t), 255};
+    canvas.fill(0, y, kWidth, y + 1, y < 128 ? sky : UiColour{36, 52, 60, 255});
+  }
+  canvas.fill(0, 128, kWidth, 130, {90, 120, 130, 255});
+  const UiColour frame{170, 200, 245, 255};
+  canvas.fill(0, 0, kWidth, 3, frame);
+  canvas.fill(0, kHeight - 3, kWidth, kHeight, frame);
+  canvas.fill(0, 0, 3, kHeight, frame);
+  canvas.fill(kWidth - 3, 0, kWidth, kHeight, frame);
+  const UiColour gold{250, 200, 70, 255}, blue{110, 150, 230, 255}, red{225, 100, 110, 255}, green{110, 200, 130, 255};
+  switch (topic) {
+    case 0:  // a stage chosen on the globe
+      globe(canvas, 160.0, 92.0, 62.0);
+      canvas.disc(182.0, 104.0, 15.0, 11.0, gold);
+      canvas.fill(178, 100, 187, 109, gold);
+      break;
+    case 1: {  // the globe and the chosen stage's hints beside it
+      globe(canvas, 78.0, 92.0, 46.0);
+      canvas.fill(142, 36, 296, 148, {20, 28, 64, 255});
+      canvas.fill(142, 36, 296, 39, frame);
+      for (int line = 0; line < 5; ++line) {
+        canvas.fill(154, 52 + 18 * line, line == 4 ? 230 : 284, 60 + 18 * line, {200, 210, 235, 255});
+      }
+      break;
+    }
+    case 2:  // two heroes talking
+      stamp(canvas, makeUiFigureDds(44, gold), 86, 62);
+      stamp(canvas, makeUiFigureDds(44, green), 190, 62);
+      bubble(canvas, 120, 18, 84, 34);
+      break;
+    case 3:  // a team of three
+      stamp(canvas, makeUiFigureDds(40, blue), 76, 70);
+      stamp(canvas, makeUiFigureDds(46, gold), 137, 60);
+      stamp(canvas, makeUiFigureDds(40, red), 204, 70);
+      break;
+    case 4: {  // three bars, each harder and taller
+      const UiColour bars[3] = {green, gold, red};
+      for (int b = 0; b < 3; ++b) {
+        const std::int64_t top = 104 - 30 * b;
+        canvas.fill(88 + 56 * b, top, 128 + 56 * b, 128, bars[b]);
+        canvas.fill(88 + 56 * b, top, 128 + 56 * b, top + 4, scaled(bars[b], 1.3, 255));
+      }
+      break;
+    }
+    case 5:  // two players linked over the globe
+      globe(canvas, 160.0, 70.0, 40.0);
+      stamp(canvas, makeUiFigureDds(36, blue), 40, 86);
+      stamp(canvas, makeUiFigureDds(36, red), 244, 86);
+      canvas.line(78.0, 110.0, 124.0, 86.0, 4.0, gold);
+      canvas.line(196.0, 86.0, 242.0, 110.0, 4.0, gold);
+      break;
+    case 6: {  // a list of rooms, the pointer at the second
+      for (int row = 0; row < 4; ++row) {
+        const UiColour plate = row == 1 ? UiColour{60, 90, 170, 255} : UiColour{26, 36, 76, 255};
+        canvas.fill(80, 26 + 34 * row, 280, 52 + 34 * row, plate);
+        canvas.fill(92, 36 + 34 * row, row == 1 ? 210 : 180, 42 + 34 * row, {200, 210, 235, 255});
+      }
+      stamp(canvas, makeUiPointerDds(22, gold), 52, 62);
+      break;
+    }
+    default: {  // a hero and the skills it takes
+      stamp(canvas, makeUiFigureDds(46, gold), 70, 60);
+      const UiColour skills[3] = {blue, red, green};
+      for (int s = 0; s < 3; ++s) {
+        canvas.disc(176.0 + 46.0 * s, 90.0, 19.0, 0.0, scaled(skills[s], 0.55, 255));
+        canvas.disc(176.0 + 46.0 * s, 90.0, 15.0, 0.0, skills[s]);
+      }
+      break;
+    }
+  }
+  return canvas.file;
+}
+
 }  // namespace ovn::test

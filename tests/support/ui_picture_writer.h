@@ -76,4 +76,11 @@ DdsFile makeUiMarkAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint3
 DdsFile makeUiBadgeAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows,
                             const std::vector<UiColour>& grounds);
 
+// A tutorial page's picture (320 x 180, opaque): a small scene of the
+// page's topic, framed, over a dusk backdrop. Topics: 0 the globe with a
+// chosen stage, 1 a stage's hint panel, 2 two heroes talking, 3 a team of
+// three, 4 three difficulty bars, 5 two players linked over the globe,
+// 6 a list of rooms with its pointer, 7 a hero with its skills.
+DdsFile makeUiTutorialPictureDds(std::int32_t topic);
+
 }  // namespace ovn::test
