@@ -5,6 +5,7 @@
 
 #include "tests/support/d2b_widget_layout.h"
 #include "tests/support/data_select_layout_writer.h"
+#include "tests/support/list_layout_writer.h"
 #include "tests/support/stage_select_parts_writer.h"
 
 namespace ovn::test {
@@ -19,7 +20,7 @@ void addSkillEntry(BasecampWidgetLayoutFiles& files) {
   files.emplace_back("basecamp_p_disassemble_item_iskill_00.d2b",
                      writeD2bWidgetLayout(kLoopDisable, {D2bWidgetObject("m_name_00", {84.0f, 6.0f, 28.0f, 28.0f}),
                                                          D2bWidgetObject("m_detail_00", {84.0f, 48.0f, 22.0f, 22.0f}),
-                                                         d2bWidgetRef("com_g_icon_iskill_00")}));
+                                                         d2bWidgetRef("com_g_icon_iskill_00", {0.0f, kSkillIconHalfHeight})}));
 }
 
 D2bWidgetObject plainPanel(std::string name, std::vector<float> box, std::vector<float> colour);
@@ -132,7 +133,7 @@ BasecampWidgetLayoutFiles dressPanelLayoutFiles() {
   // The install skill's icon at half its size (32 units), the name beside.
   files.emplace_back("com_g_mcode_custom_iskill_00.d2b",
                      writeD2bWidgetLayout(kLoop, {D2bWidgetObject("m_name_00", {36.0f, 2.0f, 26.0f, 26.0f}),
-                                                  d2bWidgetRef("com_g_icon_iskill_00", {0.0f, 0.0f, 0.5f, 0.5f})}));
+                                                  d2bWidgetRef("com_g_icon_iskill_00", {0.0f, 0.5f * kSkillIconHalfHeight, 0.5f, 0.5f})}));
   files.emplace_back("com_p_detail_header_00.d2b", detailHeaderLayout());
   addCcastIcon(files);
   return files;
@@ -148,7 +149,8 @@ BasecampWidgetLayoutFiles craftCostLayoutFiles() {
                   d2bWidgetRef("basecamp_p_craft_item_resource_00"), d2bWidgetRef("basecamp_p_craft_item_resource_00"),
                   d2bWidgetRef("basecamp_p_craft_item_resource_00")}));
   files.emplace_back("test_mcode_panel_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00")}));
+                     writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00",
+                                                  d2bWidgetRef("com_g_icon_mcode_00", {0.0f, kListIconHalfHeight})}));
   files.emplace_back("test_date_panel_00.d2b",
                      writeD2bWidgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
                                                   "m_date_coron_00",
@@ -176,7 +178,7 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
                                            {"disable_to_passive", 55, 60},
                                            {"loop_blank", 60, 70}},
                                           {D2bWidgetObject("m_name_00_anim", {84.0f, 6.0f, 28.0f, 28.0f}),
-                                           d2bWidgetRef("com_g_icon_iskill_00")}));
+                                           d2bWidgetRef("com_g_icon_iskill_00", {0.0f, kSkillIconHalfHeight})}));
   // A material row: the item (its icon and name) over the player's
   // possession and equipped counts. The grey cover shows over a material
   // that cannot be used ("disable").
@@ -200,7 +202,7 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
   files.emplace_back("basecamp_p_disassemble_item_mcode_00.d2b",
                      writeD2bWidgetLayout(kLoop, {D2bWidgetObject("m_name_00", {84.0f, 6.0f, 28.0f, 28.0f}),
                                                   d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 80.0f}),
-                                                  d2bWidgetRef("com_g_icon_mcode_00")}));
+                                                  d2bWidgetRef("com_g_icon_mcode_00", {0.0f, kListIconHalfHeight})}));
   files.emplace_back("test_disassemble_item_00.d2b",
                      writeD2bWidgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
                                                   d2bWidgetRef("basecamp_p_disassemble_item_mcode_00"),
@@ -441,10 +443,11 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}},
                                           {D2bWidgetObject("m_name_00", {44.0f, 8.0f, 28.0f, 28.0f}),
                                            D2bWidgetObject("t_icon_equip_00", {0.0f, 8.0f, 30.0f, 30.0f}),
-                                           d2bWidgetRef("com_g_icon_mcode_00", {400.0f, 0.0f}),
+                                           d2bWidgetRef("com_g_icon_mcode_00", {400.0f, kListIconHalfHeight}),
                                            d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
   // The dress detail window.
-  std::vector<D2bWidgetObject> detail = {"m_name_00", "m_caption_00", "m_caption_01", d2bWidgetRef("com_g_icon_mcode_00")};
+  std::vector<D2bWidgetObject> detail = {"m_name_00", "m_caption_00", "m_caption_01",
+                                         d2bWidgetRef("com_g_icon_mcode_00", {0.0f, kListIconHalfHeight})};
   for (int n = 0; n < 4; ++n) detail.push_back(d2bWidgetRef("list_g_item_detail_ccast_00", {0.0f, 100.0f + 60.0f * n}));
   for (int n = 0; n < 4; ++n) detail.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {500.0f, 100.0f + 60.0f * n}));
   files.emplace_back("basecamp_l_mcode_detail_00.d2b", writeD2bWidgetLayout(inLoopOut, detail));
@@ -452,7 +455,8 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                      writeD2bWidgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
                                           {"m_name_ccast_00", "m_detail_ccast_00", d2bWidgetRef("com_g_icon_ccast_00")}));
   files.emplace_back("list_g_item_detail_iskill_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00"), d2bWidgetRef("list_p_iskill_boost_00"),
+                     writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00", {0.0f, kGridCellHalfHeight}),
+                                                  d2bWidgetRef("list_p_iskill_boost_00"),
                                                   d2bWidgetRef("list_p_iskill_detail_00")}));
   const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
   files.emplace_back("list_p_iskill_boost_00.d2b", writeD2bWidgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
@@ -473,7 +477,8 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                                            d2bWidgetRef("com_p_icon_arrow_00", {962.0f, 380.0f})}));
   files.emplace_back("basecamp_g_craft_mcode_resource_00.d2b", craftNeedsLayout());
   files.emplace_back("basecamp_g_craft_mcode_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00"),
+                     writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00",
+                                                  d2bWidgetRef("com_g_icon_mcode_00", {0.0f, kListIconHalfHeight}),
                                                   d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
   files.emplace_back("basecamp_p_craft_date_00.d2b", craftDateLayout());
   files.emplace_back("com_p_icon_arrow_00.d2b",

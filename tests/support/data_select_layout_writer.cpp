@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/d2b_writer.h"
+#include "tests/support/list_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -59,11 +60,14 @@ std::vector<MenuLayoutFile> dataSelectLayoutFiles() {
            dataSelectLayoutWriterInLoopOut(),
            {d2bKeyed(2, 0, "n_pos_vertical", kDataSelectListX, kDataSelectListY, 1, 1, kLength),
             d2bKeyed(2, 1, "n_list_dataselect_anim", 0, 0, 1, 1, kLength),
-            ref(2, "list_g_dataselect_vertical_00", kDataSelectAutoRowX, kDataSelectAutoRowY - 40.0f),
+            // The group's row stands 40 + a row's half height under its
+            // origin, its middle on the auto-save row's line.
+            ref(2, "list_g_dataselect_vertical_00", kDataSelectAutoRowX,
+                kDataSelectAutoRowY - 40.0f - kListRowHalfHeight),
             ref(3, "list_g_dataselect_vertical_00", kDataSelectAutoRowX, 900)})});
   files.push_back({"list_g_dataselect_vertical_00.d2b",
                    dataSelectLayoutWriterLayout({{"loop", 0, 10}}, {text(0, "m_caption_00", 8, 4, 26, 600),
-                                                                    ref(1, "list_g_item_vertical_00", 0, 40)})});
+                                                                    ref(1, "list_g_item_vertical_00", 0, 40 + kListRowHalfHeight)})});
   // The detail panel: its caption over a dark ground kDataSelectDetailWidth
   // wide, the save's day and name, the hero's icon and gender mark on the
   // right, four lines of a label and three values, and the resources.

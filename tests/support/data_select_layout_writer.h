@@ -5,8 +5,8 @@
 // "startup_g_list_dataselect_00" ("n_pos_vertical" at (kDataSelectListX,
 // kDataSelectListY), "n_list_dataselect_anim", two row groups
 // "list_g_dataselect_vertical_00", each with a caption "m_caption_00" and
-// a row "list_g_item_vertical_00" of the list window, the first's row at
-// (kDataSelectAutoRowX, kDataSelectAutoRowY)) and its detail panel
+// a row "list_g_item_vertical_00" of the list window, the first's row
+// centred on (kDataSelectAutoRowX, kDataSelectAutoRowY)) and its detail panel
 // "startup_g_detail_dataselect_00" (the caption "m_caption_data_00" and
 // the text part "startup_p_detail_dataselect_00": the day, the name data,
 // the four labels "m_msg_list_data_%02d_left_00", the values
@@ -27,11 +27,12 @@
 namespace ovn::test {
 
 // The slots' window ("n_pos_vertical") under the auto-save row, whose
-// icon the page places at (139, 232): the row's icon anchor there.
+// icon the page centres on (139, 232): the row's icon anchor there, on the
+// row's middle line.
 inline constexpr float kDataSelectListX = 82.0f;
 inline constexpr float kDataSelectListY = 300.0f;
 inline constexpr float kDataSelectAutoRowX = 123.0f;
-inline constexpr float kDataSelectAutoRowY = 228.0f;
+inline constexpr float kDataSelectAutoRowY = 232.0f;
 inline constexpr float kDataSelectDetailWidth = 660.0f;
 // Where the resources "com_p_resource_player_00" stand when a page draws
 // the layout alone (the hero customise hub, right of its buttons): its

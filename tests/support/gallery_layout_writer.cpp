@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/d2b_widget_layout.h"
+#include "tests/support/list_layout_writer.h"
 #include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
@@ -80,7 +81,7 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
   // dress panel under them.
   galleryLayoutWriterAdd(files, "basecamp_g_craft_mcode_00", {{"loop", 0, 40}},
                          {{"m_name_00", {0, 32, 30, 30}}, {"m_caption_00", {0, 0, 22, 22}},
-                          d2bWidgetRef("com_g_icon_mcode_00", {420, 8}),
+                          d2bWidgetRef("com_g_icon_mcode_00", {420, 8 + kListIconHalfHeight}),
                           d2bWidgetRef("com_g_mcode_custom_00", {0, 100})});
   // The list takes the screen's left up to x 950: the entry under its
   // cursor stands right of it.
@@ -93,7 +94,7 @@ void addListLayouts(std::vector<MenuLayoutFile>& files) {
   galleryLayoutWriterAdd(files, "basecamp_g_craft_iskill_result_00", {{"loop", 0, 40}, {"disable", 40, 50}},
                          {"m_caption_00", galleryLayoutWriterText("m_name_00", 96, 58, 32, 600),
                           galleryLayoutWriterText("m_detail_00", 0, 150, 26, 700),
-                          d2bWidgetRef("com_g_icon_iskill_00", {0, 48})});
+                          d2bWidgetRef("com_g_icon_iskill_00", {0, 48 + kSkillIconHalfHeight})});
   galleryLayoutWriterAdd(files, "gallery_l_iskill_00", kGalleryLayoutWriterInLoopOut,
                          {galleryLayoutWriterPanel("t_bg_00", {kGalleryEntryPlace[0] - 24, kGalleryEntryPlace[1] - 20, 780, 320, 5},
                                                    {220, 20, 28, 58}),

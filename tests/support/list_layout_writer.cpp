@@ -78,35 +78,40 @@ std::vector<std::uint8_t> listItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
-  // A 600 x 40 row: its plate, the icon (a save slot's mark) and the
+  // A 600 x 40 row centred on the item's origin, where the list places the
+  // middle of a row (and clips the rows it shows from the first one's top to
+  // the last one's bottom): its plate, the icon (a save slot's mark) and the
   // number at its left, the name, the date and the amount in glyphs of 28
   // and 24 units. A blank row (a list's rows past its entries) shows no
   // plate.
-  D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate);
+  constexpr float kTop = -kListRowHalfHeight;
+  D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, kTop, 600, 40}, kLength, kRowPlate);
   plate.color[0].keys = {{0, kRowPlate[0], 0}, {64, kRowPlate[0], 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
   // Nor its price's words: a blank row reads empty.
-  D2bObject qpNumber = listLayoutWriterText(13, "m_qp_number_00_anim", 480, 8, 24, 80, kLength);
-  D2bObject qpWord = listLayoutWriterText(14, "m_qp_00_anim", 560, 8, 24, 40, kLength);
+  D2bObject qpNumber = listLayoutWriterText(13, "m_qp_number_00_anim", 480, kTop + 8, 24, 80, kLength);
+  D2bObject qpWord = listLayoutWriterText(14, "m_qp_00_anim", 560, kTop + 8, 24, 40, kLength);
   for (D2bObject* text : {&qpNumber, &qpWord}) {
     text->color[0].keys = {{0, 255.0f, 0}, {64, 255.0f, 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
   }
   layout.objects = {
       plate,
-      listLayoutWriterAnchor(2, "n_bg", {0, 0, 1, 1}, kLength),
-      listLayoutWriterAnchor(3, "n_disable_anim", {0, 0, 1, 1}, kLength),
-      // The icon hangs here at the anchor's scale (1: its own size).
-      listLayoutWriterAnchor(4, "n_attach_icon", {16, 4, 1, 1}, kLength),
-      listLayoutWriterText(5, "m_name_00_anim", 96, 6, 28, 320, kLength),
-      listLayoutWriterText(6, "m_date_00_anim", 420, 8, 24, 170, kLength),
-      rowFlash(7, {0, 0, 600, 40}, kLength),
-      listLayoutWriterReference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength),
-      listLayoutWriterText(9, "m_num_00_anim_a", 50, 8, 24, 40, kLength),
-      listLayoutWriterAnchor(10, "n_icon", {-356, 0, 1, 1}, kLength),
-      listLayoutWriterAnchor(11, "n_msg_name", {60, 0, 1, 1}, kLength),
-      listLayoutWriterAnchor(12, "n_msg_qp", {480, 0, 1, 1}, kLength),
+      listLayoutWriterAnchor(2, "n_bg", {0, kTop, 1, 1}, kLength),
+      listLayoutWriterAnchor(3, "n_disable_anim", {0, kTop, 1, 1}, kLength),
+      // The icon hangs here at the anchor's scale (1: its own size), on
+      // the row's middle line as its row does.
+      listLayoutWriterAnchor(4, "n_attach_icon", {16, 0, 1, 1}, kLength),
+      listLayoutWriterText(5, "m_name_00_anim", 96, kTop + 6, 28, 320, kLength),
+      listLayoutWriterText(6, "m_date_00_anim", 420, kTop + 8, 24, 170, kLength),
+      rowFlash(7, {0, kTop, 600, 40}, kLength),
+      listLayoutWriterReference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, kTop, 1, 1}, kLength),
+      listLayoutWriterText(9, "m_num_00_anim_a", 50, kTop + 8, 24, 40, kLength),
+      listLayoutWriterAnchor(10, "n_icon", {-356, kTop, 1, 1}, kLength),
+      listLayoutWriterAnchor(11, "n_msg_name", {60, kTop, 1, 1}, kLength),
+      listLayoutWriterAnchor(12, "n_msg_qp", {480, kTop, 1, 1}, kLength),
       qpNumber,
       qpWord,
-      listLayoutWriterAnchor(15, "n_class_icon", {540, 4, 1, 1}, kLength)};
+      // The class mark (40 units high) from the row's top.
+      listLayoutWriterAnchor(15, "n_class_icon", {540, kTop, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
@@ -116,9 +121,10 @@ std::vector<std::uint8_t> saveSlotIconLayout() {
                      {"loop_network", 30, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
                      {"disable_to_active", 55, 60}};
   // The slot's mark: a small square, amber for the auto-save row's and the
-  // network row's labels, blue for a numbered slot's.
+  // network row's labels, blue for a numbered slot's, centred on the
+  // icon's origin (a list places it on its row's middle line).
   const float mark[4] = {220.0f, 90.0f, 130.0f, 210.0f};
-  D2bObject slot = listLayoutWriterPanel(1, "n_slot", {2, 4, 24, 24}, 60.0f, mark);
+  D2bObject slot = listLayoutWriterPanel(1, "n_slot", {2, -12, 24, 24}, 60.0f, mark);
   slot.color[1].keys = {{0, 90.0f, 0}, {19, 90.0f, 0}, {20, 230.0f, 0}, {40, 230.0f, 0}, {41, 90.0f, 0}};
   slot.color[2].keys = {{0, 130.0f, 0}, {19, 130.0f, 0}, {20, 170.0f, 0}, {40, 170.0f, 0}, {41, 130.0f, 0}};
   slot.color[3].keys = {{0, 210.0f, 0}, {19, 210.0f, 0}, {20, 70.0f, 0}, {40, 70.0f, 0}, {41, 210.0f, 0}};
@@ -160,10 +166,14 @@ std::vector<std::uint8_t> listWindowLayout() {
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   constexpr float kLength = 50.0f;
   // The window: a dark ground that fades in over "in" and a light rule
-  // along its top that fades out over "out".
+  // along its top that fades out over "out". Open, the ground is opaque:
+  // what stands under the window does not show through it. It lies behind
+  // the rest of the window, so that items a list draws at the window's own
+  // depth (the hero select's grid) stand on it.
   const float ground[4] = {0.0f, 14.0f, 20.0f, 44.0f};
   D2bObject opening = listLayoutWriterPanel(1, "n_list_window_anim", {0, 0, 866, 600}, kLength, ground);
-  opening.color[0] = fade(0.0f, 200.0f, 0, 10);
+  opening.color[0] = fade(0.0f, 255.0f, 0, 10);
+  opening.pos[4] = d2bValue(5.0f);
   const float rule[4] = {0.0f, 140.0f, 170.0f, 225.0f};
   D2bObject closing = listLayoutWriterPanel(2, "n_frame_anim", {0, 0, 866, 3}, kLength, rule);
   closing.color[0] = fade(255.0f, 0.0f, 40, 50);
@@ -173,17 +183,21 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterAnchor(3, "n_caption", {100, 0, 1, 1}, kLength),
       listLayoutWriterAnchor(4, "n_keyhelp", {700, 0, 1, 1}, kLength),
       listLayoutWriterText(5, "m_caption_00", 100, 10, 30, 600, kLength),
-      listLayoutWriterAnchor(6, "n_vertical_00", {40, 60, 1, 1}, kLength),
-      listLayoutWriterAnchor(7, "n_vertical_01", {40, 100, 1, 1}, kLength),
+      // The first row's middle and the next one's (a row's half height
+      // below its top).
+      listLayoutWriterAnchor(6, "n_vertical_00", {40, 60 + kListRowHalfHeight, 1, 1}, kLength),
+      listLayoutWriterAnchor(7, "n_vertical_01", {40, 100 + kListRowHalfHeight, 1, 1}, kLength),
       // The tab keys' helps side by side past the caption's end: the
       // previous tab's key, then the next one's.
       listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {790, 0, 1, 1}, kLength),
       listLayoutWriterReference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {830, 0, 1, 1}, kLength),
       listLayoutWriterReference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
       listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
-      listLayoutWriterAnchor(12, "n_grid_00", {40, 60, 1, 1}, kLength),
-      listLayoutWriterAnchor(13, "n_grid_01", {200, 60, 1, 1}, kLength),
-      listLayoutWriterAnchor(14, "n_grid_02", {40, 160, 1, 1}, kLength),
+      // The grid's first two cells' middles and the next row's (a cell's
+      // half height below their tops).
+      listLayoutWriterAnchor(12, "n_grid_00", {40, 60 + kGridCellHalfHeight, 1, 1}, kLength),
+      listLayoutWriterAnchor(13, "n_grid_01", {200, 60 + kGridCellHalfHeight, 1, 1}, kLength),
+      listLayoutWriterAnchor(14, "n_grid_02", {40, 160 + kGridCellHalfHeight, 1, 1}, kLength),
       // The tall rows (the battle details' sectors): the first one's offset
       // and their pitch. The list centres its first row 278 right of the
       // window's x and 136 below twice its y, plus this offset: six rows
@@ -227,25 +241,31 @@ std::vector<std::uint8_t> multiRoomItemLayout() {
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
   const float lock[4] = {230.0f, 230.0f, 170.0f, 70.0f};
+  // A row like the plain list's, centred on the item's origin.
+  constexpr float kTop = -kListRowHalfHeight;
   layout.objects = {
-      listLayoutWriterPanel(1, "c_btn_00", {0, 0, 600, 40}, kLength, kRowPlate),
-      listLayoutWriterPanel(2, "n_icon_rock", {540, 8, 24, 24}, kLength, lock),
-      listLayoutWriterText(3, "m_name_00_anim", 60, 8, 24, 200, kLength),
-      listLayoutWriterText(4, "m_room_id_00_anim", 8, 8, 24, 60, kLength),
-      listLayoutWriterText(5, "m_comment_00_anim", 260, 8, 24, 200, kLength),
-      listLayoutWriterText(6, "m_participant_00_anim", 460, 8, 24, 80, kLength),
-      listLayoutWriterAnchor(7, "com_p_icon_list_00", {0, 0, 1, 1}, kLength),
-      listLayoutWriterReference(8, "com_p_icon_list_friend_00", "com_p_icon_list_friend_00", {570, 4, 1, 1}, kLength),
-      listLayoutWriterReference(9, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+      listLayoutWriterPanel(1, "c_btn_00", {0, kTop, 600, 40}, kLength, kRowPlate),
+      listLayoutWriterPanel(2, "n_icon_rock", {540, kTop + 8, 24, 24}, kLength, lock),
+      listLayoutWriterText(3, "m_name_00_anim", 60, kTop + 8, 24, 200, kLength),
+      listLayoutWriterText(4, "m_room_id_00_anim", 8, kTop + 8, 24, 60, kLength),
+      listLayoutWriterText(5, "m_comment_00_anim", 260, kTop + 8, 24, 200, kLength),
+      listLayoutWriterText(6, "m_participant_00_anim", 460, kTop + 8, 24, 80, kLength),
+      listLayoutWriterAnchor(7, "com_p_icon_list_00", {0, kTop, 1, 1}, kLength),
+      listLayoutWriterReference(8, "com_p_icon_list_friend_00", "com_p_icon_list_friend_00", {570, kTop + 4, 1, 1},
+                                kLength),
+      listLayoutWriterReference(9, "com_g_cursor_00", "com_g_cursor_00", {-8, kTop, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> listIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
-  layout.objects = {listLayoutWriterReference(1, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 50.0f),
-                    listLayoutWriterReference(2, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 50.0f),
-                    listLayoutWriterReference(3, "com_p_icon_list_00", "com_p_icon_list_00", {0, 0, 1, 1}, 50.0f)};
+  // The parts hang half their height above the origin: the icon stands
+  // centred on it, as a list places it on its row's middle line.
+  constexpr float kTop = -kListIconHalfHeight;
+  layout.objects = {listLayoutWriterReference(1, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, kTop, 1, 1}, 50.0f),
+                    listLayoutWriterReference(2, "com_p_icon_new_00", "com_p_icon_new_00", {0, kTop, 1, 1}, 50.0f),
+                    listLayoutWriterReference(3, "com_p_icon_list_00", "com_p_icon_list_00", {0, kTop, 1, 1}, 50.0f)};
   return writeD2b(layout);
 }
 
@@ -279,16 +299,22 @@ std::vector<std::uint8_t> gridItemLayout() {
                      {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
                      {"loop_blank", 65, 70}};
   constexpr float kLength = 70.0f;
-  // A blank cell (a grid's cells past its entries) shows no plate.
-  D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, 0, 160, 100}, kLength, kRowPlate);
+  // A 160 x 100 cell centred on the item's origin, where the grid places
+  // its middle. A blank cell (a grid's cells past its entries) shows no
+  // plate.
+  constexpr float kTop = -kGridCellHalfHeight;
+  D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, kTop, 160, 100}, kLength, kRowPlate);
   plate.color[0].keys = {{0, kRowPlate[0], 0}, {64, kRowPlate[0], 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
+  // The skill's icon (centred on its origin) 4 units under the cell's top.
+  constexpr float kIconY = kTop + 4 + kSkillIconHalfHeight;
   layout.objects = {
       plate,
-      listLayoutWriterAnchor(2, "n_attach_icon", {20, 4, 1, 1}, kLength),
-      listLayoutWriterText(3, "m_name_00_anim", 6, 72, 20, 150, kLength),
-      listLayoutWriterReference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),
+      listLayoutWriterAnchor(2, "n_attach_icon", {20, kIconY, 1, 1}, kLength),
+      listLayoutWriterText(3, "m_name_00_anim", 6, kTop + 72, 20, 150, kLength),
+      listLayoutWriterReference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, kIconY, 1, 1}, kLength),
       // The row cursor's bar (600 x 40) scaled onto the cell's plate.
-      listLayoutWriterReference(5, "com_g_cursor_00", "com_g_cursor_00", {0, 0, 160.0f / 600.0f, 100.0f / 40.0f}, kLength)};
+      listLayoutWriterReference(5, "com_g_cursor_00", "com_g_cursor_00", {0, kTop, 160.0f / 600.0f, 100.0f / 40.0f},
+                                kLength)};
   return writeD2b(layout);
 }
 
@@ -296,14 +322,15 @@ std::vector<std::uint8_t> skillIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
                      {"disable_to_active", 55, 60}};
-  // The level ("+n") in the icon's lower right corner, inside its 64 units
-  // and in front of it.
-  D2bObject plus = listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_plus_00_anim", {34, 40, 22, 22}, 60.0f);
+  // The icon's 64 units stand centred on the origin (half above it), the
+  // level ("+n") in their lower right corner, in front of them.
+  constexpr float kTop = -kSkillIconHalfHeight;
+  D2bObject plus = listLayoutWriterKeyed(kListLayoutWriterMessage, 1, "m_plus_00_anim", {34, kTop + 40, 22, 22}, 60.0f);
   plus.pos[4] = d2bValue(-2.0f);
   layout.objects = {plus,
-                    listLayoutWriterReference(2, "com_p_icon_iskill_00", "com_p_icon_iskill_00", {0, 0, 1, 1}, 60.0f),
-                    listLayoutWriterReference(3, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 60.0f),
-                    listLayoutWriterReference(4, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 60.0f)};
+                    listLayoutWriterReference(2, "com_p_icon_iskill_00", "com_p_icon_iskill_00", {0, kTop, 1, 1}, 60.0f),
+                    listLayoutWriterReference(3, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, kTop, 1, 1}, 60.0f),
+                    listLayoutWriterReference(4, "com_p_icon_new_00", "com_p_icon_new_00", {0, kTop, 1, 1}, 60.0f)};
   return writeD2b(layout);
 }
 
@@ -331,9 +358,11 @@ std::vector<std::uint8_t> skillSlotLayout() {
 std::vector<std::uint8_t> itemIconLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}};
-  layout.objects = {listLayoutWriterReference(1, "com_p_icon_mcode_00", "com_p_icon_mcode_00", {0, 0, 1, 1}, 40.0f),
-                    listLayoutWriterReference(2, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 40.0f),
-                    listLayoutWriterReference(3, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 40.0f)};
+  // Centred on the origin, as the list icon.
+  constexpr float kTop = -kListIconHalfHeight;
+  layout.objects = {listLayoutWriterReference(1, "com_p_icon_mcode_00", "com_p_icon_mcode_00", {0, kTop, 1, 1}, 40.0f),
+                    listLayoutWriterReference(2, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, kTop, 1, 1}, 40.0f),
+                    listLayoutWriterReference(3, "com_p_icon_new_00", "com_p_icon_new_00", {0, kTop, 1, 1}, 40.0f)};
   return writeD2b(layout);
 }
 

@@ -16,12 +16,13 @@ namespace ovn::test {
 // "to_active" 10-20, "loop_active" 20-30, "exe_active_btndown" 30-35,
 // "exe_active_btnup" 35-40, "to_passive" 40-50, "to_disable" 50-55,
 // "loop_disable" 55-60, "disable_to_passive" 60-65, "loop_blank" 65-70;
-// "c_btn_00" (0, 0, 600, 40), "n_bg", "n_disable_anim", "n_attach_icon"
-// at (20, 4, 32, 32), "m_name_00_anim", "m_date_00_anim", "t_flash_00" and
-// the reference "com_g_cursor_00"; for the typed lists "m_num_00_anim_a",
-// "n_icon" at x -356, "n_msg_name" at x 60, "n_msg_qp" at x 480,
-// "m_qp_number_00_anim" and "m_qp_00_anim" (80 and 40 wide); for the
-// active-skill list "n_class_icon" at (540, 4) at scale 1.
+// the row centred on its origin: "c_btn_00" (0, -20, 600, 40), "n_bg",
+// "n_disable_anim", "n_attach_icon" at (16, 0), "m_name_00_anim",
+// "m_date_00_anim", "t_flash_00" and the reference "com_g_cursor_00"; for
+// the typed lists "m_num_00_anim_a", "n_icon" at x -356, "n_msg_name" at
+// x 60, "n_msg_qp" at x 480, "m_qp_number_00_anim" and "m_qp_00_anim" (80
+// and 40 wide); for the active-skill list "n_class_icon" at (540, -20) at
+// scale 1.
 std::vector<std::uint8_t> listItemLayout();
 // "com_p_icon_dataselect_00.d2b", the save-data slot mark: "in" 0-10,
 // "loop_num" 10-20, "loop_autosave" 20-30, "loop_network" 30-40,
@@ -46,7 +47,7 @@ std::vector<std::uint8_t> listIconPartLayout();
 std::vector<std::uint8_t> iconEquipLayout();
 std::vector<std::uint8_t> iconNewLayout();
 // "list_g_item_grid_00.d2b": the item labels of the vertical item;
-// "c_btn_00" (0, 0, 160, 100), "n_attach_icon" at x 20, "m_name_00_anim",
+// "c_btn_00" (0, -50, 160, 100), "n_attach_icon" at x 20, "m_name_00_anim",
 // the references "com_g_icon_iskill_00" and "com_g_cursor_00".
 std::vector<std::uint8_t> gridItemLayout();
 // "com_g_icon_iskill_00.d2b": "in", "loop", "to_disable", "loop_disable",
@@ -74,9 +75,9 @@ std::vector<std::uint8_t> listCursorContentLayout();
 // "list_g_window_00.d2b": "in" 0-10 (the alpha of "n_list_window_anim"
 // rising 0 to 255), "loop" 10-40, "out" 40-50 (the alpha of "n_frame_anim"
 // falling 255 to 0); "n_caption" at x 100, "n_keyhelp" at x 700,
-// "m_caption_00" 600 wide, "n_vertical_00" at (40, 60), "n_vertical_01"
-// at y 100, "n_grid_00" at (40, 60), "n_grid_01" at x 200, "n_grid_02" at
-// y 160, the references "list_p_btn_keyhelp_00" (twice, at x 820),
+// "m_caption_00" 600 wide, "n_vertical_00" at (40, 80), "n_vertical_01"
+// at y 120, "n_grid_00" at (40, 110), "n_grid_01" at x 200, "n_grid_02" at
+// y 210, the references "list_p_btn_keyhelp_00" (twice, at x 820),
 // "list_p_caption_00" and "com_p_scrollbar_00" at x 800.
 std::vector<std::uint8_t> listWindowLayout();
 // "list_p_btn_keyhelp_00.d2b": "loop", "exe_active_btndown",
@@ -90,6 +91,22 @@ std::vector<std::uint8_t> scrollBarLayout();
 
 // Every file above by its name ("list_g_window_00.d2b" ...).
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles();
+
+// Half the height of a row of "list_g_item_vertical_00.d2b": the row is
+// drawn from this far above its item's origin to this far below it, and the
+// window's "n_vertical_00" and "n_vertical_01" mark the first two rows'
+// middles. Other layouts whose rows hang from those marks lift them by it.
+inline constexpr float kListRowHalfHeight = 20.0f;
+// Half the height of a cell of "list_g_item_grid_00.d2b", which stands
+// centred on its item's origin as a row does; the window's "n_grid_00" to
+// "n_grid_02" mark cells' middles.
+inline constexpr float kGridCellHalfHeight = 50.0f;
+// Half the height of the icons that hang on a row ("com_g_icon_list_00",
+// "com_g_icon_mcode_00": 32 units; "com_g_icon_iskill_00": 64 units). A
+// list places an icon on its row's middle line, so each stands centred on
+// its origin; a layout that places one by its top puts it this far lower.
+inline constexpr float kListIconHalfHeight = 16.0f;
+inline constexpr float kSkillIconHalfHeight = 32.0f;
 
 // The item code icon's picture ("com_p_icon_mcode_00" reads cells of a 4 x
 // 4 atlas): cells 0 to 14 badges, cell 15 clear, which the icon shows

@@ -559,10 +559,14 @@ std::vector<MenuLayoutFile> roomTestLayoutFiles() {
 
 namespace {
 
+// A hero select item stands centred on its origin, where the grid places
+// its row's middle: its icon from half the icon's size above it.
+constexpr float kHeroItemTop = -0.5f * kHeroIconSize;
+
 // The hero select item's press flash: a light panel, clear but over the
 // press (it asks for no picture).
 Part heroItemFlash() {
-  Part flash = at("t_flash_00", 0.0f, 0.0f, 200.0f, 200.0f);
+  Part flash = at("t_flash_00", 0.0f, kHeroItemTop, 200.0f, 200.0f);
   flash.untextured = true;
   flash.alphaKeys = {{0, 0.0f}, {30, 0.0f}, {32, 120.0f}, {40, 0.0f}};
   return flash;
@@ -572,7 +576,7 @@ Part heroItemFlash() {
 // a frame round the item's icon.
 Part heroItemCursor() {
   constexpr float kMargin = 6.0f;
-  Part cursor = refAt("com_g_cursor_00", -kMargin, -kMargin);
+  Part cursor = refAt("com_g_cursor_00", -kMargin, kHeroItemTop - kMargin);
   cursor.w = (kHeroIconSize + 2.0f * kMargin) / 600.0f;
   cursor.h = (kHeroIconSize + 2.0f * kMargin) / 40.0f;
   return cursor;
@@ -599,7 +603,7 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
-       {heroItemFlash(), "m_name_00_anim", heroItemCursor(), refTo("com_g_icon_chara_00")}});
+       {heroItemFlash(), "m_name_00_anim", heroItemCursor(), refAt("com_g_icon_chara_00", 0.0f, kHeroItemTop)}});
   add("multi_g_dialog_select_player_00",
       {{{"loop", 0, 30}},
        {heroDialogGround(), anchorAt("n_list_00", kHeroGridOrigin[0], kHeroGridOrigin[1]),
@@ -718,9 +722,11 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   add("askill_g_set_setlist_00", setList);
   add("askill_l_setlist_00", {{{"loop", 0, 30}}, {refTo("askill_g_set_setlist_00")}});
   // In a list row the skill's icon stands at two thirds of its size, within
-  // the row's height.
+  // the row's height and centred on the origin (a list places it on its
+  // row's middle line).
   Part listIcon = refTo("askill_p_icon_00");
   listIcon.w = listIcon.h = 0.66f;
+  listIcon.y = -0.5f * 48.0f * listIcon.h;
   add("askill_g_icon_00", {{{"in", 0, 10}, {"loop", 10, 20}, {"to_disable", 20, 25}, {"loop_disable", 25, 35},
                             {"disable_to_active", 35, 40}},
                            {listIcon, refTo("com_p_icon_equip_00"), refTo("com_p_icon_new_00")}});
@@ -756,8 +762,8 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
       {{{"loop", 0, 30}},
        {at("n_list_00", 60.0f, 180.0f, 1.0f, 1.0f), at("n_list_01", 660.0f, 180.0f, 1.0f, 1.0f),
         at("n_top_anim", 0.0f, 20.0f, 1.0f, 1.0f), at("n_attach_window", 10.0f, 0.0f, 1.0f, 1.0f),
-        at("n_list_window_anim", 0.0f, 0.0f, 1.0f, 1.0f), at("n_vertical_00", 20.0f, 60.0f, 1.0f, 1.0f),
-        at("n_vertical_01", 20.0f, 100.0f, 1.0f, 1.0f), "m_unlock_00", ref("multi_p_nickname_unlock_00")}});
+        at("n_list_window_anim", 0.0f, 0.0f, 1.0f, 1.0f), at("n_vertical_00", 20.0f, 60.0f + kListRowHalfHeight, 1.0f, 1.0f),
+        at("n_vertical_01", 20.0f, 100.0f + kListRowHalfHeight, 1.0f, 1.0f), "m_unlock_00", ref("multi_p_nickname_unlock_00")}});
   add("multi_p_nickname_unlock_00", {{{"in", 0, 30}, {"loop", 30, 60}}, {"m_unlock_caption_00"}});
   return files;
 }

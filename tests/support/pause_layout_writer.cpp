@@ -3,6 +3,7 @@
 #include "tests/support/d2b_widget_layout.h"
 #include "tests/support/data_select_layout_writer.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/list_layout_writer.h"
 #include "tests/support/support_hero_layout_writer.h"
 #include "tests/support/ui_picture_writer.h"
 
@@ -165,11 +166,14 @@ std::vector<std::uint8_t> sectorIconLayout() {
 // a group at a third of the code's sizes, and its name.
 std::vector<std::uint8_t> legendRowLayout() {
   PauseObjects o;
-  const std::uint16_t first = o.group("n_icon_00", 20, 2, 0.36f);
+  // The row hangs from the window's row mark, a row's middle: its top is
+  // half a list row above it.
+  constexpr float kTop = -kListRowHalfHeight;
+  const std::uint16_t first = o.group("n_icon_00", 20, kTop + 2, 0.36f);
   o.adopt(first, {o.picture("t_icon_00", kPauseLegendPicture, 0, 0, 104, 104)});
-  const std::uint16_t second = o.group("n_icon_01", 40, 2, 0.36f);
+  const std::uint16_t second = o.group("n_icon_01", 40, kTop + 2, 0.36f);
   o.adopt(second, {o.picture("t_icon_01", kPauseLegendPicture, 0, 0, 104, 104)});
-  o.text("m_name_00", 72, 6, 26, 600);
+  o.text("m_name_00", 72, kTop + 6, 26, 600);
   return o.write(kPauseLayoutWriterInLoopOut);
 }
 

@@ -90,9 +90,11 @@ TEST_F(D2aFlexibleListMenuTest, DefaultsShowFourteenRowsInAWindowAt82And110) {
   EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 0), 790.0f * (866.0f - 40.0f) / 820.0f);
   EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 1), 830.0f * (866.0f - 40.0f) / 820.0f);
   EXPECT_FLOAT_EQ(key(layout->findChild("list_p_caption_00", 0), "t_bg_00", 2), 674.0f);
-  // Rows 40 apart from the window's first row, the band 14 rows high.
+  // Rows 40 apart from the window's first row (its middle 80 under the
+  // window's top, its top 60), the band 14 rows high from that top.
   EXPECT_FLOAT_EQ(menu.list()->itemHeight(), 40.0f);
-  EXPECT_FLOAT_EQ(menu.list()->getFirstRowY(), 110.0f + 60.0f + 74.0f);
+  EXPECT_FLOAT_EQ(menu.list()->getFirstRowY(), 110.0f + 80.0f + 74.0f);
+  EXPECT_FLOAT_EQ(menu.list()->getViewTop(), 110.0f + 60.0f + 74.0f);
   EXPECT_FLOAT_EQ(menu.list()->getViewBottom() - menu.list()->getViewTop(), 14.0f * 40.0f);
   EXPECT_FALSE(menu.updateLoading());
 
