@@ -103,13 +103,15 @@ protected:
 void checkHeroes() {
   const HeroDB* heroes = HeroDB::getInstance();
   ASSERT_NE(heroes, nullptr);
-  // The heroes' rows, then the home base's player characters'.
+  // The heroes' rows, then the home base's player characters', then the
+  // equipped heroes'.
   const auto masters = static_cast<std::int32_t>(std::size(sample::kMasters));
-  EXPECT_EQ(heroes->getHeroCount(), sample::kHeroCount + masters);
-  EXPECT_EQ(heroDataCount(), sample::kHeroCount + masters);
+  const auto rows = sample::kHeroCount + masters + static_cast<std::int32_t>(std::size(sample::kEquippedHeroes));
+  EXPECT_EQ(heroes->getHeroCount(), rows);
+  EXPECT_EQ(heroDataCount(), rows);
   const CostumeManager* costumes = CostumeManager::getInstance();
   ASSERT_NE(costumes, nullptr);
-  EXPECT_EQ(costumes->getCostumeCount(), static_cast<std::uint32_t>(sample::kHeroCount + masters));
+  EXPECT_EQ(costumes->getCostumeCount(), static_cast<std::uint32_t>(rows));
   // Each master's default costume names its definition, so the master the
   // base makes (costume 0) has a body to walk in.
   for (std::int32_t k = 0; k < masters; ++k) {
@@ -346,10 +348,11 @@ void checkBattle() {
   EXPECT_NE(gadgets->findByName(sample::kGadgets[1]), nullptr);
   const ShotParameterDB& shots = ShotParameterDB::instance();
   // The plain rows, the robot boss's blast and fan shot, the sniper's aimed
-  // shot, the heroes' hand shots, the weapon kit's shots and blast.
+  // shot, the heroes' hand shots, the weapon kit's shots, the mirror
+  // hero's and the kit's blast.
   EXPECT_EQ(shots.rowCount(),
             static_cast<std::int32_t>(std::size(sample::kShots) + 3 + std::size(sample::kHeroShots) +
-                                      std::size(sample::kHeroKitShots) + 1));
+                                      std::size(sample::kHeroKitShots) + std::size(sample::kMirrorShots) + 1));
   EXPECT_EQ(shotParameterByName(sample::kSniperShot).count(), 1);
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
   EXPECT_EQ(shotParameterByName(sample::kShots[0]).count(), 1);  // rows that fly

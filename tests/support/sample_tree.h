@@ -129,6 +129,16 @@ inline constexpr Hero kMasters[] = {
     {302, "ch302", "cs_ch302", "ch302_c00", "resource/common/character/ch302_c00.chr", false, 0, 10.0f, 4, ""},
 };
 inline constexpr const Hero& kFirstPlayHero = kHeroes[2];
+// The equipped heroes: rows of the hero tables after the masters', with a
+// body, combos, AI and the parts of their kind (kHeroParts), played only
+// once a record has chosen them (save_record --hero); the menus' own lists
+// (gallery, bonds, the home base's rooms) do not offer them. Character 5
+// carries four floating mirrors that form and shoot for its attacks and
+// two blades it sets down and throws (kMirrorHero*).
+inline constexpr Hero kEquippedHeroes[] = {
+    {5, "ch005", "cs_ch005", "ch005_c00", "resource/common/character/ch005_c00.chr", false, 4, 10.0f, 5,
+     "ch_005_greet"},
+};
 // Each hero's special skill of no slot (group kHeroSupportSkillGroup, grade
 // 6, so no skill list shows it; id chara * 10 + 5, name "SKILL_SUPPORT_" +
 // code): its support row's active-skill key and its "TriggerSkill" row's
@@ -833,10 +843,48 @@ struct HeroPart {
   float half[3];   // the box's half sizes
   std::uint8_t colour[3];
 };
+// The mirror hero (character 5) holds a blade in each hand (ids 0 and 1),
+// hangs its two thrown blades (9 and 10) and their hilts (16 and 17) at its
+// hips and carries the mirror (12) at its back; ids 2 to 8, 11 and 13 to 15
+// are the kind's places its attacks leave unused, small studs.
 inline constexpr HeroPart kHeroParts[] = {
     {1, 0, "ch001_w00", "LeftHand", {0.0f, 0.0f, 0.0f}, {0.03f, 0.2f, 0.16f}, {120, 128, 150}},
     {1, 1, "ch001_w01", "Hips", {0.18f, 0.0f, 0.0f}, {0.025f, 0.28f, 0.035f}, {96, 62, 40}},
+    {5, 0, "ch005_w00", "RightHand", {0.0f, -0.3f, 0.0f}, {0.025f, 0.3f, 0.04f}, {200, 210, 230}},
+    {5, 1, "ch005_w01", "LeftHand", {0.0f, -0.3f, 0.0f}, {0.025f, 0.3f, 0.04f}, {200, 210, 230}},
+    {5, 2, "ch005_w02", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 3, "ch005_w03", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 4, "ch005_w04", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 5, "ch005_w05", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 6, "ch005_w06", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 7, "ch005_w07", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 8, "ch005_w08", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 9, "ch005_w09", "Hips", {0.2f, 0.0f, 0.0f}, {0.12f, 0.02f, 0.5f}, {230, 120, 60}},
+    {5, 10, "ch005_w10", "Hips", {-0.2f, 0.0f, 0.0f}, {0.12f, 0.02f, 0.5f}, {230, 120, 60}},
+    {5, 11, "ch005_w11", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 12, "ch005_w12", "Spine", {0.0f, 0.2f, -0.2f}, {0.3f, 0.4f, 0.02f}, {170, 220, 255}},
+    {5, 13, "ch005_w13", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 14, "ch005_w14", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 15, "ch005_w15", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {5, 16, "ch005_w16", "Hips", {0.2f, 0.0f, 0.0f}, {0.04f, 0.04f, 0.12f}, {80, 50, 30}},
+    {5, 17, "ch005_w17", "Hips", {-0.2f, 0.0f, 0.0f}, {0.04f, 0.04f, 0.12f}, {80, 50, 30}},
 };
+// The mirror hero's attacks: its strike fires a lone shot and sends one
+// mirror, its strong attack three and sets down and throws its two blades
+// (their special positions, kMirrorHeroThrows), its guard forms all four.
+// The mirrors launch these shots (by mirror count; 0 the lone shot).
+inline constexpr std::int32_t kMirrorHeroChara = 5;
+inline constexpr const char* kMirrorShots[] = {"SV13_ATTACK_MIRROR0", "SV13_ATTACK_MIRROR1", "SV13_ATTACK_MIRROR2",
+                                              "SV13_ATTACK_MIRROR3", "SV13_ATTACK_MIRROR4"};
+// The thrown blades' places (part name, special position): 1.5 ahead and to
+// either side, sliding 6 in 0.5 s.
+struct MirrorHeroThrow {
+  const char* part;
+  const char* position;
+  float side;
+};
+inline constexpr MirrorHeroThrow kMirrorHeroThrows[] = {{"CH005_W11_00", "CH005_AS3_1", 0.6f},
+                                                       {"CH005_W12_00", "CH005_AS3_2", -0.6f}};
 // The soldier (kind 501, minion type 1 at level 1; model row 1, collision
 // row 2): its files, its figure (kFigureJoints; its shapes below), its
 // motions (the motion

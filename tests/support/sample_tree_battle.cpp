@@ -354,6 +354,14 @@ std::vector<std::uint8_t> shotFile() {
     row.launchAngles[1] = shot.launchYaw;
     rows.push_back(shotRow(row));
   }
+  // The mirror hero's shots: through its mirrors, and the lone one.
+  for (const char* shot : sample::kMirrorShots) {
+    rows.push_back(shotRow(ShotRowFields{.name = shot,
+                                         .speed = 15.0f,
+                                         .lifetime = 1.0f,
+                                         .flightEffect = sample::kItemBoxEffects[1],
+                                         .reaction = "DAMAGE_NORMAL"}));
+  }
   rows.push_back(shotRow(ShotRowFields{.name = sample::kHeroKitBlast,
                                        .speed = 0.0f,
                                        .lifetime = 0.2f,

@@ -49,6 +49,14 @@ constexpr std::uint32_t kKind2Event = 712;
 
 std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// The heroes a battle can play: the offered ones, then the equipped ones.
+std::vector<const Hero*> battleHeroes() {
+  std::vector<const Hero*> heroes;
+  for (const Hero& hero : kHeroes) heroes.push_back(&hero);
+  for (const Hero& hero : sample::kEquippedHeroes) heroes.push_back(&hero);
+  return heroes;
+}
+
 std::vector<std::uint8_t> heroParameterFile() {
   std::vector<DbRecord> parameters;
   std::vector<DbRecord> paths;
@@ -57,9 +65,10 @@ std::vector<std::uint8_t> heroParameterFile() {
   std::vector<const Hero*> rows;
   for (const Hero& hero : kHeroes) rows.push_back(&hero);
   for (const Hero& master : sample::kMasters) rows.push_back(&master);
+  for (const Hero& equipped : sample::kEquippedHeroes) rows.push_back(&equipped);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const Hero& hero = *rows[k];
-    const bool isMaster = k >= std::size(kHeroes);
+    const bool isMaster = k >= std::size(kHeroes) && k < std::size(kHeroes) + std::size(sample::kMasters);
     const std::string code = hero.code;
     // Row 2k is form 0, row 2k + 1 form 1 (unnamed without a second form).
     // The class rows alternate.
@@ -177,7 +186,8 @@ std::vector<std::uint8_t> heroParameterFile() {
 
 std::vector<std::uint8_t> heroCameraFile() {
   std::vector<DbRecord> rows;
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     DbRecord row(48);
     row.text(0, hero.code);
     for (std::uint32_t mode = 0; mode < 3; ++mode) {
@@ -188,9 +198,24 @@ std::vector<std::uint8_t> heroCameraFile() {
   return recordFile({dbRecordTable("HeroCameraParameter", 48, {0}, rows)});
 }
 
+// The special positions: two plain ones, and the mirror hero's thrown
+// blades' (1.5 ahead and to their side, sliding 6 in 0.5 s; the near
+// effect of the item box as they are set down, slide and end).
 std::vector<std::uint8_t> heroAdjustFile() {
-  return recordFile({dbRecordTable("HeroAdjustParameter", 96, {0},
-                                   {DbRecord(96).text(0, "CH001_SP1").f32(8, 1.0f), DbRecord(96).text(0, "CH002_SP1").f32(8, 2.0f)})});
+  std::vector<DbRecord> rows = {DbRecord(96).text(0, "CH001_SP1").f32(8, 1.0f),
+                                DbRecord(96).text(0, "CH002_SP1").f32(8, 2.0f)};
+  for (const sample::MirrorHeroThrow& blade : sample::kMirrorHeroThrows) {
+    rows.push_back(DbRecord(96)
+                       .text(0, blade.position)
+                       .f32(8, blade.side)
+                       .f32(16, 1.5f)
+                       .f32(32, 0.5f)
+                       .f32(36, 6.0f)
+                       .text(56, sample::kItemBoxEffects[1])
+                       .text(72, sample::kItemBoxEffects[1])
+                       .text(88, sample::kItemBoxEffects[1]));
+  }
+  return recordFile({dbRecordTable("HeroAdjustParameter", 96, {0, 48, 56, 64, 72, 80, 88}, rows)});
 }
 
 std::vector<std::uint8_t> heroSupportFile() {
@@ -199,7 +224,8 @@ std::vector<std::uint8_t> heroSupportFile() {
   // Each hero's support guards its summoner (action kind 3 at 50); its
   // active-skill key (52) and its trigger row's first side name its special
   // skill.
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust")
                            .i16(50, 3)
                            .i16(52, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
@@ -217,7 +243,7 @@ std::vector<std::uint8_t> heroSupportFile() {
 
 std::vector<std::uint8_t> heroRushFile() {
   std::vector<DbRecord> heroes;
-  for (const Hero& hero : kHeroes) heroes.push_back(DbRecord(120).text(0, hero.code).i32(8, hero.chara).f32(12, 1.0f));
+  for (const Hero* hero : battleHeroes()) heroes.push_back(DbRecord(120).text(0, hero->code).i32(8, hero->chara).f32(12, 1.0f));
   return recordFile({
       // Row 2: the showdown gauge's widest lead.
       dbRecordTable("counterRushCommon", 4, {},
@@ -231,7 +257,8 @@ std::vector<std::uint8_t> heroRushFile() {
 std::vector<std::uint8_t> heroDiagramFile() {
   // Row hero against column hero: 1.0 against itself, 1.2 against the other.
   std::vector<DbRecord> rows;
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     DbRecord row(120);
     row.text(0, hero.code);
     for (std::uint32_t c = 0; c < 2; ++c) row.f32(8 + 4 * c, static_cast<std::int32_t>(c) + 1 == hero.chara ? 1.0f : 1.2f);
@@ -242,7 +269,8 @@ std::vector<std::uint8_t> heroDiagramFile() {
 
 std::vector<std::uint8_t> heroUiFile() {
   std::vector<DbRecord> rows;
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     rows.push_back(DbRecord(16).text(0, hero.code).i16(8, static_cast<std::int16_t>(hero.menuPosition)));
   }
   return recordFile({dbRecordTable("HeroUiParameter", 16, {0}, rows)});
@@ -261,7 +289,8 @@ constexpr const char* kSupportLines[] = {"ch_001_support_01a", "ch_002_support_0
 
 std::vector<std::uint8_t> heroVoiceFile() {
   std::vector<DbRecord> voices;
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     DbRecord row = heroRecord("voiceTable");
     row.text(0, hero.code).text(8, hero.firstVoiceCue);
     for (std::uint32_t c = 2; c <= 16; ++c) row.text(8 * c, voiceCell(hero, c));
@@ -288,7 +317,8 @@ void addVoiceStreams(SampleFiles& files, const std::string& namedBy) {
     add(files, "resource/target/win/sound/stream/" + stream + ".acb", voiceStreamBank(lines, 1000), SampleUse::kNamed,
         namedBy);
   };
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     std::vector<std::string> lines = {hero.firstVoiceCue};
     for (std::uint32_t c = 2; c <= 16; ++c) lines.push_back(voiceCell(hero, c));
     for (const char* line : kSupportLines) {
@@ -306,7 +336,8 @@ void addVoiceStreams(SampleFiles& files, const std::string& namedBy) {
 
 std::vector<std::uint8_t> commandListFile() {
   std::vector<KeyedCellTable> tables;
-  for (const Hero& hero : kHeroes) {
+  for (const Hero* one : battleHeroes()) {
+    const Hero& hero = *one;
     char name[8];
     std::snprintf(name, sizeof name, "sv%02d", hero.chara);
     tables.push_back(commandListTable(name, {{1, {{"n1", "A"}, {"n2", "AA"}}},
@@ -557,10 +588,53 @@ std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
   return steps;
 }
 
+// A motion signal (CALLBACK) at frame, and one with an integer
+// (CALLBACK_I).
+McomCommand signalAt(float frame, const char* signal) { return mcomCommand(76, {mcomReal(frame), 0, McomWord(signal)}); }
+McomCommand signalAt(float frame, const char* signal, std::int32_t value) {
+  return mcomCommand(77, {mcomReal(frame), 0, McomWord(signal), value});
+}
+std::int32_t nameIdWord(const char* name) { return static_cast<std::int32_t>(crc32String(name)); }
+
+// An attack's steps with commands before its start and after it (a list
+// runs its timed commands in their frames' order).
+std::vector<McomCommand> withCommands(std::vector<McomCommand> steps, const std::vector<McomCommand>& before,
+                                      const std::vector<McomCommand>& after) {
+  steps.insert(steps.begin() + 1, after.begin(), after.end());
+  steps.insert(steps.begin(), before.begin(), before.end());
+  return steps;
+}
+
+// The mirror hero's (character 5's) strong attack: its blades shown and set
+// down at their special positions, three mirrors sent out and, at frame 6,
+// both blades thrown (SCREW_SHOT_MOVE).
+std::vector<McomCommand> mirrorStrongSteps(float from, float to, float radius) {
+  std::vector<McomCommand> placing;
+  for (const sample::MirrorHeroThrow& blade : sample::kMirrorHeroThrows) {
+    placing.push_back(mcomCommand(70, {nameIdWord(blade.part), 0, 1}));                             // DRAWPARTS
+    placing.push_back(mcomCommand(116, {nameIdWord(blade.part), 0, nameIdWord(blade.position)}));  // POSITION_PARTS
+  }
+  return withCommands(attackSteps(from, to, radius), placing,
+                      {signalAt(from, "MIRROR_3", 0), signalAt(6.0f, "SCREW_SHOT_MOVE")});
+}
+
 // The heroes' command lists; the kit hero's strong attack is its weapon
-// kit's strike.
+// kit's strike; the mirror hero's strike and strong attack send out its
+// mirrors (the strike fires the lone shot first, none being out) and its
+// guard gathers all four and forms them.
 std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
   const bool kit = chara == sample::kHeroKitChara;
+  const bool mirror = chara == sample::kMirrorHeroChara;
+  std::vector<McomCommand> strike = attackSteps(3.0f, 10.0f, 0.8f);
+  std::vector<McomCommand> second = attackSteps(3.0f, 10.0f, 0.8f);
+  std::vector<McomCommand> strong = kit ? kitAttackSteps(4.0f, 12.0f, 1.2f) : strongAttackSteps(4.0f, 12.0f, 1.2f);
+  std::vector<McomCommand> air = attackSteps(2.0f, 10.0f, 1.0f);
+  std::vector<McomCommand> guard;
+  if (mirror) {
+    strike = withCommands(std::move(strike), {signalAt(1.0f, "MIRROR_EXEC_ZERO")}, {signalAt(3.0f, "MIRROR_1", 0)});
+    strong = mirrorStrongSteps(4.0f, 12.0f, 1.2f);
+    guard = {signalAt(0.0f, "MIRROR_RESET"), signalAt(0.0f, "MIRRORLEVEL", 4), signalAt(2.0f, "MIRROR_EXEC")};
+  }
   McomFileSpec spec;
   spec.entries = {commandList("STAY", "IDLE", true),
                   commandList("STAY_B", "IDLE", false, {mcomWait()}),
@@ -575,12 +649,11 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
                   commandList("LANDING", "IDLE", false, {mcomFrameWait(4.0f)}),
                   commandList("CANCEL_JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
                   commandList("CANCEL_JUMP", "JUMP", true),
-                  commandList("GUARD", "GUARD", true),
-                  commandList("ATTACK_A1", "ATTACK_A1", false, attackSteps(3.0f, 10.0f, 0.8f)),
-                  commandList("ATTACK_A2", "ATTACK_A2", false, attackSteps(3.0f, 10.0f, 0.8f)),
-                  commandList("ATTACK_B1", "ATTACK_B1", false,
-                              kit ? kitAttackSteps(4.0f, 12.0f, 1.2f) : strongAttackSteps(4.0f, 12.0f, 1.2f)),
-                  commandList("JUMP_ATTACK", "JUMP_ATTACK", false, attackSteps(2.0f, 10.0f, 1.0f)),
+                  commandList("GUARD", "GUARD", true, std::move(guard)),
+                  commandList("ATTACK_A1", "ATTACK_A1", false, std::move(strike)),
+                  commandList("ATTACK_A2", "ATTACK_A2", false, std::move(second)),
+                  commandList("ATTACK_B1", "ATTACK_B1", false, std::move(strong)),
+                  commandList("JUMP_ATTACK", "JUMP_ATTACK", false, std::move(air)),
                   // Going down and getting up.
                   commandList("DOWN", "DOWN", false, {mcomWait()}),
                   commandList("DOWN_UD", "DOWN", false, {mcomWait()}),
@@ -620,8 +693,7 @@ void addHeroFiles(SampleFiles& files) {
   // The cue sheets each hero's path row names, loaded with its model: the
   // first with the moves a hero sounds from its own sheet; in an online
   // battle another member's hero loads the second one's "_m" twin.
-  std::vector<const Hero*> sounding;
-  for (const Hero& h : kHeroes) sounding.push_back(&h);
+  std::vector<const Hero*> sounding = battleHeroes();
   for (const Hero& h : sample::kMasters) sounding.push_back(&h);
   for (const Hero* one : sounding) {
     const Hero& h = *one;
@@ -636,17 +708,18 @@ void addHeroFiles(SampleFiles& files) {
   add(files, "resource/common/database/commandlist/commandlist.bin", commandListFile());
   add(files, "resource/common/parameter/hero/ai/targetpriority.json", textBytes(targetPriorityText()));
   add(files, "resource/common/parameter/hero/sp_position.json", textBytes(specialPositionText()));
-  for (const sample::Hero& one : kHeroes) {
+  for (const Hero* entry : battleHeroes()) {
+    const Hero& one = *entry;
     const bool wide = one.chara == 2;
     add(files, one.chrPath, textBytes(heroCharacterText(one, wide ? 0.5f : 0.4f, wide ? 1.8f : 1.7f)),
         SampleUse::kNamed, hero + "hero_parameter.bin");
     addHeroBody(files, one);
   }
   for (const sample::HeroPart& part : sample::kHeroParts) {
-    for (const sample::Hero& one : kHeroes) {
-      if (one.chara != part.chara) continue;
+    for (const Hero* one : battleHeroes()) {
+      if (one->chara != part.chara) continue;
       add(files, std::string("resource/target/win/model/") + part.model + ".mdl", heroPartModel(part),
-          SampleUse::kNamed, one.chrPath);
+          SampleUse::kNamed, one->chrPath);
     }
   }
   // The masters' bodies: the home base's player walks and jumps in them.
@@ -657,7 +730,8 @@ void addHeroFiles(SampleFiles& files) {
   }
   // Each hero's AI file, read when its AI controller starts up (the hero's
   // set-up waits for it): one attack and one wait, offered at every level.
-  for (const sample::Hero& one : kHeroes) {
+  for (const Hero* entry : battleHeroes()) {
+    const Hero& one = *entry;
     std::vector<HeroAiOfferRow> offers;
     for (const std::int32_t level : {100, 200, 300, 400}) {
       offers.push_back({level, "normal", "attack", "slash", 5.0f});

@@ -220,6 +220,10 @@ void addSceneFiles(SampleFiles& files) {
     add(files, std::string("resource/common/event/sp_") + hero.code + ".event", textBytes(specialAttackScene()),
         SampleUse::kNamed);
   }
+  for (const sample::Hero& hero : sample::kEquippedHeroes) {
+    add(files, std::string("resource/common/event/sp_") + hero.code + ".event", textBytes(specialAttackScene()),
+        SampleUse::kNamed);
+  }
   // The 3D event manager's two files, read at start-up: the scenes' model
   // configuration (no rows) and the events whose voices show no subtitles
   // (flag 0: a master's scene) or do (the sample scene).

@@ -69,6 +69,7 @@ bool Hero::stepModelChange() {
       // scale its own record gives (setupRecord answers the new kind's for
       // a form slot).
       applySlotScale(modelChangeSlot_);
+      copySlotRecords(setupRecord(modelChangeSlot_), modelChangeSlot_);
       FaceControl::registerFaceJoints(slot(modelChangeSlot_).model);
       destroyCollisions();
       restartSlotSetup();
@@ -106,6 +107,9 @@ bool Hero::stepModelChange() {
       }
       createCollisions();
       flags5_ |= kCollisionsBuilt;
+      // The parts were made with the slot: the model in play shows them in
+      // their rest form.
+      if (modelChangeSlot_ == getModelSlot()) refreshWeapons();
       modelChangeStep_ = 0;
       return true;
     }

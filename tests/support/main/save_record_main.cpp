@@ -15,7 +15,8 @@
 // (the gallery lists it). Each --open STAGE (a stage id such as "st201")
 // unlocks that stage too, and the first play's stages count as done, so
 // that the main menu's story goes to the stage select. With --hero CHARA
-// (a character id of the sample tree's heroes) that hero is playable too
+// (a character id of the sample tree's heroes, offered or equipped) that
+// hero is playable too
 // and the record has chosen it (its battles are that hero's). With --camp the
 // home base's crafting is open (the record's flags 3 and 9: the item craft
 // and its install-skill craft, the residents of the dormitory), the
@@ -150,6 +151,9 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::i
 // Whether text is the character id of one of the sample tree's heroes.
 bool isSampleHero(const char* text) {
   for (const ovn::test::sample::Hero& hero : ovn::test::sample::kHeroes) {
+    if (std::to_string(hero.chara) == text) return true;
+  }
+  for (const ovn::test::sample::Hero& hero : ovn::test::sample::kEquippedHeroes) {
     if (std::to_string(hero.chara) == text) return true;
   }
   return false;
