@@ -33,6 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ChildProcess;
+using test::sanitizerScaled;
 
 bool hasLine(const std::vector<ChildProcess::Line>& lines, const std::string& text) {
   for (const ChildProcess::Line& line : lines) {
@@ -113,11 +114,11 @@ TEST_F(VaskProgram, NothingTheBootReadsHoldsItUp) {
 
   ChildProcess game(program_, {}, dir_.join("data"));
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("boot: steps done", 60s));
+  ASSERT_TRUE(game.waitForOutput("boot: steps done", sanitizerScaled(60s)));
   for (const std::string& path : reported) EXPECT_TRUE(hasLine(game.errors(), "LoadError: " + path)) << path;
   ASSERT_TRUE(game.signal(SIGTERM));
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(10s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(pipes.rescued());
 }
@@ -132,11 +133,11 @@ TEST_F(VaskProgram, OneSignalEndsTheGameWhileTheFirstBootsNoticesWait) {
     ChildProcess game(program_, {}, dir_.join("data"));
     ASSERT_TRUE(game.started());
     // The first notice shows as the load result is printed.
-    ASSERT_TRUE(game.waitForOutput("save data: load result 2", 60s));
+    ASSERT_TRUE(game.waitForOutput("save data: load result 2", sanitizerScaled(60s)));
     ASSERT_TRUE(game.signal(signal));
     const ChildProcess::Clock::time_point sent = ChildProcess::Clock::now();
     int code = -1;
-    ASSERT_TRUE(game.waitForExit(10s, &code));
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
     EXPECT_EQ(code, 0);
     EXPECT_LE(game.endedAt() - sent, 5s);
     EXPECT_FALSE(hasLine(game.output(), "sequence: Lounch")) << "the notices were answered";
@@ -160,9 +161,10 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"),
                     {"OVN_CAPTURE_DIR=" + dir_.join("frames"), "OVN_CAPTURE_FRAMES=" + every60th});
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("title: movie title_op", 60s))
+  ASSERT_TRUE(game.waitForOutput("title: movie title_op", sanitizerScaled(60s)))
       << "the game ended or stalled before its title's opening movie";
-  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 10s)) << "no status line of the title";
+  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", sanitizerScaled(10s)))
+      << "no status line of the title";
   std::vector<std::string> steps;
   std::vector<std::string> loadingScreen;
   bool bootFinished = false;
@@ -194,11 +196,11 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   // title has loaded, which may come after the status line above).
   ASSERT_FALSE(loadingScreen.empty());
   EXPECT_EQ(loadingScreen[0], "loading screen: mode 1, tips off, 3D rows playing");
-  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title (title state 0, movie state ", 10s))
+  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title (title state 0, movie state ", sanitizerScaled(10s)))
       << "the game did not run on in the title";
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(10s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
   EXPECT_EQ(code, 0);
   // The status line comes once a second: a title line printed between the
   // last one and the end (the opening movie giving way to the loop, which
@@ -238,23 +240,23 @@ TEST_F(VaskProgram, SecondRunLoadsTheSaveTheFirstRunWrote) {
   {
     ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForOutput("sequence: Title", 60s)) << "the first run did not reach its title";
+    ASSERT_TRUE(game.waitForOutput("sequence: Title", sanitizerScaled(60s))) << "the first run did not reach its title";
     EXPECT_TRUE(hasLine(game.output(), "save data: load result 2"));
-    for (int line = 0; line < 60 && !saved(); ++line) ASSERT_TRUE(game.waitForOutput("frame ", 10s));
+    for (int line = 0; line < 60 && !saved(); ++line) ASSERT_TRUE(game.waitForOutput("frame ", sanitizerScaled(10s)));
     ASSERT_TRUE(saved()) << "the first run saved nothing";
     ASSERT_TRUE(game.signal(SIGINT));
     int code = -1;
-    ASSERT_TRUE(game.waitForExit(10s, &code));
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
     EXPECT_EQ(code, 0);
   }
   ChildProcess game(program_, {"--frames", "100000", "--seed", "1"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("sequence: Title", 60s)) << "the second run did not reach its title";
+  ASSERT_TRUE(game.waitForOutput("sequence: Title", sanitizerScaled(60s))) << "the second run did not reach its title";
   EXPECT_TRUE(hasLine(game.output(), "save data: load result 1"));
   EXPECT_FALSE(hasLine(game.output(), "save data: load result 2"));
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(10s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
   EXPECT_EQ(code, 0);
 }
 
@@ -268,10 +270,10 @@ TEST_F(VaskProgram, ADamagedSaveIsKeptBesideTheNewOne) {
   {
     ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForOutput("save data: save result 1", 60s)) << "the first run saved nothing";
+    ASSERT_TRUE(game.waitForOutput("save data: save result 1", sanitizerScaled(60s))) << "the first run saved nothing";
     ASSERT_TRUE(game.signal(SIGINT));
     int code = -1;
-    ASSERT_TRUE(game.waitForExit(10s, &code));
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
   }
   std::string bytes;
   {
@@ -286,13 +288,15 @@ TEST_F(VaskProgram, ADamagedSaveIsKeptBesideTheNewOne) {
   }
   ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("sequence: Title", 60s)) << "the run over the damaged save did not reach its title";
+  ASSERT_TRUE(game.waitForOutput("sequence: Title", sanitizerScaled(60s)))
+      << "the run over the damaged save did not reach its title";
   EXPECT_TRUE(hasLine(game.output(), "save data: load result 4"));
-  ASSERT_TRUE(hasLine(game.output(), "save data: save result 1") || game.waitForOutput("save data: save result 1", 30s))
+  ASSERT_TRUE(hasLine(game.output(), "save data: save result 1") ||
+              game.waitForOutput("save data: save result 1", sanitizerScaled(30s)))
       << "no fresh save was written";
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(10s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
   EXPECT_EQ(code, 0);
   std::string kept;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -349,7 +353,7 @@ TEST_F(VaskProgram, ZeroedFilesAlongTheRoadAreNamedAndTheGameGoesOn) {
     int code = -1;
     // The whole road's run takes some 8 s of the default build, and ten to
     // fifty times that under a sanitizer on a loaded machine.
-    ASSERT_TRUE(game.waitForExit(ovn::test::sanitizerScaled(300s), &code));
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(300s), &code));
     EXPECT_EQ(code, 0);
     bool named = false;
     for (const ChildProcess::Line& line : game.errors()) {
@@ -380,7 +384,7 @@ TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {
     ChildProcess game(program_, {"--replay", c.path, "--frames", "1"}, dir_.join("data"));
     ASSERT_TRUE(game.started());
     int code = -1;
-    ASSERT_TRUE(game.waitForExit(10s, &code)) << c.path;
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code)) << c.path;
     EXPECT_EQ(code, 2) << c.path;
     ASSERT_EQ(game.errors().size(), 1u) << c.path;
     EXPECT_EQ(game.errors()[0].text, program_ + ": replay " + c.path + ": " + c.error);
@@ -389,7 +393,7 @@ TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {
   ChildProcess game(program_, {"--quiet", "--replay", dir_.join("good.replay"), "--seed", "7", "--frames", "20"},
                     dir_.join("data"));
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(60s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(60s), &code));
   EXPECT_EQ(code, 0);
 }
 
@@ -402,7 +406,7 @@ TEST_F(VaskProgram, TheMixLastsAsLongAsTheFrames) {
   ChildProcess game(program_, {"--quiet", "--replay", kStartNotices, "--seed", "1", "--frames", "120"},
                     dir_.join("data"), {"OVN_AUDIO_DUMP=" + wav});
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(60s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(60s), &code));
   EXPECT_EQ(code, 0);
   std::error_code error;
   const std::uintmax_t bytes = std::filesystem::file_size(wav, error);
@@ -424,7 +428,7 @@ TEST_F(VaskProgram, TheFirstPlaysMixIsTheSameEachRunAndTheTitleIsHeard) {
     ChildProcess game(program_, {"--quiet", "--replay", replay, "--seed", "1", "--frames", "700"}, dir_.join("data"),
                       {"OVN_AUDIO_DUMP=" + wav, "OVN_USER_DATA_DIR=" + dir_.join("user-" + std::to_string(run))});
     int code = -1;
-    ASSERT_TRUE(game.waitForExit(120s, &code));
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(120s), &code));
     ASSERT_EQ(code, 0);
     std::ifstream file(wav, std::ios::binary);
     mixes[run].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -517,7 +521,7 @@ TEST_F(VaskProgram, EachKeyIsAnsweredWithinTwoFrames) {
                     dir_.join("data"));
   ASSERT_TRUE(game.started());
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(900s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(900s), &code));
   EXPECT_EQ(code, 0);
   // The main menu's Down comes while its page still fades in and plays
   // itself in: kept, it moves the cursor as the page takes keys (dropped,
@@ -584,7 +588,7 @@ TEST_F(VaskProgram, EachMenuKeyIsAnsweredWithinTwoFrames) {
     ChildProcess record(SAVE_RECORD_PROGRAM, {"--open", "st201", dir_.join("user")}, dir_.join("data"));
     ASSERT_TRUE(record.started());
     int code = -1;
-    ASSERT_TRUE(record.waitForExit(60s, &code));
+    ASSERT_TRUE(record.waitForExit(sanitizerScaled(60s), &code));
     ASSERT_EQ(code, 0);
   }
   const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/keys-answer-menus.replay";
@@ -592,7 +596,7 @@ TEST_F(VaskProgram, EachMenuKeyIsAnsweredWithinTwoFrames) {
                     dir_.join("data"));
   ASSERT_TRUE(game.started());
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(900s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(900s), &code));
   EXPECT_EQ(code, 0);
   const std::vector<KeyAnswer> answers = {{"press Enter", "answer title: movie skipped"},
                                           {"press Up", "answer title: cursor 0"},  // from Load to New Game
@@ -636,7 +640,7 @@ TEST_F(VaskProgram, AnEnterBetweenTheLinesOfAHomeBaseTalkIsRefused) {
     ChildProcess record(SAVE_RECORD_PROGRAM, {"--camp", "--open", "st201", dir_.join("user")}, dir_.join("data"));
     ASSERT_TRUE(record.started());
     int code = -1;
-    ASSERT_TRUE(record.waitForExit(60s, &code));
+    ASSERT_TRUE(record.waitForExit(sanitizerScaled(60s), &code));
     ASSERT_EQ(code, 0);
   }
   const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/home-base.replay";
@@ -644,7 +648,7 @@ TEST_F(VaskProgram, AnEnterBetweenTheLinesOfAHomeBaseTalkIsRefused) {
                     dir_.join("data"));
   ASSERT_TRUE(game.started());
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(900s, &code));
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(900s), &code));
   EXPECT_EQ(code, 0);
   const std::vector<ChildProcess::Line>& lines = game.output();
   std::size_t talk = 0;
