@@ -396,8 +396,9 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
       boot, [&] { return enemyAreas->findArea(startArea) && enemyAreas->findArea(startArea)->loaded; }, 600));
   const EnemySubAreaList* subAreas = enemyAreas->subAreaList(startArea);
   ASSERT_NE(subAreas, nullptr);
-  // The open, the corner, the sniper's and the robot boss's.
-  EXPECT_EQ(subAreas->count(), 4u + std::size(sample::kEnemySquads));
+  // The open, the corner, the sniper's, the robot boss's and the other
+  // kinds'.
+  EXPECT_EQ(subAreas->count(), 5u + std::size(sample::kEnemySquads));
   EXPECT_NE(enemyAreas->findSpawnPointByName(startArea, ovn::crc32String(sample::kEnemySpawnPoints[0])), nullptr);
   EXPECT_EQ(enemyAreas->getWayPointCount(startArea),
             static_cast<std::uint32_t>(sample::kEnemyWayPointColumns * sample::kEnemyWayPointColumns));

@@ -392,6 +392,24 @@ inline constexpr float kSniperRange[2] = {2.0f, 28.0f};
 // stands within its trigger; it attacks the heroes' side.
 inline constexpr SniperGround kBossRoboGround = {5, -10.0f, -6.0f, 30.0f, 24.0f};
 inline constexpr const char* kBossRoboUnit = "robo";  // the unit's name: "<area>_robo"
+// The other kinds' ground: in each area's enemy file a sub area behind
+// the heroes' start, a circle with a trigger around its centre and one
+// spawn point. In the harbor's first
+// area a unit of each kind the squads do not field waits on it and
+// appears when a hero comes near: a float unit of drones (minion type 7,
+// kind 505), the gate keeper (type 8, kind 603), the soul sword (type 10,
+// kind 604) and the queen drone (type 11, kind 605), each at level 1 on
+// the soldier's files. A unit's kind
+// code is its minion type.
+inline constexpr SniperGround kKindsGround = {6, -62.0f, -10.0f, 14.0f, 14.0f};
+inline constexpr const char* kKindsSpawnPoint = "sp_kinds";
+struct EnemyKindUnit {
+  const char* name;  // the unit's name: "<area>_<name>"
+  std::int32_t minionType;
+  std::int32_t members;
+};
+inline constexpr EnemyKindUnit kKindUnits[] = {
+    {"drones", 7, 2}, {"gate_keeper", 8, 1}, {"soul_sword", 10, 1}, {"queen_drone", 11, 1}};
 // The game rule stage, whose name is its set's name. An online room starts
 // its battle by this name (the stage list holds no record of it); the
 // game-rule database keys the capture-point list and the initial point by

@@ -840,6 +840,12 @@ void addMinionFiles(SampleFiles& files) {
   // on model row 2 with its own commands and collisions.
   // The boss's rows name its effect container too.
   std::vector<std::vector<KeyedCell>> params = {soldierParameters(), sniperParameters()};
+  // The other kinds, each the soldier's row under its own minion type.
+  for (const sample::EnemyKindUnit& kind : sample::kKindUnits) {
+    std::vector<KeyedCell> row = soldierParameters();
+    row[0] = i(kind.minionType);
+    params.push_back(row);
+  }
   for (const std::int32_t form : sample::kBossRoboForms) {
     params.push_back({i(12), i(form), i(0), i(2), i(2), i(1), i(1), KeyedCell::string(sample::kBossRoboEffectTable)});
   }

@@ -146,7 +146,8 @@ std::vector<std::uint8_t> groundCollision(const AreaBox& box) {
 // the squad's spawn point and a trigger around it, so a squad appears when
 // a hero comes near; sub-areas 4 and 5: the sniper's and the robot boss's
 // grounds, each a circle with a trigger around its centre and no spawn
-// point. Positions are local to the
+// point; sub-area 6: the other kinds' ground (sample::kKindsGround).
+// Positions are local to the
 // area (its description places it).
 std::vector<std::uint8_t> enemyAreaFile() {
   EnmySubArea open;
@@ -184,6 +185,15 @@ std::vector<std::uint8_t> enemyAreaFile() {
     perch.name = name;
     subAreas.push_back(perch);
   }
+  const sample::SniperGround& kinds = sample::kKindsGround;
+  EnmySubArea kindsGround;
+  kindsGround.index = std::to_string(kinds.subArea);
+  const EnmyPoint kindsAt{kinds.x, 0.0f, kinds.z};
+  kindsGround.rangeCircles = {{kindsAt, kinds.groundRadius, "NORMAL"}};
+  kindsGround.triggerCircles = {{kindsAt, kinds.triggerRadius, {}}};
+  kindsGround.spawnPoints = {{sample::kKindsSpawnPoint, kindsAt, false}};
+  kindsGround.name = "\"SUBAREA_KINDS\"";
+  subAreas.push_back(kindsGround);
   const std::string text = writeEnemyAreaFile(subAreas);
   return textBytes(text);
 }
@@ -267,6 +277,18 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
     }
     robo.integer("minion_count", 1);
     rows.push_back(robo);
+  }
+  // The harbor's first area holds a unit of each other kind on their ground.
+  if (&stage == &sample::kHordeStage) {
+    for (const sample::EnemyKindUnit& kind : sample::kKindUnits) {
+      MinionSectorRow unit;
+      unit.text("setting_id", "default").text("sector_id", firstArea(stage));
+      unit.integer("subarea", sample::kKindsGround.subArea);
+      unit.integer("unit_kind", kind.minionType).text("unit_name", firstArea(stage) + "_" + kind.name);
+      for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) unit.integer(column, 1);
+      unit.integer("minion_count", kind.members).text("spawn_points", sample::kKindsSpawnPoint);
+      rows.push_back(unit);
+    }
   }
   return writeMinionSectorFile(rows).bytes;
 }

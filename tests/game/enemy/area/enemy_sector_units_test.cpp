@@ -542,7 +542,9 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     const std::int32_t horde = &stage == &ovn::test::sample::kHordeStage ? 1 : 0;
     const std::int32_t sniper = horde;
     const std::int32_t robo = horde;
-    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde + sniper + robo);
+    // The other kinds' units stand in the first area after the sniper.
+    const std::int32_t kinds = horde ? static_cast<std::int32_t>(std::size(ovn::test::sample::kKindUnits)) : 0;
+    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads + horde + sniper + robo + kinds);
     const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
     areas->setSubArea(area);
     areas->requestAreaFile(area, areaFile.c_str());
@@ -552,12 +554,18 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     // The squads, each on its ground with its members queued, and the
     // watch, waiting for the rules at the last squad's ground.
     std::vector<EnemyUnitBase*> made = unitsOf(area);
-    ASSERT_EQ(made.size(), static_cast<std::size_t>(ruled + squads + sniper));
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(ruled + squads + sniper + kinds));
+    for (std::int32_t k = 0; k < kinds; ++k) {
+      // Each on the kinds' ground, named by its area and kind.
+      const EnemyUnitBase& unit = *made[made.size() - static_cast<std::size_t>(kinds - k)];
+      EXPECT_EQ(std::string(unit.getName()), std::string(stage.areaName) + "_" + ovn::test::sample::kKindUnits[k].name);
+      EXPECT_EQ(unit.getSubAreaMask(), 1u << ovn::test::sample::kKindsGround.subArea);
+    }
     if (sniper) {
       // On its ground's centre (it has no spawn point), the one member of
       // its unit, queued as the squads' are.
       const ovn::test::sample::SniperGround& ground = ovn::test::sample::kSniperGround;
-      const EnemyUnitBase& unit = *made.back();
+      const EnemyUnitBase& unit = *made[made.size() - 1 - static_cast<std::size_t>(kinds)];
       EXPECT_EQ(std::string(unit.getName()), std::string(stage.areaName) + "_" + ovn::test::sample::kSniperUnit);
       EXPECT_EQ(unit.getSubAreaMask(), 1u << ground.subArea);
       EXPECT_FLOAT_EQ(unit.getPosition().x, ground.x);
@@ -588,14 +596,14 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
       EXPECT_EQ(request->charaKind, 501);
       EXPECT_EQ(request->level, 1);
     }
-    EXPECT_EQ(manager->getSpawnRequestCount(), squads + sniper);
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads + sniper + kinds);
     areas->createZoneUnits(area, 1);
     made = unitsOf(area);
-    ASSERT_EQ(made.size(), static_cast<std::size_t>(2 * ruled + squads + sniper));
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(2 * ruled + squads + sniper + kinds));
     if (ruled) {
       EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
     }
-    EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled + sniper);
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled + sniper + kinds);
     areas->removeArea(area);
     if (!robo) continue;
     // The second area's robot boss: one member of kind 701 in its first
