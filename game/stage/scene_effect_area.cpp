@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <tuple>
 
@@ -446,7 +447,22 @@ void SceneEffectArea::blendSets(const SceneEffectParam& from, const SceneEffectP
   Vector4* const outs[] = {&c.godrayColor, &c.sslrBaseColor, &c.colorFilter, &c.addColor,
                            &c.damageColor, &c.skyColor,      &c.fogColor,    &c.charaColor,
                            &c.bgColor,     &c.lightColor,    &c.shadowColor, &c.edgeBloomColor};
-  blendColors(froms, tos, outs, 12, t);
+  static_assert(std::size(froms) == kBlendColors);
+  bool held = blendEndsHeld_;
+  for (std::uint32_t i = 0; held && i < kBlendColors; ++i) {
+    held = std::memcmp(froms[i], &blendEndsHsv_[0][i], sizeof(Vector4)) == 0 &&
+           std::memcmp(tos[i], &blendEndsHsv_[1][i], sizeof(Vector4)) == 0;
+  }
+  if (!held) {
+    for (std::uint32_t i = 0; i < kBlendColors; ++i) {
+      blendEndsHsv_[0][i] = *froms[i];
+      blendEndsHsv_[1][i] = *tos[i];
+    }
+    hsvToRgbColors(froms, blendEndsRgb_[0], kBlendColors);
+    hsvToRgbColors(tos, blendEndsRgb_[1], kBlendColors);
+    blendEndsHeld_ = true;
+  }
+  blendRgbColors(blendEndsRgb_[0], blendEndsRgb_[1], outs, kBlendColors, t);
 
   c.godrayDir = Vector4{mix(from.godrayDir.x, to.godrayDir.x), mix(from.godrayDir.y, to.godrayDir.y),
                         mix(from.godrayDir.z, to.godrayDir.z), from.godrayDir.w};

@@ -214,6 +214,10 @@ public:
   static void blendColors(const Vector4* const* from, const Vector4* const* to, Vector4* const* out,
                           std::uint32_t count, float t);
   static void hsvToRgbColors(const Vector4* const* in, Vector4* out, std::uint32_t count);
+  // The second half of blendColors: *out[i] is the RGB blend of fromRgb[i]
+  // and toRgb[i] (hsvToRgbColors of the ends) back in HSV.
+  static void blendRgbColors(const Vector4* fromRgb, const Vector4* toRgb, Vector4* const* out, std::uint32_t count,
+                             float t);
   // Every texture of set to the release list; the pointers cleared.
   void releaseSetTextures(SceneEffectParam& set);
   // "LUT_Name", "IBL_Name" or "SpecularIBL": base set 0's texture of that
@@ -319,6 +323,14 @@ public:
   // 3 and 4 stage select, 5 viewer.
   std::int32_t activeBaseIndex_ = 0;
   SceneEffectParam current_;
+  // The colours of the last blend's two ends and their RGB forms: a blend
+  // runs between the same two sets frame after frame, so the ends are
+  // converted again only when one of their colours changes (compared bit
+  // for bit).
+  static constexpr std::uint32_t kBlendColors = 12;
+  Vector4 blendEndsHsv_[2][kBlendColors] = {};
+  Vector4 blendEndsRgb_[2][kBlendColors] = {};
+  bool blendEndsHeld_ = false;
   SceneEffectParam applied_;
   SceneEffectParam baseSets_[kBaseSetCount];
   ovn::SimpleVector<SceneEffectSpecialSet> specialSets_;

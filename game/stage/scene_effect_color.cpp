@@ -187,6 +187,23 @@ void SceneEffectArea::blendColors(const Vector4* const* from, const Vector4* con
   }
 }
 
+void SceneEffectArea::blendRgbColors(const Vector4* fromRgb, const Vector4* toRgb, Vector4* const* out,
+                                     std::uint32_t count, float t) {
+  const __m128 weight = _mm_set1_ps(t);
+  auto mix = [&weight](__m128 a, __m128 b) { return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), weight)); };
+  for (std::uint32_t first = 0; first < count; first += 4) {
+    const std::uint32_t n = count - first < 4 ? count - first : 4;
+    const Vector4* a4[4] = {&fromRgb[first], &fromRgb[first + (n > 1 ? 1 : 0)], &fromRgb[first + (n > 2 ? 2 : 0)],
+                            &fromRgb[first + (n > 3 ? 3 : 0)]};
+    const Vector4* b4[4] = {&toRgb[first], &toRgb[first + (n > 1 ? 1 : 0)], &toRgb[first + (n > 2 ? 2 : 0)],
+                            &toRgb[first + (n > 3 ? 3 : 0)]};
+    const Lanes a = load(a4, n);
+    const Lanes b = load(b4, n);
+    const Lanes hsv = rgbToHsv4(Lanes{mix(a.x, b.x), mix(a.y, b.y), mix(a.z, b.z), mix(a.w, b.w)});
+    store(hsv, n, [out, first](std::uint32_t i) -> Vector4& { return *out[first + i]; });
+  }
+}
+
 void SceneEffectArea::hsvToRgbColors(const Vector4* const* in, Vector4* out, std::uint32_t count) {
   for (std::uint32_t first = 0; first < count; first += 4) {
     const std::uint32_t n = count - first < 4 ? count - first : 4;

@@ -7,8 +7,10 @@
 // interpolated or switched, twelve colours blended through RGB) and the
 // hand-over (the overrides, effects and brightness applied, every value
 // written into the render settings and the published values), each beside a
-// plain loop interpolating as many floats. The ratio counters read ours /
-// peer.
+// floor: a plain loop interpolating as many floats, which leaves out the
+// colours' conversions to RGB and back, the directions' normalizing, the
+// switched fields, and the hand-over's overrides, effects and writes. Its
+// target is at most 4. The ratio counters read ours / floor.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -124,10 +126,10 @@ void BM_ReadSceneEffectFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSceneEffectFile)->Unit(benchmark::kMicrosecond);
 
-// A plain loop interpolating the floats of a set's size.
+// The floor: a plain loop interpolating the floats of a set's size.
 constexpr std::size_t kSetFloats = sizeof(SceneEffectParam) / sizeof(float);
 
-void BM_BlendAndHandOver(benchmark::State& state) {
+void BM_BlendAndHandOverAgainstFloor(benchmark::State& state) {
   ovn::RenderConfig::create();
   ovn::TaskBase root(nullptr, "root", 0, 0);
   SceneEffectArea* area = SceneEffectArea::createInstance(&root);
@@ -158,6 +160,6 @@ void BM_BlendAndHandOver(benchmark::State& state) {
   root.destroyChildren();
   ovn::RenderConfig::destroy();
 }
-BENCHMARK(BM_BlendAndHandOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlendAndHandOverAgainstFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
