@@ -1,8 +1,12 @@
 #include "game/event/command/event_command_base.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
+#include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/thread.h"
 #include "game/event/event2d/event2d_adventure.h"
 #include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_invoker.h"
@@ -10,6 +14,97 @@
 #include "game/event/runtime/event_task.h"
 
 namespace vask {
+
+// ---- Allocation ----
+
+namespace {
+
+// Every block starts with a head of 16 bytes (the alignment of the heap)
+// naming the list it goes back to; kFromHeap marks a block of heap 0.
+constexpr std::size_t kHead = 16;
+constexpr std::size_t kGranule = 64;
+constexpr std::uint32_t kLists = 16;  // blocks of up to 1,024 bytes, the head included
+constexpr std::uint32_t kFromHeap = kLists;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct ThreadBlocks {
+  FreeBlock* free[kLists] = {};
+  char* chunkAt = nullptr;
+  char* chunkEnd = nullptr;
+};
+thread_local ThreadBlocks threadBlocks;
+
+// Every chunk, linked through its first word, so that the chunks stay
+// reachable after the threads that carved them have gone.
+ovn::thread::Mutex& chunkLock() {
+  static ovn::thread::Mutex lock;
+  return lock;
+}
+void* chunks = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Stale uses of a command are caught only on blocks of its own.
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+void* headed(void* block, std::uint32_t list) {
+  std::memcpy(block, &list, sizeof list);
+  return static_cast<char*>(block) + kHead;
+}
+
+}  // namespace
+
+void* EventCommandBase::operator new(std::size_t size, const char* tag) noexcept {
+  const std::size_t whole = size + kHead;
+  const std::uint32_t list = static_cast<std::uint32_t>((whole + kGranule - 1) / kGranule) - 1;
+  if (!kPooled || list >= kLists) {
+    void* block = ovn::memory::allocate(whole, tag, 0);
+    return block ? headed(block, kFromHeap) : nullptr;
+  }
+  ThreadBlocks& blocks = threadBlocks;
+  if (FreeBlock* block = blocks.free[list]) {
+    blocks.free[list] = block->next;
+    return headed(block, list);
+  }
+  const std::size_t bytes = (static_cast<std::size_t>(list) + 1) * kGranule;
+  if (static_cast<std::size_t>(blocks.chunkEnd - blocks.chunkAt) < bytes) {
+    char* chunk = static_cast<char*>(ovn::memory::allocate(kChunkBytes, "EventCommandChunk", 0));
+    if (!chunk) return nullptr;
+    {
+      ovn::thread::ScopedLock lock(chunkLock());
+      std::memcpy(chunk, &chunks, sizeof chunks);
+      chunks = chunk;
+    }
+    // The chunk's first granule holds the link.
+    blocks.chunkAt = chunk + kGranule;
+    blocks.chunkEnd = chunk + kChunkBytes;
+  }
+  void* block = blocks.chunkAt;
+  blocks.chunkAt += bytes;
+  return headed(block, list);
+}
+
+void EventCommandBase::operator delete(void* block) {
+  if (!block) return;
+  void* head = static_cast<char*>(block) - kHead;
+  std::uint32_t list = kFromHeap;
+  std::memcpy(&list, head, sizeof list);
+  if (list >= kLists) {
+    ovn::memory::release(head);
+    return;
+  }
+  auto* free = static_cast<FreeBlock*>(head);
+  free->next = threadBlocks.free[list];
+  threadBlocks.free[list] = free;
+}
+
+void EventCommandBase::operator delete(void* block, const char*) { operator delete(block); }
 namespace {
 
 char lastLine[EventCommandBase::kErrorLineSize] = {};

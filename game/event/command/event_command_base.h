@@ -106,6 +106,16 @@ public:
   EventCommandBase(const EventCommandBase& source);
   EventCommandBase& operator=(const EventCommandBase&) = delete;
 
+  // Commands are made and deleted by the thousand with every event: they
+  // come from free lists of blocks by size, kept per thread (no lock), over
+  // chunks of heap 0 that stay for the life of the process; a command too
+  // large for the lists comes from heap 0 itself. Null when memory is
+  // exhausted (the new-expression then constructs nothing). A block may be
+  // deleted on another thread than the one that made it.
+  static void* operator new(std::size_t size, const char* tag) noexcept;
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag);
+
   // ---- Virtual operations, in slot order ----
   virtual ~EventCommandBase() = default;
   // False keeps the command in state 0; the event waits and asks again the

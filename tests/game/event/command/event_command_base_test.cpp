@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/event/actor/event_actor_factory.h"
@@ -66,6 +68,44 @@ public:
 private:
   std::int32_t kind_;
 };
+
+// Larger than the largest free list of commands.
+class PaddedCommand final : public EventCommandBase {
+public:
+  explicit PaddedCommand(char fill) : EventCommandBase(kCategoryDebug) { std::memset(payload, fill, sizeof payload); }
+  std::int32_t getCommandKind() const override { return payload[0] + payload[sizeof payload - 1]; }
+  char payload[1500];
+};
+
+TEST(EventCommandBaseSteps, CommandsOfAnySizeKeepBlocksOfTheirOwnWhicheverThreadDeletesThem) {
+  std::vector<EventCommandBase*> made;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      EventCommandBase* small = new ("ProbeCommand") ProbeCommand(i);
+      EventCommandBase* large = new ("PaddedCommand") PaddedCommand(static_cast<char>(i % 50));
+      ASSERT_TRUE(small && large);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small) % 16, 0u);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % 16, 0u);
+      made.push_back(small);
+      made.push_back(large);
+    }
+    // No block overlaps another: every command still reads what it was made with.
+    for (std::size_t i = 0; i < made.size(); i += 2) {
+      EXPECT_EQ(made[i]->getCommandKind(), static_cast<std::int32_t>(i / 2));
+      EXPECT_EQ(made[i + 1]->getCommandKind(), 2 * static_cast<std::int32_t>(i / 2 % 50));
+    }
+    // The first round goes on another thread, the second on this one,
+    // which takes back blocks it made.
+    if (round == 0) {
+      std::thread([&made] {
+        for (EventCommandBase* command : made) delete command;
+      }).join();
+    } else {
+      for (EventCommandBase* command : made) delete command;
+    }
+    made.clear();
+  }
+}
 
 TEST(EventCommandBaseSteps, DefaultsBeforeAnyStep) {
   ProbeCommand command;
