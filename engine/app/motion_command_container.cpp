@@ -16,30 +16,99 @@ std::int32_t readWord(const std::uint8_t* data, std::uint64_t offset) {
   return static_cast<std::int32_t>(word);
 }
 
-bool isKnownCommand(std::int32_t id) { return id >= 0 && id < MotionCommandContainer::kCommandCount; }
-
-// Words from position 0 to the end of the stream's END (an unknown id counts
-// as END), checking every command against the words available; 0 when a
-// command does not fit or has a negative count, or no END comes. The label
-// rule's positions are written to labels on the way (the same commands the
-// rule reads over the stream's length).
-std::int64_t measureStream(const std::int32_t* stream, std::int64_t available, std::int32_t labels[8]) {
-  std::int64_t p = 0;
-  while (p + 2 <= available) {
-    const std::int32_t id = stream[p];
-    const std::int32_t n = stream[p + 1];
-    if (n < 0 || p + 2 + n > available) return 0;
-    const std::int64_t next = p + 2 + static_cast<std::int64_t>(n);
-    if (!isKnownCommand(id) || id == MotionCommandContainer::kCommandEnd) return next;
-    if ((id == MotionCommandContainer::kCommandLabel || id == MotionCommandContainer::kCommandComboLoopStart ||
-         id == MotionCommandContainer::kCommandLoopLabel) &&
-        n >= 1) {
-      const std::int32_t label = stream[p + 2];
-      if (label >= 0 && label < 8) labels[label] = static_cast<std::int32_t>(next);
+// The commands that neither end a stream (END, or an id past the known
+// ones) nor set a label: the walk's common case.
+struct PlainCommands {
+  bool plain[128] = {};
+  constexpr PlainCommands() {
+    for (std::int32_t id = 0; id < MotionCommandContainer::kCommandCount; ++id) {
+      plain[id] = id != MotionCommandContainer::kCommandEnd && id != MotionCommandContainer::kCommandLabel &&
+                  id != MotionCommandContainer::kCommandComboLoopStart && id != MotionCommandContainer::kCommandLoopLabel;
     }
-    p = next;
   }
-  return 0;
+};
+constexpr PlainCommands kPlainCommands{};
+static_assert(MotionCommandContainer::kCommandCount <= 128);
+
+// One stream being measured: its words, the words available from its start
+// and the place of its next command.
+struct StreamWalk {
+  const std::int32_t* stream = nullptr;
+  std::int64_t available = 0;
+  std::int32_t* labels = nullptr;
+  std::int64_t p = 0;
+  std::int64_t length = 0;  // once the walk has ended
+};
+
+// One command of the walk: false once the walk has ended, with its length
+// set (0 when a command does not fit or has a negative count, or no END
+// comes; an unknown id counts as END). The label rule's positions are
+// written to labels on the way.
+inline bool stepStream(StreamWalk& w) {
+  const std::int64_t p = w.p;
+  if (p + 2 <= w.available) {
+    const std::uint32_t id = static_cast<std::uint32_t>(w.stream[p]);
+    const std::int32_t n = w.stream[p + 1];
+    const std::int64_t next = p + 2 + static_cast<std::int64_t>(n);
+    if ((id < 128u) & kPlainCommands.plain[id & 127u] & (n >= 0) & (next <= w.available)) {
+      w.p = next;
+      return true;
+    }
+    if (n < 0 || next > w.available) {
+      w.length = 0;
+      return false;
+    }
+    if (id >= static_cast<std::uint32_t>(MotionCommandContainer::kCommandCount) ||
+        id == static_cast<std::uint32_t>(MotionCommandContainer::kCommandEnd)) {
+      w.length = next;
+      return false;
+    }
+    // LABEL, COMBOLOOPSTART or LOOPLABEL.
+    if (n >= 1) {
+      const std::int32_t label = w.stream[p + 2];
+      if (label >= 0 && label < 8) w.labels[label] = static_cast<std::int32_t>(next);
+    }
+    w.p = next;
+    return true;
+  }
+  w.length = 0;
+  return false;
+}
+
+std::int64_t measureStream(const std::int32_t* stream, std::int64_t available, std::int32_t labels[8]) {
+  StreamWalk w{stream, available, labels};
+  while (stepStream(w)) {
+  }
+  return w.length;
+}
+
+// Each walk to its end. A walk is a chain of loads, each command's place
+// read from the one before, so four walks go side by side: their loads
+// overlap where one walk alone would wait on each.
+void measureStreams(StreamWalk* walks, std::uint32_t count) {
+  std::uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    StreamWalk a = walks[i], b = walks[i + 1], c = walks[i + 2], d = walks[i + 3];
+    bool goA = true, goB = true, goC = true, goD = true;
+    while (goA & goB & goC & goD) {
+      goA = stepStream(a);
+      goB = stepStream(b);
+      goC = stepStream(c);
+      goD = stepStream(d);
+    }
+    while (goA) goA = stepStream(a);
+    while (goB) goB = stepStream(b);
+    while (goC) goC = stepStream(c);
+    while (goD) goD = stepStream(d);
+    walks[i] = a;
+    walks[i + 1] = b;
+    walks[i + 2] = c;
+    walks[i + 3] = d;
+  }
+  for (; i < count; ++i) {
+    while (stepStream(walks[i])) {
+    }
+  }
 }
 
 }  // namespace
@@ -106,6 +175,11 @@ bool MotionCommandContainer::index() {
   nameTable_ = nameTable;
   entries_.reserve(static_cast<std::uint32_t>(entryCount));
   tracks_.reserve(static_cast<std::uint32_t>(entryCount) * static_cast<std::uint32_t>(trackCount));
+  // The rows first, then every stream measured (all must pass).
+  ovn::SimpleVector<StreamWalk> walks;
+  ovn::SimpleVector<std::uint32_t> walked;  // the track of each walk
+  walks.reserve(static_cast<std::uint32_t>(entryCount) * static_cast<std::uint32_t>(trackCount));
+  walked.reserve(walks.capacity());
   for (std::int32_t r = 0; r < entryCount; ++r) {
     const std::uint64_t row = kHeaderSize + static_cast<std::uint64_t>(r) * rowWords * 4;
     Entry entry;
@@ -123,14 +197,18 @@ bool MotionCommandContainer::index() {
         continue;
       }
       if (offset % 4 != 0 || offset >= size) return false;
-      const auto* stream = reinterpret_cast<const std::int32_t*>(data + offset);
-      Track& track = tracks_[entry.firstTrack + static_cast<std::uint32_t>(t)];
-      const std::int64_t length = measureStream(stream, static_cast<std::int64_t>((size - offset) / 4), track.labels);
-      if (length == 0) return false;
-      track.stream = stream;
-      track.length = static_cast<std::int32_t>(length);
+      const std::uint32_t track = entry.firstTrack + static_cast<std::uint32_t>(t);
+      tracks_[track].stream = reinterpret_cast<const std::int32_t*>(data + offset);
+      walks.push(StreamWalk{tracks_[track].stream, static_cast<std::int64_t>((size - offset) / 4), nullptr});
+      walked.push(track);
     }
     entries_.push(entry);
+  }
+  for (std::uint32_t w = 0; w < walks.count(); ++w) walks[w].labels = tracks_[walked[w]].labels;
+  measureStreams(walks.begin(), walks.count());
+  for (std::uint32_t w = 0; w < walks.count(); ++w) {
+    if (walks[w].length == 0) return false;
+    tracks_[walked[w]].length = static_cast<std::int32_t>(walks[w].length);
   }
   return true;
 }
