@@ -23,8 +23,34 @@ D2bObject eventLogLayoutWriterTexture(std::uint16_t id, const std::string& name,
   return d2bKeyed(0, id, name, x, y, w, h, kEventLogLayoutWriterLength);
 }
 
-D2bObject eventLogLayoutWriterMessage(std::uint16_t id, const std::string& name, float x, float y, float lineSpace) {
-  D2bObject o = d2bKeyed(1, id, name, x, y, 600.0f, 40.0f, kEventLogLayoutWriterLength);
+// A plate of the white texture in a colour (alpha, red, green, blue).
+D2bObject eventLogLayoutWriterPlate(std::uint16_t id, const std::string& name, float x, float y, float w, float h,
+                                    const float argb[4]) {
+  D2bObject o = eventLogLayoutWriterTexture(id, name, x, y, w, h);
+  o.texName = "sys_white";
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(argb[c]);
+  return o;
+}
+
+// The log's colours: a dark veil over the screen, the rows' word and name
+// plates, their rule, the speaker's and the voice's marks and the chosen
+// row's light.
+constexpr float kVeil[4] = {215.0f, 6.0f, 10.0f, 22.0f};
+constexpr float kWordsPlate[4] = {170.0f, 22.0f, 32.0f, 62.0f};
+constexpr float kNamePlate[4] = {230.0f, 40.0f, 66.0f, 130.0f};
+constexpr float kRule[4] = {255.0f, 120.0f, 160.0f, 230.0f};
+constexpr float kSpeakerMark[4] = {255.0f, 235.0f, 200.0f, 90.0f};
+constexpr float kVoiceMark[4] = {255.0f, 150.0f, 220.0f, 160.0f};
+constexpr float kChosenLight[4] = {80.0f, 130.0f, 180.0f, 255.0f};
+
+// A text of the row: glyphs of glyph units at (x, y), its top there,
+// inside a window of width x height that shrinks a longer line into it.
+D2bObject eventLogLayoutWriterMessage(std::uint16_t id, const std::string& name, float x, float y, float glyph,
+                                      float width, float height, float lineSpace) {
+  D2bObject o = d2bKeyed(1, id, name, x, y, glyph, glyph, kEventLogLayoutWriterLength);
+  o.window[0] = width;
+  o.window[1] = height;
+  o.flags = 0x20u;
   o.lineSpace = lineSpace;
   return o;
 }
@@ -56,22 +82,25 @@ std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
     add("com_p_scrollbar_00", bar, window);
   }
   add("event_p_backlog_bg_00",
-      eventLogLayoutWriterLayoutOf({{"loop", 0, 10}}, {eventLogLayoutWriterTexture(1, "t_bg_00", 0, 0, 1920, 1080)}),
+      eventLogLayoutWriterLayoutOf({{"loop", 0, 10}}, {eventLogLayoutWriterPlate(1, "t_bg_00", 0, 0, 1920, 1080, kVeil)}),
       window);
   const std::string row = "event_g_backlog_log_00";
   add(row,
       eventLogLayoutWriterLayoutOf({{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}},
                                    {frame(1, "n_upper", 0, 0), frame(2, "n_lower", 0, 100), frame(3, "n_icon", 10, 10),
                                     frame(4, "n_icon_voice", 60, 10), frame(5, "n_msg_name", 100, 5),
-                                    eventLogLayoutWriterTexture(6, "t_icon_00", 10, 10, 40, 40),
-                                    eventLogLayoutWriterTexture(7, "t_icon_voice_00", 60, 10, 20, 20),
-                                    eventLogLayoutWriterTexture(8, "t_bg_msg_words_00", 0, 0, 1400, 80),
-                                    eventLogLayoutWriterTexture(9, "t_bg_msg_name_00", 0, 0, 300, 80),
-                                    eventLogLayoutWriterTexture(10, "t_line_00", 0, 78, 1400, 2),
-                                    eventLogLayoutWriterMessage(11, "m_msg_words_00_anim", 300, 20, 40),
-                                    eventLogLayoutWriterMessage(12, "m_msg_words_01_anim", 300, 20, 40),
-                                    eventLogLayoutWriterMessage(13, "m_msg_name_00_anim", 100, 5, 0),
-                                    eventLogLayoutWriterMessage(14, "m_msg_name_01_anim", 100, 5, 0),
+                                    eventLogLayoutWriterPlate(6, "t_icon_00", 14, 24, 32, 32, kSpeakerMark),
+                                    eventLogLayoutWriterPlate(7, "t_icon_voice_00", 58, 30, 20, 20, kVoiceMark),
+                                    eventLogLayoutWriterPlate(8, "t_bg_msg_words_00", 0, 0, 1400, 80, kWordsPlate),
+                                    eventLogLayoutWriterPlate(9, "t_bg_msg_name_00", 0, 0, 300, 80, kNamePlate),
+                                    eventLogLayoutWriterPlate(10, "t_line_00", 0, 78, 1400, 2, kRule),
+                                    // The words right of the name's plate, the name
+                                    // right of the icons on it: one line each in
+                                    // the middle of the 80-unit row.
+                                    eventLogLayoutWriterMessage(11, "m_msg_words_00_anim", 330, 26, 28, 1040, 40, 40),
+                                    eventLogLayoutWriterMessage(12, "m_msg_words_01_anim", 330, 26, 28, 1040, 40, 40),
+                                    eventLogLayoutWriterMessage(13, "m_msg_name_00_anim", 96, 28, 24, 196, 30, 0),
+                                    eventLogLayoutWriterMessage(14, "m_msg_name_01_anim", 96, 28, 24, 196, 30, 0),
                                     eventLogLayoutWriterReference(15, "event_p_backlog_msg_00"),
                                     eventLogLayoutWriterReference(16, "com_g_cursor_01")}),
       "");
@@ -87,7 +116,7 @@ std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
   add("com_p_cursor_01",
       eventLogLayoutWriterLayoutOf(
           {{"loop_active", 0, 10}, {"to_disable", 10, 20}, {"loop_disable", 20, 30}, {"disable_to_active", 30, 40}},
-          {eventLogLayoutWriterTexture(1, "t_cursor_00", 0, 0, 1400, 80)}),
+          {eventLogLayoutWriterPlate(1, "t_cursor_00", 0, 0, 1400, 80, kChosenLight)}),
       "com_g_cursor_01");
   return files;
 }

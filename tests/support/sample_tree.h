@@ -1225,7 +1225,7 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"STAGE_INFO_st001", u"Chapter 1", u"Chapter 1"},
     {"STAGE_NAME_st201", u"The meadow", u"The meadow"},
     {"STAGE_INFO_st201", u"Chapter 2", u"Chapter 2"},
-    {"STAGE_NAME_st202", u"The harbour", u"The harbour"},
+    {"STAGE_NAME_st202", u"The harbor", u"The harbor"},
     {"STAGE_INFO_st202", u"Chapter 3", u"Chapter 3"},
     {"STAGE_HINT_st000", u"Open from the start", u"Open from the start"},
     {"STAGE_HINT_st001", u"Clear the outset", u"Clear the outset"},
@@ -1233,7 +1233,9 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"STAGE_HINT_st202", u"Clear the meadow on Hard", u"Clear the meadow on Hard"},
     {"SYS_COMMON_map_name_1", u"First field", u"First field"},
     {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
-    {"STAGE_NAME_ex101", u"The extra meadow", u"The extra meadow"},
+    // The extra battle is fought on the harbor's set, whose name its result
+    // shows.
+    {"STAGE_NAME_ex101", u"The harbor", u"The harbor"},
     {"STAGE_HINT_ex101", u"Clear the ridge", u"Clear the ridge"},
 };
 // The charm-skill and install-skill pages' tab titles.

@@ -4,6 +4,7 @@
 // status-effect colours, the effect groups the boot keeps resident and the
 // minimap's icon rows and textures.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
@@ -743,6 +744,18 @@ void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
       SampleUse::kNamed, namedBy);
 }
 
+// The mission banner's countdown plate (128 x 128, drawn 128 high about
+// y = 144 under a banner whose one-line window ends at y = 114): a plate
+// behind the digits (y 125 to 161) in rows 40 to 103, clear above and
+// below, so that it stands under the banner, not over it.
+DdsFile countdownPlate() {
+  const DdsFile plate = makeUiPlateDds(128, 64, {16, 22, 44, 225}, {150, 175, 220, 240});
+  DdsFile file = makeDds2D(128, 128, 1, 28);
+  std::fill(file.pixels.begin(), file.pixels.end(), std::uint8_t{0});
+  std::copy(plate.pixels.begin(), plate.pixels.end(), file.pixels.begin() + 4 * 128 * 40);
+  return file;
+}
+
 // The minion files the enemy manager of a battle loads: one soldier model
 // and set, its parameter row, its attack command and EQS row, and the
 // limits of offline (row 2) and online (row 3) play.
@@ -759,29 +772,116 @@ std::vector<std::uint8_t> faceIcon(std::int32_t kind) {
   return makeUiCharacterIconDds(32, colours[n]).bytes();
 }
 
+// A picture of one colour (size x size).
+DdsFile plainDds(std::uint32_t size, UiColour colour) {
+  DdsFile file = makeDds2D(size, size, 1, 28);
+  for (std::size_t texel = 0; texel < std::size_t{size} * size; ++texel) {
+    file.pixels[4 * texel] = colour.r;
+    file.pixels[4 * texel + 1] = colour.g;
+    file.pixels[4 * texel + 2] = colour.b;
+    file.pixels[4 * texel + 3] = colour.a;
+  }
+  return file;
+}
+
+// An atlas of columns x rows plates of cell x cell texels: white, a
+// little clear inside a border two texels wide, so that a part showing any
+// one cell in its colour shows a filled box its text reads on.
+DdsFile plateAtlas(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows) {
+  const std::uint32_t width = cell * columns;
+  DdsFile file = makeDds2D(width, cell * rows, 1, 28);
+  for (std::uint32_t y = 0; y < cell * rows; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t u = x % cell, v = y % cell;
+      const bool border = u < 2 || v < 2 || u + 2 >= cell || v + 2 >= cell;
+      std::uint8_t* texel = file.pixels.data() + 4 * (std::size_t{y} * width + x);
+      texel[0] = texel[1] = texel[2] = 255;
+      texel[3] = border ? 255 : 150;
+    }
+  }
+  return file;
+}
+
+// The jamming layer's noise (64 x 64): grey specks of a fixed sequence,
+// half covering, that scroll over the jammed part.
+DdsFile jammingNoise() {
+  DdsFile file = makeDds2D(64, 64, 1, 28);
+  std::uint32_t state = 12345u;
+  for (std::size_t texel = 0; texel < 64 * 64; ++texel) {
+    state = state * 1103515245u + 12345u;
+    const auto grey = static_cast<std::uint8_t>(90 + ((state >> 16) % 140));
+    file.pixels[4 * texel] = file.pixels[4 * texel + 1] = file.pixels[4 * texel + 2] = grey;
+    file.pixels[4 * texel + 3] = static_cast<std::uint8_t>(((state >> 8) & 1u) != 0 ? 170 : 60);
+  }
+  return file;
+}
+
+// A jamming mask (64 x 64) over the minimap's window (the layer stretches
+// it over 416 x 496): white and opaque over the meadow's jammed ruins (a
+// patch of the field's far left, away from the areas the battle is
+// fought in), clear elsewhere, so the map reads under the rest.
+DdsFile jammingMask() {
+  DdsFile file = plainDds(64, {0, 0, 0, 0});
+  for (std::uint32_t y = 24; y < 36; ++y) {
+    for (std::uint32_t x = 6; x < 24; ++x) std::fill_n(file.pixels.begin() + 4 * (y * 64 + x), 4, std::uint8_t{255});
+  }
+  return file;
+}
+
 void addMinimapFiles(SampleFiles& files) {
   add(files, "resource/common/database/minimap/minimap_data.bin", writeMinimapDataFile(9, sampleMinimapRows()),
       SampleUse::kNamed);
   const std::string textures = "resource/target/win/texture/";
   using vask::MinimapResourcePool;
-  std::vector<std::string> names = {MinimapResourcePool::kDefaultTextureName, "ui_com_square_alpha_00_00.dds",
-                                    "ui_hud_noise_00_00.dds", std::string(sample::kMeadowJamming.allMask) + ".dds",
-                                    std::string(sample::kMeadowJamming.mask) + ".dds"};
-  // The install-skill screen's pointer is the stage widgets' picture.
-  for (const char* name : MinimapResourcePool::kBaseIconNames) {
-    if (std::string_view(name) != "ui_com_eff_pointer_00_00.dds") names.push_back(name);
-  }
-  // The minimap's frame (the plain square is base icon 14) and each battle
-  // stage's map.
-  names.push_back("ui_com_square_line_00_00.dds");
-  // Each map area's sector texture and its two variants.
-  for (const sample::Stage& stage : sample::kStages) {
-    for (const std::string& area : {std::string(stage.areaName), sample::secondAreaName(stage)}) {
-      for (int variant = 0; variant < 3; ++variant) names.push_back(sample::sectorTextureName(area, variant) + ".dds");
+  const auto picture = [&](const std::string& name, const DdsFile& file) {
+    add(files, textures + name, file.bytes(), SampleUse::kNamed);
+  };
+  picture(MinimapResourcePool::kDefaultTextureName, makeUiPanelDds(8, 8));
+  // The jamming layer: a dark veil and the noise through the masks (the
+  // all-mask is the union of the groups', here the one group's).
+  picture("ui_com_square_alpha_00_00.dds", plainDds(8, {14, 18, 28, 120}));
+  picture("ui_hud_noise_00_00.dds", jammingNoise());
+  picture(std::string(sample::kMeadowJamming.allMask) + ".dds", jammingMask());
+  picture(std::string(sample::kMeadowJamming.mask) + ".dds", jammingMask());
+  // The base icons, white where the minimap tints them: the icon atlas's
+  // marks, the invasion and leader lines, the masters' faces, the sonar's
+  // ring, the zone of control's disc, the map's accent frames, the versus
+  // mark, the plain square and the capture point's ring. The margin
+  // panels' atlas is a frame in each cell; the install-skill screen's
+  // pointer is the stage widgets' picture.
+  const UiColour white = {255, 255, 255, 255};
+  const UiColour masters[] = {{240, 150, 50, 255}, {60, 200, 190, 255}, {200, 90, 200, 255}, {230, 210, 80, 255}};
+  for (std::size_t n = 0; n < std::size(MinimapResourcePool::kBaseIconNames); ++n) {
+    const std::string name = MinimapResourcePool::kBaseIconNames[n];
+    if (name == "ui_com_eff_pointer_00_00.dds") continue;
+    if (name == "ui_hud_icon_map_00_00.dds" || name == "ui_hud_map_vs_00_00.dds") {
+      picture(name, makeUiMarkAtlasDds(16, 4, 8));
+    } else if (name == "ui_hud_line_map_invasion_00_00.dds" || name == "ui_hud_line_margin_info_00_00.dds") {
+      picture(name, makeUiGlowDds(32, 8, white));
+    } else if (name == "ui_hud_margin_info_00_00.dds") {
+      picture(name, plateAtlas(16, 4, 8));
+    } else if (n >= 4 && n <= 7) {
+      picture(name, makeUiCharacterIconDds(32, masters[n - 4]));
+    } else if (name == "ui_hud_map_sonar_00_00.dds" || name == "ui_multi_capture_point_00_00.dds") {
+      picture(name, makeUiRingDds(32, white, true));
+    } else if (name == "ui_hud_eff_zoc_00_00.dds") {
+      picture(name, makeUiGlowDds(32, 32, white));
+    } else if (name == "ui_com_square_00_00.dds") {
+      picture(name, plainDds(8, white));
+    } else {
+      picture(name, makeUiFrameAtlasDds(16, 1, 1, white));
     }
   }
-  for (const std::string& name : names) {
-    add(files, textures + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  // The minimap's frame.
+  picture("ui_com_square_line_00_00.dds", makeUiPanelDds(16, 16));
+  // Each map area's sector texture and its two variants: a faint plate in
+  // a light frame, which the sector's side colour tints.
+  for (const sample::Stage& stage : sample::kStages) {
+    for (const std::string& area : {std::string(stage.areaName), sample::secondAreaName(stage)}) {
+      for (int variant = 0; variant < 3; ++variant) {
+        picture(sample::sectorTextureName(area, variant) + ".dds", makeUiPanelDds(16, 16));
+      }
+    }
   }
   // The characters' face icons; the masters' are the stage widgets'
   // pictures.
@@ -1225,8 +1325,14 @@ void addBattleFiles(SampleFiles& files) {
   // The support cut-in's banner, read when the battle HUD loads.
   add(files, "resource/common/d2anime/hud_p_support_cutin_00.d2b", writeSupportCutInLayout(), SampleUse::kNamed);
   // The HUD's common text element, which panels that show a text of their
-  // own load.
-  add(files, "resource/common/d2anime/hud_m_common_00.d2b", writeD2b(hudCommonLayout()), SampleUse::kNamed);
+  // own load. The panels place it by its text's middle (the mission banner
+  // at its window's centre, the tactical line at the screen's), so its
+  // text is centred across and down; a panel wanting another alignment
+  // sets its own.
+  D2bLayout hudText = hudCommonLayout();
+  hudText.objects[0].align = 1;
+  hudText.objects[0].alignV = 1;
+  add(files, "resource/common/d2anime/hud_m_common_00.d2b", writeD2b(hudText), SampleUse::kNamed);
   // The player panel's layouts, textures and effect packages, read when the
   // battle HUD loads.
   for (const PlayerPanelFile& file : playerPanelLayoutFiles()) {
@@ -1321,9 +1427,10 @@ void addBattleFiles(SampleFiles& files) {
   // countdown plate.
   // The magic bases' buff bar (read as every battle starts) is a panel too.
   for (const char* name : {"ui_hud_summary_00_00.dds", "test_ui_com_square_frame_00.dds",
-                           "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_timer_00_00.dds", "ui_hud_bg_summary_00_00.dds"}) {
+                           "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_summary_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
+  add(files, "resource/target/win/texture/ui_hud_bg_timer_00_00.dds", countdownPlate().bytes(), SampleUse::kNamed);
   // The tactical information panel's three frames, the sector-rank
   // notice's bar, the sector information's plate and the special side
   // mission's header and body.

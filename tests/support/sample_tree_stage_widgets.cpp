@@ -6,10 +6,12 @@
 // large view's stage locator and the main menu's layout with its entry
 // windows. No screen of the sample run reads them at start-up.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/dds_writer.h"
 #include "tests/support/menu_entry_layout_writer.h"
@@ -18,6 +20,45 @@
 #include "tests/support/stage_widget_layout_writer.h"
 
 namespace ovn::test::detail {
+namespace {
+
+// A stage's thumbnail (64 x 36): a sky fading to a pale horizon over the
+// stage's ground, its ground a meadow's green with a darker path (bg01)
+// or a harbor's water with a grey quay and a mast (bg02), in a light
+// frame, so that a stretched one reads as a view of a place.
+std::vector<std::uint8_t> stageThumbnail(bool harbor) {
+  constexpr std::uint32_t kWidth = 64;
+  constexpr std::uint32_t kHeight = 36;
+  constexpr std::uint32_t kHorizon = 16;
+  DdsFile picture = makeDds2D(kWidth, kHeight, 1, 28);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      std::array<std::uint8_t, 4> texel = {0, 0, 0, 255};
+      if (x == 0 || y == 0 || x + 1 == kWidth || y + 1 == kHeight) {
+        texel = {200, 215, 240, 255};
+      } else if (y < kHorizon) {
+        const std::uint32_t t = 255 * y / kHorizon;
+        texel = {static_cast<std::uint8_t>(70 + 120 * t / 255), static_cast<std::uint8_t>(110 + 100 * t / 255),
+                 static_cast<std::uint8_t>(170 + 60 * t / 255), 255};
+      } else if (!harbor) {
+        const bool path = x + 2 >= 28 + (y - kHorizon) / 2 && x <= 30 + (y - kHorizon);
+        texel = path ? std::array<std::uint8_t, 4>{150, 130, 90, 255}
+                     : std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(70 + 2 * (y - kHorizon)),
+                                                   static_cast<std::uint8_t>(130 + 3 * (y - kHorizon)), 70, 255};
+      } else {
+        const bool quay = y >= 26 && x < 40;
+        const bool mast = x == 20 && y >= 6 && y < 26;
+        texel = quay || mast ? std::array<std::uint8_t, 4>{140, 140, 150, 255}
+                             : std::array<std::uint8_t, 4>{40, static_cast<std::uint8_t>(80 + 3 * (y - kHorizon)),
+                                                           static_cast<std::uint8_t>(140 + 3 * (y - kHorizon)), 255};
+      }
+      std::copy(texel.begin(), texel.end(), picture.pixels.begin() + 4 * (y * kWidth + x));
+    }
+  }
+  return picture.bytes();
+}
+
+}  // namespace
 
 void addStageWidgetFiles(SampleFiles& files) {
   const std::string layouts = "resource/common/d2anime/";
@@ -52,7 +93,7 @@ void addStageWidgetFiles(SampleFiles& files) {
   for (std::int32_t n = 0; n < sample::kStageCount; ++n) {
     char name[96];
     std::snprintf(name, sizeof(name), "ui_story_stage_icon_thumb_%s_%02d.dds", n % 2 ? "bg02" : "bg01", n + 1);
-    add(files, textures + name, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
+    add(files, textures + name, stageThumbnail(n % 2 != 0), SampleUse::kNamed);
   }
   add(files, textures + "ui_com_eff_pointer_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   // The story stage select's small map and large view, and the tree's line

@@ -10,6 +10,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/pause_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 
@@ -86,6 +87,7 @@ void Event2dMessageBackLog::open() {
   if (pause && !pause->isPausedBy(kPauseBit)) pause->requestPause(kPauseBit);
   dialog_->open(false);
   open_ = true;
+  echoStep("event 2d: log open");
   event_services::saveHelpBarState();
   event_services::showHelpBarMenuTexts(kMenuPath[0], kMenuPath[1]);
   helpBarWasShown_ = event_services::isHelpBarMessagePlaying();
@@ -106,6 +108,7 @@ void Event2dMessageBackLog::close(bool immediate, bool withSound) {
     stream->setGroupPaused(kMusicGroup, false);
   }
   if (dialog_) dialog_->close(immediate);
+  echoStep("event 2d: log closed");
   closing_ = true;
   if (immediate) open_ = closing_ = false;
   if (PauseTask* pause = PauseTask::getInstance();

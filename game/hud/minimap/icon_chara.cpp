@@ -45,8 +45,9 @@ std::uint32_t packedColourById(std::int32_t id) {
 [[gnu::always_inline]] inline void quad(float x, float y, float depth, float size, float rotation, const float uv[4],
                                         std::uint32_t colour, const ovn::Texture* texture, std::uint32_t blend) {
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
+    const ovn::ClipRect clip = MinimapHud::windowClip();
     helper->drawTextureRotateUv(x, y, depth, size, size, rotation, uv[0], uv[1], uv[2], uv[3], colour, texture, blend,
-                                ovn::Draw2DOptions{}, nullptr);
+                                ovn::Draw2DOptions{}, &clip);
   }
 }
 

@@ -116,8 +116,9 @@ void IconGadgetBase::drawSprite(float dt, float x, float y, float depth, float w
                                 std::uint32_t blend) {
   if (!entry_ || isFiltered()) return;
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
+    const ovn::ClipRect clip = MinimapHud::windowClip();
     helper->drawTextureRotateUv(x, y, depth, width, height, rotation, uv[0], uv[1], uv[2], uv[3], colour, texture,
-                                blend, ovn::Draw2DOptions{}, nullptr);
+                                blend, ovn::Draw2DOptions{}, &clip);
   }
   for (std::uint64_t i = 0; i < markerCount_; ++i) {
     if (markers_[i] && markers_[i]->isActive()) markers_[i]->draw(dt);

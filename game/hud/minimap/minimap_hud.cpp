@@ -238,6 +238,20 @@ void MinimapHud::buildMap(const StageData& stage, std::int32_t localTeam) {
   }
 }
 
+ovn::ClipRect MinimapHud::windowClip() {
+  ovn::ClipRect clip;
+  const MinimapHud* hud = getInstance();
+  if (!hud) return clip;
+  const float w = kWindowSize[0] * hud->mapScale_;
+  const float h = kWindowSize[1] * hud->mapScale_;
+  clip.enable = 1;
+  clip.left = static_cast<std::int32_t>(std::floor(hud->mapPosition_[0] - w * 0.5f));
+  clip.top = static_cast<std::int32_t>(std::floor(hud->mapPosition_[1] - h * 0.5f));
+  clip.right = static_cast<std::int32_t>(std::ceil(hud->mapPosition_[0] + w * 0.5f));
+  clip.bottom = static_cast<std::int32_t>(std::ceil(hud->mapPosition_[1] + h * 0.5f));
+  return clip;
+}
+
 void MinimapHud::worldToMap(float x, float, float z, float out[2]) const {
   out[0] = data_.mapScale * x + data_.mapWidth * 0.5f;
   out[1] = data_.mapScale * z - data_.mapHeight * 0.5f;

@@ -210,6 +210,12 @@ public:
   }
   // The screen position of the map window's centre.
   const float* getMapPosition() const { return mapPosition_; }
+  // The map window (kWindowSize x the map scale about the map position) as
+  // a 2D clip, or a disabled one without an instance. The icons and the
+  // outer panels' leader lines are cut by it: a mark or a line that
+  // reaches past the window shows only inside it, not over the screen
+  // around the map.
+  static ovn::ClipRect windowClip();
   void setMapPosition(float x, float y) {
     mapPosition_[0] = x;
     mapPosition_[1] = y;

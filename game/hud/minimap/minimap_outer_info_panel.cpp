@@ -613,9 +613,14 @@ void MinimapOuterInfoPanel::drawLeaderLine(float depth) {
   if (!helper || isMarkerHidden() || state_ == kStateFlashIn) return;
   float left[2];
   getLeftPosition(left);
+  // The line crosses from the panel, left of the map, into the window up
+  // to its mark: cut at the window's right, top and bottom edges (a mark
+  // past them is cut by the window too), never at its left.
+  ovn::ClipRect clip = MinimapHud::windowClip();
+  if (clip.enable) clip.left = 0;
   helper->drawTextureRotate(left[0] + lineGrowth_[0] / 2.0f, left[1] + lineGrowth_[1] / 2.0f, depth, lineLength_,
                             kLineThickness, lineAngle_, minimapOuterInfoPanelArgb(packedColor(kPartLine, 1.0f)),
-                            lineTexture_, ovn::Draw2DOptions{}, nullptr);
+                            lineTexture_, ovn::Draw2DOptions{}, &clip);
 }
 
 void MinimapOuterInfoPanel::drawTitle(float depth) {
