@@ -325,7 +325,7 @@ inline constexpr std::int32_t kHordeMembers = 10;
 inline constexpr const Stage& kOpeningStage = kStages[2];
 // The another-battle menu's extra battle: a stage of the stage list without
 // a story chapter, over the harbor's battle set (so against its clock),
-// with its own stage-select row (after the story's) on the first field's
+// with its own stage-select row (after the story's) on the harbor's field,
 // map and thumbnail.
 inline constexpr const char* kAnotherBattleStage = "ex101";
 inline constexpr std::int32_t kAnotherBattleLevel = 12;

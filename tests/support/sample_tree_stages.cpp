@@ -743,10 +743,12 @@ std::vector<std::uint8_t> stageSelectFile() {
                        .text(72, "STAGE_HINT_" + id));
   }
   const std::string extra = sample::kAnotherBattleStage;
+  // The extra battle is fought on the harbor's set: it shows the harbor's
+  // field, map and thumbnail (st202's).
   rows.push_back(DbRecord(80)
                      .text(0, extra)
-                     .text(8, "bg01")
-                     .i32(16, 1)
+                     .text(8, "bg02")
+                     .i32(16, 2)
                      .i32(20, 1)
                      .text(56, "STAGE_NAME_" + extra)
                      .text(72, "STAGE_HINT_" + extra));
