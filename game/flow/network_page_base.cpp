@@ -150,6 +150,9 @@ void NetworkMenuTop::open() {
   NetworkPageBase::open();
   menuView_.showIn();
   menuView_.setCursor(cursorForPage(previousPageId_));
+  // The help bar tells what the button under the cursor leads to, as the
+  // button list does when its cursor moves.
+  menuView_.showEntryInfo(menuView_.getCursor());
   // The picture set as the page began to open comes in behind it, and
   // stays behind the pages it leads to.
   if (BackgroundTask* background = BackgroundTask::getInstance()) {
@@ -249,6 +252,7 @@ void NetworkMenuTop::handleInput() {
   if (isDownRepeated() || isUpRepeated()) {
     const std::int32_t step = isDownRepeated() ? 1 : kButtons - 1;
     menuView_.setCountAndCursor(kButtons, (cursor + step) % kButtons);
+    menuView_.showEntryInfo(menuView_.getCursor());
     playUiSound(kNetworkPageBaseSoundCursor);
   }
 }

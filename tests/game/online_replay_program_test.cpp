@@ -466,7 +466,7 @@ TEST(OnlineReplayProgram, TwoProgramsShareACustomRoomsSlotsOverTheHub) {
   const std::vector<Shot> shots = {
       {0, "loading screen: closed#2+45", "online_network_question_frame"},
       {0, "tutorial: 101 opens+30", "online_tutorial_frame"},
-      {0, "tutorial: 103 opens+150", "online_top_page_frame"},
+      {0, "tutorial: 103 opens+140", "online_top_page_frame"},
       {0, "online custom room: phase 6+70", "online_custom_room_ai_frame", {0, 0, 1400, 900}},
       {1, "online room: slots 0:19 1:19 2:- 3:- 4:- 5:- 6:- 7:-+60", "online_room_frame"}};
   test::TempDirectory scratch;

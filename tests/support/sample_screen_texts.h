@@ -880,6 +880,41 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_MENU_5-5-3_dialog_mes_3", u"Only the host sets the slots.", u"Only the host sets the slots."},
     {"SYS_MENU_5-5-3_KEYHELP_1", u"Add AI / Back", u"Add AI / Back"},
     {"SYS_MENU_5-5-3_KEYHELP_2", u"Remove AI / Back", u"Remove AI / Back"},
+    // The online menu's key help: its top page, the room list, and the
+    // quick and custom rooms by the room's state (1 and 3 before this
+    // member is ready, 2 once it is, 4 for a host whose room is all ready).
+    {"SYS_MENU_5-1_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_5-4_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Join  <emoticon/CROSS> Back",
+     u" Select   Join   Back"},
+    {"SYS_MENU_5-5_KEYHELP_1",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/SQUARE> Tutorials  "
+     u"<emoticon/CROSS> Leave",
+     u" Select   Decide   Tutorials   Leave"},
+    {"SYS_MENU_5-5_KEYHELP_2", u"<emoticon/SQUARE> Tutorials  <emoticon/CROSS> Not ready",
+     u" Tutorials   Not ready"},
+    {"SYS_MENU_5-5_KEYHELP_3",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/SQUARE> Tutorials  "
+     u"<emoticon/CROSS> Leave",
+     u" Select   Decide   Tutorials   Leave"},
+    {"SYS_MENU_5-5_KEYHELP_4",
+     u"<emoticon/START> Start the battle  <emoticon/SQUARE> Tutorials  <emoticon/CROSS> Not ready",
+     u" Start the battle   Tutorials   Not ready"},
+    {"SYS_MENU_5-5-1_KEYHELP_1",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/SQUARE> Tutorials  "
+     u"<emoticon/CROSS> Leave",
+     u" Select   Decide   Tutorials   Leave"},
+    {"SYS_MENU_5-5-1_KEYHELP_2", u"<emoticon/SQUARE> Tutorials  <emoticon/CROSS> Not ready",
+     u" Tutorials   Not ready"},
+    {"SYS_MENU_5-5-1_KEYHELP_3",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/SQUARE> Tutorials  "
+     u"<emoticon/CROSS> Leave",
+     u" Select   Decide   Tutorials   Leave"},
+    {"SYS_MENU_5-5-1_KEYHELP_4",
+     u"<emoticon/START> Start the battle  <emoticon/SQUARE> Tutorials  <emoticon/CROSS> Not ready",
+     u" Start the battle   Tutorials   Not ready"},
     {"SYS_MENU_6-1-4_dialog_mes_1", u"Choose the player to swap sides with.", u"Choose the player to swap sides with."},
     {"SYS_MENU_6-1-4_dialog_mes_2", u"Swap these two players' sides?", u"Swap these two players' sides?"},
     {"SYS_MENU_7-2_preview_title_1", u"Blue side", u"Blue side"},

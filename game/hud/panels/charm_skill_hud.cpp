@@ -46,6 +46,10 @@ constexpr float kFaceSize = 0.6f * 512.0f;
 constexpr float kFaceMaskSize = 0.6f * 256.0f;
 constexpr float kModeSwitchCentre[2] = {310.0f, 671.0f};
 constexpr float kChatGlyphCentre[2] = {364.0f, 671.0f};
+constexpr float kChatGlyphSide = 50.0f;
+// The chat key's label stands centred under its cap, clear of the cap's
+// border: a key cap fills its glyph cell.
+constexpr float kChatLabelTop = kChatGlyphCentre[1] + kChatGlyphSide * 0.5f + 3.0f;
 // The chat key's input action and the glyph's variant.
 constexpr std::uint32_t kChatAction = 26;
 constexpr std::int32_t kChatGlyphVariant = 1;
@@ -352,12 +356,12 @@ void CharmSkillHud::drawOnlineHelp() {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (const ovn::Texture* sheet = texts ? texts->buttonSheet() : nullptr) {
     const ovn::ButtonIconRect glyph = getKeyGlyphRect(kChatAction, kChatGlyphVariant);
-    helper->drawTextureRotateRegion(kChatGlyphCentre[0], kChatGlyphCentre[1], kCharmSkillDepth, 50.0f, 50.0f, 0.0f,
-                                    glyph.left, glyph.top, glyph.right, glyph.bottom, kCharmSkillWhite, sheet, options,
-                                    nullptr);
+    helper->drawTextureRotateRegion(kChatGlyphCentre[0], kChatGlyphCentre[1], kCharmSkillDepth, kChatGlyphSide,
+                                    kChatGlyphSide, 0.0f, glyph.left, glyph.top, glyph.right, glyph.bottom,
+                                    kCharmSkillWhite, sheet, options, nullptr);
   }
   if (chatKeyHelp_.empty()) return;
-  ovn::Font::drawTextW(kChatGlyphCentre[0] - chatKeyHelpWidth_ * 0.5f, 685.0f, kCharmSkillDepth, 16.0f, 16.0f,
+  ovn::Font::drawTextW(kChatGlyphCentre[0] - chatKeyHelpWidth_ * 0.5f, kChatLabelTop, kCharmSkillDepth, 16.0f, 16.0f,
                        chatKeyHelp_.c_str(), charmSkillArgb(1.0f, 1.0f, 0.333333f, 1.0f), 1, 12, 2.0f, 3, 2.0f, 2.0f,
                        charmSkillArgb(0.196078f, 0.196078f, 0.196078f, 1.0f), 0.0f);
 }
