@@ -75,7 +75,7 @@ constexpr std::int32_t kCodePlayStart = 180018;
 constexpr std::int32_t kCodeStartReady = 180058;   // intsA [1]: input allowed
 constexpr std::int32_t kCodeMenuClosed = 20018;    // bools [0]
 constexpr std::int32_t kCodeRoomEntry = 40080;     // intsB [zone], intsA [player, partner]
-constexpr std::int32_t kCodeUnlockNotice = 220117; // intsB [text id], floats [0]
+constexpr std::int32_t kCodeUnlockNotice = 220117; // intsA [text id], floats [0]
 constexpr std::int32_t kCodeTalkUnlocked = 94;     // intsB [chara, line, set], as the sequence controller reads it
 // The talk's look: scene-effect strengths, colour whiteness and luminance,
 // and the closing fade's seconds.
@@ -854,7 +854,7 @@ void BasecampTask::updateTalkEnd() {
   }
   if (unlockNoticePending_) {
     message::appendData notice;
-    notice.intsB.push(static_cast<std::int32_t>(ovn::crc32String(kTalkUnlockText)));
+    notice.pushId(ovn::crc32String(kTalkUnlockText));
     notice.floats.push(0.0f);
     message::sendMessage({kCategoryUnlock, kCodeUnlockNotice, 0}, 1, false, notice);
     message::appendData unlocked;

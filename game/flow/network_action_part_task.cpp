@@ -720,6 +720,11 @@ void NetworkActionPartTask::fillResult() {
   // shows the HUD again on each frame no event plays, so every element is
   // hidden as the pause menu hides them.
   if (auto show = battleServices().showPlayerHuds) show(false);
+  // The team gauge is no HUD element: it plays out with the race it shows.
+  if (PointMamager* points = PointMamager::getInstance()) {
+    points->setGaugeShown(false);
+    points->updateGauge();
+  }
 }
 
 void NetworkActionPartTask::fillResultWhenComplete() {

@@ -68,8 +68,11 @@ void D2aPaladCanonGauge::open() {
 }
 
 void D2aPaladCanonGauge::close(bool clearValues) {
+  // The shown gauge stood still at its value's frame: its "out" plays.
   for (ovn::D2aTask* layout : layouts_) {
-    if (layout) layout->playLabel("out", false, false, 1.0f, true);
+    if (!layout) continue;
+    layout->playLabel("out", false, false, 1.0f, true);
+    layout->flags_ |= ovn::D2aTask::kFlagPlaying;
   }
   phase_ = 3;
   if (clearValues) values_[0] = values_[1] = 0.0f;

@@ -7,6 +7,11 @@
 namespace ovn::test {
 namespace {
 
+constexpr float kCommandListX = 1000.0f;
+constexpr float kCommandListY = 220.0f;
+// A slot holds an item's title and, under it, its row of key glyphs.
+constexpr float kCommandListPitch = 100.0f;
+
 struct CommandListBuilder {
   D2bLayout layout;
   std::uint32_t end = 0;
@@ -17,8 +22,11 @@ struct CommandListBuilder {
     end += frames;
     return *this;
   }
-  D2bObject& object(std::uint16_t type, const std::string& name, float x = 0.0f, float y = 0.0f) {
-    layout.objects.push_back(d2bKeyed(type, id++, name, x, y, 10.0f, 10.0f, 1000.0f));
+  // A frame node's width and height channels are its scale, a message's its
+  // characters' size.
+  D2bObject& object(std::uint16_t type, const std::string& name, float x = 0.0f, float y = 0.0f,
+                    float size = 10.0f) {
+    layout.objects.push_back(d2bKeyed(type, id++, name, x, y, size, size, 1000.0f));
     return layout.objects.back();
   }
   D2bObject& reference(const std::string& file, float x = 0.0f, float y = 0.0f) {
@@ -49,20 +57,23 @@ std::string named(const char* format, int a, int b = 0) {
 }  // namespace
 
 CommandListLayouts writeCommandListLayouts() {
+  // The list stands right of the tutorial list's window, where a tutorial's
+  // pages show, its items at their own size.
   CommandListBuilder list;
   list.label("in", 10).label("loop", 30).label("out", 10);
-  list.object(1, "m_mode");
+  list.object(1, "m_mode", kCommandListX, kCommandListY - 70.0f, 28.0f);
   for (int n = 0; n < 6; ++n) {
-    D2bObject& slot = list.object(2, named("n_pos_%02d", n + 1), 100.0f, 100.0f + 60.0f * static_cast<float>(n));
+    D2bObject& slot =
+        list.object(2, named("n_pos_%02d", n + 1), kCommandListX, kCommandListY + kCommandListPitch * static_cast<float>(n), 1.0f);
     if (n == 0) slot.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}};
   }
   list.reference("command_g_listtag_00");
 
   CommandListBuilder item;
   for (int n = 0; n < 5; ++n) item.label(named("%d", n), 5);
-  item.object(2, "_root_");
-  item.object(1, "m_title_anim");
-  item.object(2, "command_p_msg_00");
+  item.object(2, "_root_", 0.0f, 0.0f, 1.0f);
+  item.object(1, "m_title_anim", 0.0f, 0.0f, 24.0f);
+  item.object(2, "command_p_msg_00", 0.0f, 0.0f, 1.0f);
   item.reference("command_p_tree_00", 20.0f, 30.0f);
 
   CommandListBuilder tree;

@@ -70,6 +70,17 @@ std::vector<std::uint8_t> host(const std::string& child, int count) {
   return optionWidgetLayoutWriterLayout({{"loop", 0, 10}}, objects);
 }
 
+// The number box's plate over the track, so that its number reads apart
+// from the line.
+D2bObject floatBoxPlate() {
+  D2bObject plate = d2bKeyed(0, 1, "t_floatbox_plate", -12.0f, -4.0f, 3.0f * kOptionWidgetText,
+                             kOptionWidgetText + 8.0f, kOptionWidgetLayoutWriterLength);
+  plate.texName = "sys_white";
+  const float colour[4] = {255.0f, 70.0f, 86.0f, 140.0f};  // a, r, g, b
+  for (int c = 0; c < 4; ++c) plate.color[c] = d2bValue(colour[c]);
+  return plate;
+}
+
 }  // namespace
 
 std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
@@ -106,11 +117,19 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
        optionWidgetLayoutWriterLayout({{"loop_disable", 0, 10}},
                                       {d2bKeyed(2, 0, "t_grayout", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength)})});
 
+  // The bar's track runs under the number box's stops, through the middle of
+  // its number.
+  D2bObject track = d2bKeyed(0, 5, "t_bar_track", kFloatBoxLeftX, kFloatBarY + 0.5f * kOptionWidgetText - 2.0f,
+                             kFloatBoxRightX - kFloatBoxLeftX + 2.0f * kOptionWidgetText, 4.0f,
+                             kOptionWidgetLayoutWriterLength);
+  track.texName = "sys_white";
+  const float trackColour[4] = {200.0f, 90.0f, 110.0f, 160.0f};  // a, r, g, b
+  for (int c = 0; c < 4; ++c) track.color[c] = d2bValue(trackColour[c]);
   files.push_back(
       {"option_g_floatbar_00.d2b",
        optionWidgetLayoutWriterLayout(
            {{"loop", 0, 10}},
-           {d2bKeyed(2, 0, "n_bar", 0, kFloatBarY, 1, 1, kOptionWidgetLayoutWriterLength),
+           {track, d2bKeyed(2, 0, "n_bar", 0, kFloatBarY, 1, 1, kOptionWidgetLayoutWriterLength),
             d2bKeyed(2, 1, "n_attach_floatbox_00", kFloatBoxLeftX, 0, 1, 1, kOptionWidgetLayoutWriterLength),
             d2bKeyed(2, 2, "n_attach_floatbox_05", kFloatBoxCentreX, 0, 1, 1, kOptionWidgetLayoutWriterLength),
             d2bKeyed(2, 3, "n_attach_floatbox_10", kFloatBoxRightX, 0, 1, 1, kOptionWidgetLayoutWriterLength),
@@ -133,7 +152,8 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
                                        {"loop_disable", 30, 35},
                                        {"disable_to_passive", 35, 40},
                                        {"none", 40, 45}},
-                                      {d2bKeyed(1, 0, "m_num_00", 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength)})});
+                                      {floatBoxPlate(), d2bKeyed(1, 0, "m_num_00", 0, 0, kOptionWidgetText,
+                                                                 kOptionWidgetText, kOptionWidgetLayoutWriterLength)})});
 
   files.push_back({"list_g_option_side_00.d2b", host("list_p_option_side_00", 1)});
   files.push_back(
@@ -199,7 +219,11 @@ std::vector<MenuLayoutFile> optionListLayoutFiles() {
   // A dark panel behind the rows (its height the list's), over what the
   // page opens on: the screen's whole width, so the menu's hero panel at
   // the right shows through no row.
-  D2bObject bg = d2bKeyed(0, 1, "t_bg_00_anim", 0, kOptionBgY, 1920, 1, kOptionWidgetLayoutWriterLength);
+  // Placed by its centre: a page of fewer rows shortens it and moves it by
+  // half of what it lost, so that its top stays under the page's header.
+  D2bObject bg = d2bKeyed(0, 1, "t_bg_00_anim", 960.0f, kOptionBgY + 0.5f * kOptionBgScale, 1920, 1,
+                          kOptionWidgetLayoutWriterLength);
+  bg.flags |= 0x1;  // centred
   bg.texName = "sys_white";
   const float panel[4] = {235.0f, 16.0f, 22.0f, 44.0f};  // a, r, g, b
   for (int c = 0; c < 4; ++c) bg.color[c] = d2bValue(panel[c]);

@@ -6,11 +6,13 @@
 // - the check bar "option_g_checkbar_00" with eleven cells
 //   "option_g_checkbar_num_00" and its grey-out
 //   "option_p_checkbar_grayout_00";
-// - the float bar "option_g_floatbar_00" ("n_bar" at y kFloatBarY, the
-//   attach points "n_attach_floatbox_00", "_05", "_10" at x
-//   kFloatBoxLeftX, kFloatBoxCentreX, kFloatBoxRightX), its grey-out
+// - the float bar "option_g_floatbar_00" (its track "t_bar_track" along the
+//   stops, "n_bar" at y kFloatBarY, the attach points
+//   "n_attach_floatbox_00", "_05", "_10" at x kFloatBoxLeftX,
+//   kFloatBoxCentreX, kFloatBoxRightX), its grey-out
 //   "option_g_floatbar_grayout_00" and the number box
-//   "option_g_floatbox_num_00" with its part "option_p_floatbox_00";
+//   "option_g_floatbox_num_00" with its part "option_p_floatbox_00" (the
+//   number on a plate "t_floatbox_plate");
 // - the side selector "list_g_option_side_00" with "list_p_option_side_00"
 //   and its arrows "com_p_cursor_side_00".
 // Buttons, cells and the side selector carry the eleven button labels of
@@ -43,8 +45,9 @@ inline constexpr float kOptionValueRight = 1860.0f;
 std::vector<MenuLayoutFile> optionRowLayoutFiles();
 
 // The option list view "option_l_com_00" ("in" 0-25, "out" 340-350) with
-// its background "t_bg_00_anim" (a dark panel of "sys_white", vertical
-// scale kOptionBgScale at frames
+// its background "t_bg_00_anim" (a dark panel of "sys_white", placed by
+// its centre, kOptionBgY + kOptionBgScale / 2; vertical scale
+// kOptionBgScale at frames
 // 25 and 340, kOptionBgScale - kOptionBgDrop at 342) and its window
 // "list_g_window_checkbox_00" ("in", "loop", "out"; "n_attach_item_vertical"
 // at (0, 0), rows kOptionRowPitch apart from "n_vertical_00" to

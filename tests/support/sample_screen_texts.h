@@ -42,6 +42,22 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-3-2_KEYHELP",
      u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
      u" Select   Decide   Back"},
+    // The dress page's, the briefing's team setting's (a hero carousel), the
+    // dormitory's floors' and its rooms' (a grid).
+    {"SYS_MENU_2-2-2_KEYHELP",
+     u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Hero  <emoticon/CIRCLE> Support  <emoticon/START> Keep  "
+     u"<emoticon/CROSS> Back",
+     u" Hero   Support   Keep   Back"},
+    {"SYS_MENU_2-1-2_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Wear  <emoticon/CROSS> Back",
+     u" Select   Wear   Back"},
+    {"SYS_MENU_2-3_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
+     u" Select   Decide   Back"},
+    {"SYS_MENU_2-3-1_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN><emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Select  <emoticon/CIRCLE> Visit  "
+     u"<emoticon/CROSS> Back",
+     u" Select   Visit   Back"},
     // The key help of the base's list pages: the customise hub and its
     // install skills and costumes, and the three craft pages.
     {"SYS_MENU_2-1-1_KEYHELP_1",
@@ -250,6 +266,8 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-3_preview_mes_109", u"Room 9", u"Room 9"},
     {"SYS_MENU_2-3_preview_mes_110", u"Room 10", u"Room 10"},
     {"SYS_MENU_2-3_INFO", u"Choose a floor of the dormitory.", u"Choose a floor of the dormitory."},
+    {"SYS_MENU_2-1-2_INFO", u"Choose the dress your hero wears.", u"Choose the dress your hero wears."},
+    {"SYS_MENU_2-2-2_INFO", u"Choose the heroes who support you.", u"Choose the heroes who support you."},
     {"SYS_MENU_2-3-1_INFO", u"Choose a room and visit its resident.", u"Choose a room and visit its resident."},
     {"SYS_MENU_2-3-2_button_1", u"Talk", u"Talk"},
     {"SYS_MENU_2-3-2_button_2", u"Status", u"Status"},
@@ -429,7 +447,7 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_9-9_preview_mes_2_1", u"Window", u"Window"},
     {"SYS_MENU_9-9_preview_mes_2_2", u"Full screen", u"Full screen"},
     {"SYS_MENU_9-9_preview_mes_2_3", u"Borderless", u"Borderless"},
-    {"SYS_MENU_9-9_preview_mes_2_4", u"Borderless full screen", u"Borderless full screen"},
+    {"SYS_MENU_9-9_preview_mes_2_4", u"Full borderless", u"Full borderless"},
     {"SYS_MENU_9-9_preview_mes_4_1", u"On", u"On"},
     {"SYS_MENU_9-9_preview_mes_4_2", u"Off", u"Off"},
     {"SYS_MENU_9-9_preview_mes_5_1", u"On", u"On"},

@@ -314,7 +314,7 @@ void BasecampRoomPageBase::runRewardStep(float) {
 void BasecampRoomPageBase::stepTalkEnd() {
   if (talk_.hasNewLine()) {
     message::appendData notice;
-    notice.intsB.push(static_cast<std::int32_t>(ovn::crc32String(kTextTalkUnlock)));
+    notice.pushId(ovn::crc32String(kTextTalkUnlock));
     notice.floats.push(0.0f);
     message::sendMessage({kRoomPageBaseCategoryUnlock, kCodeUnlockNotice, 0}, 1, false, notice);
     if (talk_.resultKind() == RoomTalk::kResultRank) {

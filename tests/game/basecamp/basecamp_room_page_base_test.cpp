@@ -378,7 +378,8 @@ TEST_F(RoomPageTest, TheTalkButtonLocksTheInputPlaysTheTalkAndAsksForNoPage) {
   }
   EXPECT_EQ(posted, std::vector<std::uint32_t>{ovn::crc32String("ch001_kzn_01")});
   ASSERT_EQ(unlocks.size(), 1u);
-  EXPECT_EQ(static_cast<std::uint32_t>(unlocks[0].data.intsB.at(0)), ovn::crc32String("SYS_UNLOCK_022"));
+  // In the int list, where the unlock banner reads its text id.
+  EXPECT_EQ(static_cast<std::uint32_t>(unlocks[0].data.intsA.at(0)), ovn::crc32String("SYS_UNLOCK_022"));
   bool told = false;
   for (const message::messageData& m : system) {
     if (m.code == BasecampRoomPageBase::kCodeTalkResultRank) told = m.data.intsB.at(0) == 1 && m.data.intsB.at(1) == 0;

@@ -902,7 +902,10 @@ TEST_F(BasecampPopulationTest, TalksTakeTurnsBetweenOwnLinesAndThePairTalkAndAFi
     std::int32_t notices = 0;
     for (const auto& m : unlocks) {
       if (m.code != 220117) continue;
-      EXPECT_EQ(static_cast<std::uint32_t>(m.data.intsB.at(0)), nameId("SYS_UNLOCK_022"));
+      // Where the unlock banner reads its text id.
+      EXPECT_EQ(m.data.intsA.size(), 1u);
+      if (m.data.intsA.size() != 1u) continue;
+      EXPECT_EQ(static_cast<std::uint32_t>(m.data.intsA.at(0)), nameId("SYS_UNLOCK_022"));
       EXPECT_EQ(m.data.floats.at(0), 0.0f);
       ++notices;
     }

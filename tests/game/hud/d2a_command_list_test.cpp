@@ -174,12 +174,12 @@ TEST_F(CommandListTest, ItemsTakeTheSlotsTheirRowsNeedAndTheirSpritesFollowTheTr
   list.draw();
   // The continuation items built from the empty grid reserve nothing: the
   // others take one slot each, at "n_pos_01", "_02", "_03" and "_04".
-  EXPECT_FLOAT_EQ(objectPos(list.item(3)->task(), "_root_", 1), 100.0f + 60.0f * 2.0f);
+  EXPECT_FLOAT_EQ(objectPos(list.item(3)->task(), "_root_", 1), 220.0f + 100.0f * 2.0f);
   // Sprite (1, 2) stands at the root, the tree anchor (20, 30) and the
   // nodes "n_02" (0, 10) and "n_b_2_3" (120, 0).
   const D2aComboButtonSprite& sprite = list.item(0)->tree().sprite(10);
-  EXPECT_FLOAT_EQ(sprite.position[0], 100.0f + 20.0f + 120.0f);
-  EXPECT_FLOAT_EQ(sprite.position[1], 100.0f + 30.0f + 10.0f);
+  EXPECT_FLOAT_EQ(sprite.position[0], 1000.0f + 20.0f + 120.0f);
+  EXPECT_FLOAT_EQ(sprite.position[1], 220.0f + 30.0f + 10.0f);
   EXPECT_GT(sprite.alpha, 0.0f);  // "n_pos_01" fades in
 }
 
@@ -195,7 +195,7 @@ TEST_F(CommandListTest, TheContinuationOfAThreeRowTreeShowsFrameTwoAndTakesTwoSl
   EXPECT_TRUE(list.item(1)->rowFrame().isState(2));
   EXPECT_TRUE(list.item(0)->tree().sprite(0).flags & D2aComboButtonSprite::kVisible);
   list.draw();
-  EXPECT_FLOAT_EQ(objectPos(list.item(2)->task(), "_root_", 1), 100.0f + 60.0f * 3.0f);  // after slots 0, 1 and 2
+  EXPECT_FLOAT_EQ(objectPos(list.item(2)->task(), "_root_", 1), 220.0f + 100.0f * 3.0f);  // after slots 0, 1 and 2
 }
 
 class CommandListTagTest : public CommandListTest {

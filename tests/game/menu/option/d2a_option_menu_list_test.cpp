@@ -227,11 +227,15 @@ TEST_F(OptionMenuListTest, TheBackgroundShrinksForFewerRowsAndComesBackAtEight) 
   EXPECT_FLOAT_EQ(bg->channels[3].evaluate(25.0f), ovn::test::kOptionBgScale - 2.0f * pitch);
   EXPECT_FLOAT_EQ(bg->channels[3].evaluate(342.0f),
                   ovn::test::kOptionBgScale - 2.0f * pitch - ovn::test::kOptionBgDrop / 2.0f);
-  EXPECT_FLOAT_EQ(bg->channels[1].evaluate(0.0f), ovn::test::kOptionBgY - pitch);
+  // The panel is placed by its centre, which moves up by half of what it
+  // lost: its top stays under the header.
+  const float centre = ovn::test::kOptionBgY + 0.5f * ovn::test::kOptionBgScale;
+  EXPECT_FLOAT_EQ(bg->channels[1].evaluate(0.0f), centre - pitch);
+  EXPECT_FLOAT_EQ(bg->channels[1].evaluate(0.0f) - 0.5f * bg->channels[3].evaluate(25.0f), ovn::test::kOptionBgY);
   view_->setRowCount(8);
   EXPECT_FLOAT_EQ(bg->channels[3].evaluate(25.0f), ovn::test::kOptionBgScale);
   EXPECT_FLOAT_EQ(bg->channels[3].evaluate(342.0f), ovn::test::kOptionBgScale - ovn::test::kOptionBgDrop);
-  EXPECT_FLOAT_EQ(bg->channels[1].evaluate(0.0f), ovn::test::kOptionBgY);
+  EXPECT_FLOAT_EQ(bg->channels[1].evaluate(0.0f), centre);
 }
 
 TEST(OptionMenuListHelp, ItemZeroShowsItsChoiceCountForTheTag) {
