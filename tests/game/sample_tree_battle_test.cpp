@@ -2615,6 +2615,8 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
   const auto isHero = [](const std::uint8_t* p) {
     return p[0] > 140 && p[1] < p[0] && 4 * p[1] >= 3 * p[0] && 5 * p[2] < 3 * p[0];
   };
+  // The player panel's corner (the lower left quarter of the screen's
+  // width, its lower half) holds the hero's bust, which is no hero.
   const auto look = [&isHero](const platform::window::Picture& frame) {
     Look out;
     std::set<std::uint32_t> colours;
@@ -2623,7 +2625,8 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
         const std::uint8_t* p = &frame.rgba[(std::size_t{y} * frame.width + x) * 4];
         colours.insert(p[0] | p[1] << 8 | p[2] << 16);
         if (p[1] > p[0] && p[1] > p[2] + 30) ++out.ground;
-        if (isHero(p)) {
+        const bool panel = 4 * x < frame.width && 2 * y > frame.height;
+        if (!panel && isHero(p)) {
           ++out.heroPixels;
           out.heroX += static_cast<float>(x);
           out.heroY += static_cast<float>(y);

@@ -763,14 +763,15 @@ DdsFile countdownPlate() {
 // 16 base icons, 29 face icons and default texture, the jamming layer's
 // two textures, the meadow's jamming masks, the frame, the stages' maps,
 // their areas' sector textures and the sector icons' bombing layout.
-// A character's face icon (the minimap's outer info and the pause pages'
-// sector icons): a head and shoulders in a colour of the character's own.
-std::vector<std::uint8_t> faceIcon(std::int32_t kind) {
+// A character's colour of its own, and its face icon (the minimap's outer
+// info and the pause pages' sector icons): a head and shoulders in it.
+UiColour faceColour(std::int32_t kind) {
   const UiColour colours[] = {{90, 160, 235, 255}, {235, 120, 90, 255}, {120, 210, 120, 255}, {225, 200, 90, 255},
                               {190, 120, 225, 255}, {90, 210, 205, 255}, {230, 130, 180, 255}};
-  const std::size_t n = static_cast<std::size_t>(kind < 0 ? -kind : kind) % std::size(colours);
-  return makeUiCharacterIconDds(32, colours[n]).bytes();
+  return colours[static_cast<std::size_t>(kind < 0 ? -kind : kind) % std::size(colours)];
 }
+
+std::vector<std::uint8_t> faceIcon(std::int32_t kind) { return makeUiCharacterIconDds(32, faceColour(kind)).bytes(); }
 
 // A picture of one colour (size x size).
 DdsFile plainDds(std::uint32_t size, UiColour colour) {
@@ -1338,10 +1339,12 @@ void addBattleFiles(SampleFiles& files) {
   for (const PlayerPanelFile& file : playerPanelLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
-  for (const char* texture : kPlayerPanelTextures) {
-    add(files, std::string("resource/target/win/texture/") + texture, makeUiPanelDds(16, 16).bytes(),
-        SampleUse::kNamed);
-  }
+  // The panel's backing, dark under the gauges and fading out, and the
+  // cool-down panel's plate.
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelTextures[0],
+      makeUiSoftBackingDds(128, {8, 12, 28, 170}).bytes(), SampleUse::kNamed);
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelTextures[1],
+      makeUiPlateDds(64, 32, {16, 24, 48, 200}, {130, 160, 210, 230}).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelHpFill + ".dds",
       makeUiPlateDds(64, 16, {70, 200, 110, 255}, {70, 200, 110, 0}).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelDriveFill + ".dds",
@@ -1352,20 +1355,27 @@ void addBattleFiles(SampleFiles& files) {
       makeUiDialDds(128, {16, 22, 44, 245}, {150, 175, 225, 255}, -116.0, 0.0).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelDialFull + ".dds",
       makeUiDialDds(128, {0, 0, 0, 0}, {255, 210, 90, 255}, 0.0, 0.0).bytes(), SampleUse::kNamed);
-  // The player's bust-up picture, model 1 of every hero.
+  // The player's bust-up picture, model 1 of every hero: its head and
+  // shoulders in its face icon's colour, half seen through.
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
     std::snprintf(name, sizeof(name), "ui_ch%03d_m01_bustup_00_00.dds", kind);
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(),
+    UiColour colour = faceColour(kind);
+    colour.a = 120;
+    add(files, std::string("resource/target/win/texture/") + name, makeUiBustDds(96, colour).bytes(),
         SampleUse::kNamed);
   }
   // The active-skill selector's ring, line plates, icon frames and class
   // markers, its cool-down gauges' layouts and each hero's skill-icon
   // atlas.
-  for (const char* name : {"ui_hud_bg_askill_00_00.dds", "ui_hud_line_askill_00_00.dds", "ui_hud_icon_askill_00_00.dds",
-                           "ui_class_icon_askill_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
-  }
+  const std::string textures = "resource/target/win/texture/";
+  add(files, textures + "ui_hud_bg_askill_00_00.dds", makeUiRingDds(64, {150, 180, 230, 230}, true).bytes(),
+      SampleUse::kNamed);
+  add(files, textures + "ui_hud_line_askill_00_00.dds",
+      makeUiPlateDds(64, 16, {16, 24, 48, 200}, {130, 160, 210, 230}).bytes(), SampleUse::kNamed);
+  add(files, textures + "ui_hud_icon_askill_00_00.dds", makeUiSelectionFrameDds(32, {170, 200, 245, 255}).bytes(),
+      SampleUse::kNamed);
+  add(files, textures + "ui_class_icon_askill_00_00.dds", makeUiMarkAtlasDds(16, 8, 8).bytes(), SampleUse::kNamed);
   // The boss part gauges' window, gauge and bar, read when the battle HUD
   // loads, and the enemy gauge the online battle's team gauges show.
   for (const BossGaugeLayoutFile& file : bossGaugeLayoutFiles()) {
@@ -1471,19 +1481,32 @@ void addBattleFiles(SampleFiles& files) {
   for (const char* name : {"hud_cc_01.dds", "hud_cc_02.dds", "hud_cc_03.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
+  // The square is a crisp frame: the master's diamonds and the profit bar
+  // stretch it.
+  add(files, "resource/target/win/texture/ui_hud_square_00_00.dds",
+      makeUiPlateDds(64, 64, {16, 24, 48, 150}, {150, 180, 230, 235}).bytes(), SampleUse::kNamed);
   for (const char* name : {"ui_hud_profit_00_00.dds", "ui_hud_icon_qp_00_00.dds", "ui_hud_bg_challenge_00_00.dds",
                            "ui_com_img_fade_00_00.dds",
-                           "ui_com_line_cyber_00_01.dds", "ui_hud_square_00_00.dds",
+                           "ui_com_line_cyber_00_01.dds",
                            "ui_hud_icon_challenge_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The master's charm-skill panel: its frames' square (above), key plate
-  // and glyphs, mode-switch icon, command-spell emblem, charm-skill icons
-  // with their effect, and the quick-chat icons with their circle.
-  for (const char* name : {"ui_hud_bg_ctrlkey_ccast_00_00.dds", "ui_hud_ctrlkey_ps_00_00.dds",
-                           "ui_hud_multi_icon_change_00_00.dds", "ui_hud_reiju_mini_00_00.dds",
-                           "ui_com_icon_ccast_00_00.dds", "ui_com_eff_cyber_00_01.dds", "ui_com_icon_chat_00_00.dds",
-                           "ui_com_iskill_circle_00_00.dds"}) {
+  // and glyphs (the pad's cross in the cell the panel shows), command-spell
+  // emblem, charm-skill icons (an atlas of 4 x 8 badges), mode-switch icon,
+  // the icons' effect, and the quick-chat icons with their circle.
+  add(files, "resource/target/win/texture/ui_hud_bg_ctrlkey_ccast_00_00.dds",
+      makeUiSoftBackingDds(64, {10, 14, 32, 220}).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_hud_ctrlkey_ps_00_00.dds", makeUiPadGlyphAtlasDds(64).bytes(),
+      SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_hud_reiju_mini_00_00.dds",
+      makeUiEmblemAtlasDds(32, {215, 50, 70, 255}).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_com_icon_ccast_00_00.dds",
+      makeUiBadgeAtlasDds(32, 4, 8, {{90, 150, 230, 255}, {220, 110, 90, 255}, {110, 190, 120, 255}, {220, 190, 90, 255}})
+          .bytes(),
+      SampleUse::kNamed);
+  for (const char* name : {"ui_hud_multi_icon_change_00_00.dds", "ui_com_eff_cyber_00_01.dds",
+                           "ui_com_icon_chat_00_00.dds", "ui_com_iskill_circle_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The command-spell warp list (made with the menu); its window is the

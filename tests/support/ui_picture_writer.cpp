@@ -424,6 +424,92 @@ void globe(Canvas& canvas, double cx, double cy, double r) {
 
 }  // namespace
 
+DdsFile makeUiSoftBackingDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double half = size / 2.0;
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double d = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
+      if (d >= 1.0) continue;
+      const double fall = d < 0.55 ? 1.0 : 1.0 - (d - 0.55) / 0.45;
+      canvas.put(x, y, {colour.r, colour.g, colour.b, static_cast<std::uint8_t>(std::lround(colour.a * fall * fall))});
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiBustDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  const UiColour outline = scaled(colour, 0.45, colour.a);
+  canvas.disc(s * 0.5, s * 0.36, s * 0.2 + 1.5, 0.0, outline);
+  canvas.disc(s * 0.5, s * 0.36, s * 0.2, 0.0, scaled(colour, 1.1, colour.a));
+  // The shoulders: the upper half of an ellipse under the head, fading
+  // towards the foot.
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double dx = (x + 0.5 - s * 0.5) / (s * 0.42), dy = (y + 0.5 - s * 0.98) / (s * 0.4);
+      const double d = dx * dx + dy * dy;
+      if (d > 1.0 || y + 0.5 < s * 0.58) continue;
+      const double fade = std::clamp((s - (y + 0.5)) / (s * 0.3), 0.0, 1.0);
+      const UiColour c = d > 0.88 ? outline : colour;
+      canvas.put(x, y, {c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(c.a * fade))});
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiPadGlyphAtlasDds(std::uint32_t cell) {
+  Canvas canvas(4 * cell, 2 * cell);
+  const double s = cell;
+  const UiColour light{225, 232, 245, 255}, dark{40, 50, 80, 255};
+  for (std::uint32_t n = 0; n < 8; ++n) {
+    const double x = (n % 4) * s, y = (n / 4) * s;
+    const double arm = s * 0.16;
+    canvas.fill(std::lround(x + s * 0.5 - arm), std::lround(y + s * 0.1), std::lround(x + s * 0.5 + arm),
+                std::lround(y + s * 0.9), light);
+    canvas.fill(std::lround(x + s * 0.1), std::lround(y + s * 0.5 - arm), std::lround(x + s * 0.9),
+                std::lround(y + s * 0.5 + arm), light);
+    const double tip = s * 0.16, base = s * 0.28, half = s * 0.08;
+    const double cx = x + s * 0.5, cy = y + s * 0.5;
+    canvas.line(cx, y + tip, cx - half, y + base, 2.0, dark);
+    canvas.line(cx, y + tip, cx + half, y + base, 2.0, dark);
+    canvas.line(cx, y + s - tip, cx - half, y + s - base, 2.0, dark);
+    canvas.line(cx, y + s - tip, cx + half, y + s - base, 2.0, dark);
+    canvas.line(x + tip, cy, x + base, cy - half, 2.0, dark);
+    canvas.line(x + tip, cy, x + base, cy + half, 2.0, dark);
+    canvas.line(x + s - tip, cy, x + s - base, cy - half, 2.0, dark);
+    canvas.line(x + s - tip, cy, x + s - base, cy + half, 2.0, dark);
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiEmblemAtlasDds(std::uint32_t cell, UiColour colour) {
+  Canvas canvas(4 * cell, 2 * cell);
+  const double s = cell;
+  for (int row = 0; row < 2; ++row) {
+    const UiColour c = row == 0 ? colour : scaled(colour, 1.5, 200);
+    const double y = row * s;
+    // The wing: a blade from the cell's right edge to a point at its left.
+    for (std::uint32_t py = 0; py < cell; ++py) {
+      const double t = (py + 0.5) / s;
+      const double reach = s * (0.15 + 0.8 * (1.0 - std::fabs(t - 0.55) / 0.45));
+      if (t < 0.1 || t > 1.0) continue;
+      canvas.fill(std::lround(s - std::min(reach, s * 0.95)), std::lround(y + py), cell, std::lround(y + py + 1), c);
+    }
+    for (int d = 1; d <= 2; ++d) {
+      const double cx = d * s + s / 2, cy = y + s / 2;
+      for (std::uint32_t py = 0; py < cell; ++py) {
+        for (std::uint32_t px = 0; px < cell; ++px) {
+          const double dx = std::fabs(d * s + px + 0.5 - cx), dy = std::fabs(y + py + 0.5 - cy);
+          if (dx + dy <= s * 0.42) canvas.put(std::lround(d * s + px), std::lround(y + py), c);
+        }
+      }
+    }
+  }
+  return canvas.file;
+}
+
 DdsFile makeUiTutorialPictureDds(std::int32_t topic) {
   constexpr std::uint32_t kWidth = 320, kHeight = 180;
   Canvas canvas(kWidth, kHeight);

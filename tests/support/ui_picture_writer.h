@@ -76,6 +76,21 @@ DdsFile makeUiMarkAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint3
 DdsFile makeUiBadgeAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows,
                             const std::vector<UiColour>& grounds);
 
+// A soft backing (size x size): the colour at its middle, its alpha
+// falling to clear at its edge, no frame, so what stands on it reads
+// against any ground.
+DdsFile makeUiSoftBackingDds(std::uint32_t size, UiColour colour);
+// A bust (size x size) on a clear ground: head and shoulders in the
+// colour at its alpha, outlined darker, the shoulders fading out at the
+// foot (a portrait that gauges stand over).
+DdsFile makeUiBustDds(std::uint32_t size, UiColour colour);
+// A key-glyph atlas of 4 x 2 cells of cell x cell texels on a clear
+// ground, each the direction pad: a light cross, an arrow at each end.
+DdsFile makeUiPadGlyphAtlasDds(std::uint32_t cell);
+// The command-spell emblem's pieces, a 4 x 2 atlas of cell x cell texels
+// on a clear ground: row 0 in the colour, row 1 (their glow) lighter;
+// cells 0 a wing pointing left, 1 and 2 a diamond, 3 clear.
+DdsFile makeUiEmblemAtlasDds(std::uint32_t cell, UiColour colour);
 // A tutorial page's picture (320 x 180, opaque): a small scene of the
 // page's topic, framed, over a dusk backdrop. Topics: 0 the globe with a
 // chosen stage, 1 a stage's hint panel, 2 two heroes talking, 3 a team of
