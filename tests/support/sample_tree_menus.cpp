@@ -837,8 +837,11 @@ void addMenuFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + name + ".d2b", std::move(bytes), SampleUse::kNamed,
         "resource/common/d2anime/startup_l_title_00.d2b");
   }
-  add(files, std::string(kTextures) + sample::kTitleBackdrop + ".dds", makeUiPanelDds(16, 16).bytes(),
-      SampleUse::kLate);
+  // The backdrop dims the title's movie evenly and darkens it at the
+  // screen's edges (a picture of as many texels as the frame picture it
+  // replaced, so the title draws as many flat spans).
+  add(files, std::string(kTextures) + sample::kTitleBackdrop + ".dds",
+      makeUiDimFrameDds(16, 1, {24, 34, 62, 48}, {4, 6, 16, 230}).bytes(), SampleUse::kLate);
   add(files, std::string(kTextures) + sample::kTitleLogo + ".dds", titleLogoPicture().bytes(), SampleUse::kLate);
   add(files, database + "event/theater_event_data.bin", theaterFile());
   // The event configuration the event manager reads at start-up: the

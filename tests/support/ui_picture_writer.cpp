@@ -510,6 +510,22 @@ DdsFile makeUiEmblemAtlasDds(std::uint32_t cell, UiColour colour) {
   return canvas.file;
 }
 
+DdsFile makeUiDimFrameDds(std::uint32_t size, std::uint32_t band, UiColour inside, UiColour edge) {
+  Canvas canvas(size, size);
+  const auto mix = [](std::uint8_t a, std::uint8_t b, double t) {
+    return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+  };
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const std::uint32_t rim = std::min({x, y, size - 1 - x, size - 1 - y});
+      const double t = rim >= band ? 0.0 : 1.0 - static_cast<double>(rim) / band;
+      canvas.put(x, y, {mix(inside.r, edge.r, t), mix(inside.g, edge.g, t), mix(inside.b, edge.b, t),
+                        mix(inside.a, edge.a, t)});
+    }
+  }
+  return canvas.file;
+}
+
 DdsFile makeUiTutorialPictureDds(std::int32_t topic) {
   constexpr std::uint32_t kWidth = 320, kHeight = 180;
   Canvas canvas(kWidth, kHeight);

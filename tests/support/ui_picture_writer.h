@@ -91,6 +91,9 @@ DdsFile makeUiPadGlyphAtlasDds(std::uint32_t cell);
 // on a clear ground: row 0 in the colour, row 1 (their glow) lighter;
 // cells 0 a wing pointing left, 1 and 2 a diamond, 3 clear.
 DdsFile makeUiEmblemAtlasDds(std::uint32_t cell, UiColour colour);
+// A screen's dimming frame (size x size): inside one flat colour, its
+// outer band of band texels darkening towards the edge colour at the rim.
+DdsFile makeUiDimFrameDds(std::uint32_t size, std::uint32_t band, UiColour inside, UiColour edge);
 // A tutorial page's picture (320 x 180, opaque): a small scene of the
 // page's topic, framed, over a dusk backdrop. Topics: 0 the globe with a
 // chosen stage, 1 a stage's hint panel, 2 two heroes talking, 3 a team of
