@@ -18,9 +18,10 @@ const char* const kLabels[9][kKeyHelpCells] = {
      "Right", "/"},
     {"*", "-", "+", ".", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "M1", "M2"},
     // The last mouse buttons, the HID pad's four face buttons (drawn as
-    // their shapes, kShapes), the directions, the HID pad's touch pad and
-    // Options.
-    {"M3", "M4", "M5", "M6", "M7", "M8", "", "", "", "", "Right", "Left", "Up", "Down", "Touch", "Opt"},
+    // their shapes, kShapes), the pads' directions (the cells their tables
+    // give the d-pad's up, down, left and right buttons), the HID pad's
+    // touch pad and Options.
+    {"M3", "M4", "M5", "M6", "M7", "M8", "", "", "", "", "Up", "Down", "Left", "Right", "Touch", "Opt"},
     // The HID pad's shoulder buttons, the sticks and their presses, then
     // the XInput pad's buttons.
     {"L1", "R1", "L2", "R2", "LS", "RS", "LSB", "RSB", "B", "X", "A", "Y", "Start", "Back", "LB", "RB"},
@@ -69,6 +70,40 @@ constexpr std::uint8_t kCapBorder[4] = {40, 44, 56, 255};
 constexpr std::uint8_t kCapFill[4] = {226, 230, 238, 255};
 constexpr std::uint8_t kCapInk[4] = {18, 22, 34, 255};
 
+// Stamps label on the cap: pixels of kKeyHelpPixel texels high, its
+// capitals' height centred on the cell whose top is cellTop, the whole
+// label centred between left and right. A label wider than that room is
+// squeezed across to fit it, each texel taking the share of its width the
+// label's ink covers (the ink's colour over the cap's fill by that share).
+void stampLabel(DdsFile& sheet, std::uint32_t left, std::uint32_t right, std::uint32_t cellTop, const std::string& label) {
+  const float natural = static_cast<float>(pixelTextWidth(label, kKeyHelpPixel));
+  const float room = static_cast<float>(right - left);
+  const float width = std::min(natural, room);
+  const float squeeze = width / natural;
+  const float start = static_cast<float>(left) + (room - width) / 2.0f;
+  const std::uint32_t top = cellTop + (kKeyHelpCellTexels - kPixelGlyphAscent * kKeyHelpPixel) / 2;
+  constexpr int kSamples = 8;
+  constexpr int kAdvance = kPixelGlyphColumns + 1;
+  for (std::uint32_t ty = 0; ty < kPixelGlyphRows * kKeyHelpPixel; ++ty) {
+    const int row = static_cast<int>(ty / kKeyHelpPixel);
+    for (auto tx = static_cast<std::uint32_t>(start); tx < static_cast<std::uint32_t>(std::ceil(start + width)); ++tx) {
+      int ink = 0;
+      for (int sample = 0; sample < kSamples; ++sample) {
+        const float x = (static_cast<float>(tx) + (static_cast<float>(sample) + 0.5f) / kSamples - start) / squeeze;
+        if (x < 0.0f || x >= natural) continue;
+        const int column = static_cast<int>(x) / static_cast<int>(kKeyHelpPixel);
+        const std::size_t character = static_cast<std::size_t>(column / kAdvance);
+        if (character < label.size() && pixelGlyphInk(label[character], column % kAdvance, row)) ++ink;
+      }
+      if (ink == 0) continue;
+      std::uint8_t* texel = sheet.pixels.data() + 4 * (std::size_t{top + ty} * sheet.width + tx);
+      for (int c = 0; c < 4; ++c) {
+        texel[c] = static_cast<std::uint8_t>((kCapFill[c] * (kSamples - ink) + kCapInk[c] * ink) / kSamples);
+      }
+    }
+  }
+}
+
 void fill(DdsFile& sheet, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
           const std::uint8_t (&colour)[4]) {
   for (std::uint32_t y = y0; y < y1; ++y) {
@@ -99,8 +134,10 @@ DdsFile makeKeyHelpSheetDds() {
       const std::uint32_t x = column * kKeyHelpCellTexels;
       const std::uint32_t y = row * kKeyHelpCellTexels;
       const std::uint32_t end = kKeyHelpCellTexels - kMargin;
-      fill(sheet, x + kMargin, y + kMargin, x + end, y + end, kCapBorder);
-      fill(sheet, x + kMargin + kBorder, y + kMargin + kBorder, x + end - kBorder, y + end - kBorder, kCapFill);
+      const std::uint32_t sideEnd = kKeyHelpCellTexels - kKeyHelpCapSide;
+      fill(sheet, x + kKeyHelpCapSide, y + kMargin, x + sideEnd, y + end, kCapBorder);
+      fill(sheet, x + kKeyHelpCapSide + kBorder, y + kMargin + kBorder, x + sideEnd - kBorder, y + end - kBorder,
+           kCapFill);
       if (shape != Shape::kNone) {
         const float centre = static_cast<float>(kKeyHelpCellTexels) / 2.0f;
         for (std::uint32_t ty = 0; ty < kKeyHelpCellTexels; ++ty) {
@@ -111,11 +148,10 @@ DdsFile makeKeyHelpSheetDds() {
         }
         continue;
       }
-      // Every cap's name in pixels of one size, its capitals' height
-      // centred on the cap.
-      const auto left = static_cast<std::int32_t>(x + (kKeyHelpCellTexels - pixelTextWidth(label, kKeyHelpPixel)) / 2);
-      const auto top = static_cast<std::int32_t>(y + (kKeyHelpCellTexels - kPixelGlyphAscent * kKeyHelpPixel) / 2);
-      stampPixelText(sheet, left, top, kKeyHelpPixel, label, kCapInk);
+      // Every cap's name in pixels of one height, inside the cap's fill
+      // with a texel to spare at either side.
+      constexpr std::uint32_t kPad = 1;
+      stampLabel(sheet, x + kKeyHelpCapSide + kBorder + kPad, x + sideEnd - kBorder - kPad, y, label);
     }
   }
   return sheet;

@@ -26,35 +26,41 @@ D2bObject overlayLayoutWriterReference(std::uint16_t id, const char* name, float
 }
 
 // The indicator's line: above the help bar's underbar at the screen's
-// bottom, clear of its key help.
+// bottom, clear of its key help, and above the loading screen's "now
+// loading" line: the ring, the word and its dots in a row.
+constexpr float kSavingRingX = 1660.0f;
+constexpr float kSavingWordX = 1700.0f;
 constexpr float kSavingY = 950.0f;
 
-// The group the dots follow: it places them and draws nothing.
+// The group the dots hang in: it places them and draws nothing. The code
+// moves it by the word's width, and the dots with it.
 D2bObject savingDots() {
-  D2bObject o = d2bKeyed(2, 3, "n_saving", kSavingDotsX, kSavingY, 1.0f, 1.0f, kOverlayLayoutWriterLength);
-  o.color[0] = d2bValue(0.0f);
+  D2bObject o = d2bKeyed(5, 3, "n_saving", kSavingDotsX, kSavingY, 1.0f, 1.0f, kOverlayLayoutWriterLength);
+  o.refType = 0;
+  o.children = {4, 5, 6};
   return o;
 }
 
 std::vector<std::uint8_t> savingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
-  layout.objects = {overlayLayoutWriterReference(1, "com_p_circle_cyber_00", 1660.0f, kSavingY),
-                    overlayLayoutWriterMessage(2, "m_saving_00", 1700.0f, kSavingY, kSavingWordSize),
+  layout.objects = {overlayLayoutWriterReference(1, "com_p_circle_cyber_00", kSavingRingX, kSavingY),
+                    overlayLayoutWriterMessage(2, "m_saving_00", kSavingWordX, kSavingY, kSavingWordSize),
                     savingDots(),
-                    overlayLayoutWriterMessage(4, "m_dot_saving_00", 1820.0f, kSavingY, kSavingWordSize),
-                    overlayLayoutWriterMessage(5, "m_dot_saving_01", 1820.0f, kSavingY, kSavingWordSize),
-                    overlayLayoutWriterMessage(6, "m_dot_saving_02", 1820.0f, kSavingY, kSavingWordSize)};
+                    overlayLayoutWriterMessage(4, "m_dot_saving_00", 0.0f, 0.0f, kSavingWordSize),
+                    overlayLayoutWriterMessage(5, "m_dot_saving_01", 0.0f, 0.0f, kSavingWordSize),
+                    overlayLayoutWriterMessage(6, "m_dot_saving_02", 0.0f, 0.0f, kSavingWordSize)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> circleLayout() {
   D2bLayout layout;
   layout.sections = {{"loop", 0, 20}};
-  // The busy ring turns once over the loop about its centre.
-  D2bObject ring = d2bTexture(1, "t_circle_00", kSavingRingPicture, 0.0f, 0.0f, 32.0f, 32.0f);
+  // The busy ring turns once over the loop about its centre: its position
+  // names its middle (the flag 0x1), 16 units in from the reference's.
+  D2bObject ring = d2bTexture(1, "t_circle_00", kSavingRingPicture, 16.0f, 16.0f, 32.0f, 32.0f);
   ring.dispEnd = 30.0f;
-  ring.flags |= 0x10;
+  ring.flags |= 0x10 | 0x1;
   ring.rotation.keys = {{0, 0.0f, 0}, {20, 360.0f, 0}};
   layout.objects = {ring};
   return writeD2b(layout);

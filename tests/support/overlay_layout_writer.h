@@ -6,7 +6,8 @@
 // "com_p_circle_cyber_00" (its own layout "com_p_circle_cyber_00.d2b",
 // "loop" 0 to 20: the ring kSavingRingPicture turning once), the word
 // "m_saving_00" (font 1, its w channel the measuring size 32), the clear
-// group of dots "n_saving" at x = kSavingDotsX and the three dot texts
+// group of dots "n_saving" at x = kSavingDotsX (the word's x plus the 120
+// units the code authors a word for) and in it the three dot texts
 // "m_dot_saving_00" to "_02".
 //
 // Unlock notice, "com_l_unlock_00.d2b": the reference "com_p_unlock_00" to
@@ -22,7 +23,7 @@
 
 namespace ovn::test {
 
-inline constexpr float kSavingDotsX = 300.0f;
+inline constexpr float kSavingDotsX = 1820.0f;
 inline constexpr float kSavingWordSize = 32.0f;
 inline constexpr const char* kSavingRingPicture = "ui_com_circle_busy_00_00";
 inline constexpr float kUnlockNoticeX = 560.0f;

@@ -1,5 +1,7 @@
 #include "game/ui/key_help_glyphs.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/app/cpad.h"
@@ -8,6 +10,7 @@
 #include "game/ui/ui_depth.h"
 #include "platform/input/virtual_board.h"
 #include "tests/support/input_window.h"
+#include "tests/support/key_help_sheet_writer.h"
 
 namespace vask {
 namespace {
@@ -101,6 +104,26 @@ TEST_F(KeyHelpGlyphsPad, WithoutAPadEveryGlyphComesFromTheKeyboardTable) {
   EXPECT_TRUE(getKeyGlyphRect(28, 1).isEmpty());  // no such action
   getKeyGlyphRects(rects, 0x10000 + 15);
   EXPECT_EQ(rects.count, 0u);
+}
+
+// The sample sheet's caps must name what the pads' tables show them for:
+// a help line that asks for the d-pad's up and down reads "Up" and "Down".
+TEST_F(KeyHelpGlyphsPad, EachPadFamilysDirectionsShowTheSampleCapsThatNameThem) {
+  padFrame();
+  struct Case {
+    std::uint64_t mask;
+    const char* name;
+  };
+  const Case cases[] = {{ovn::PAD_KEY_UP, "Up"}, {ovn::PAD_KEY_DOWN, "Down"}, {ovn::PAD_KEY_LEFT, "Left"},
+                        {ovn::PAD_KEY_RIGHT, "Right"}};
+  for (const std::int32_t type : {3, 5, 6}) {
+    for (const Case& c : cases) {
+      const ovn::ButtonIconRect rect = getPadGlyphRect(type, c.mask);
+      const auto column = static_cast<std::uint32_t>(std::lround(rect.left * 16.0f));
+      const auto row = static_cast<std::uint32_t>(std::lround(rect.top * 16.0f));
+      EXPECT_EQ(ovn::test::keyHelpCellLabel(column, row), c.name) << "pad type " << type;
+    }
+  }
 }
 
 TEST_F(KeyHelpGlyphsPad, APadShowsItsFamilysCellsAndTheStickMasksAlwaysTheirOwn) {
