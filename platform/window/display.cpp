@@ -962,6 +962,19 @@ void drawPixels(DisplayState& d, Shown& s, const std::uint32_t* pixels, std::siz
   s.drawn = s.begun;
 }
 
+// Where a frame of width x height for the window is written: the shared
+// frame where the server takes one, else the kept vector (the other one
+// given up).
+std::uint32_t* framePixels(DisplayState& d, Shown& s, std::uint32_t width, std::uint32_t height) {
+  if (std::uint32_t* shared = sharedPixels(d, s, width, height)) {
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+    return shared;
+  }
+  s.pixels.resize(std::size_t{width} * height);
+  return s.pixels.data();
+}
+
 }  // namespace
 
 void detail::showFrame(Window* window, const Picture& picture) {
@@ -986,14 +999,7 @@ void detail::showFrame(Window* window, const Picture& picture) {
   // where the server takes one, else to the kept vector.
   const Fit fit = fitInto(picture.width, picture.height, areaWidth, areaHeight);
   const std::size_t count = static_cast<std::size_t>(width) * height;
-  std::uint32_t* pixels = sharedPixels(d, s, width, height);
-  if (pixels != nullptr) {
-    s.pixels.clear();
-    s.pixels.shrink_to_fit();
-  } else {
-    s.pixels.resize(count);
-    pixels = s.pixels.data();
-  }
+  std::uint32_t* pixels = framePixels(d, s, width, height);
   if (fit.width != areaWidth || fit.height != areaHeight) std::fill(pixels, pixels + count, 0u);
   const auto fitWidth = static_cast<std::uint32_t>(fit.width);
   const auto fitHeight = static_cast<std::uint32_t>(fit.height);
@@ -1058,14 +1064,7 @@ bool detail::showFramePixels(Window* window, std::uint32_t width, std::uint32_t 
   s.width = width;
   s.height = height;
   const std::size_t count = std::size_t{width} * height;
-  std::uint32_t* pixels = sharedPixels(d, s, width, height);
-  if (pixels != nullptr) {
-    s.pixels.clear();
-    s.pixels.shrink_to_fit();
-  } else {
-    s.pixels.resize(count);
-    pixels = s.pixels.data();
-  }
+  std::uint32_t* pixels = framePixels(d, s, width, height);
   write(pixels, width);
   drawPixels(d, s, pixels, count);
   return true;

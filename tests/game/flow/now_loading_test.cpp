@@ -32,6 +32,23 @@ namespace {
 
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
+// A part of the named sections holding an empty message object of each
+// name, in order.
+ovn::test::D2bLayout messagePart(std::vector<ovn::test::D2bSection> sections,
+                                 const std::vector<const char*>& names) {
+  ovn::test::D2bLayout part;
+  part.sections = std::move(sections);
+  for (const char* name : names) {
+    ovn::test::D2bObject message;
+    message.type = ovn::D2aCommon::kTypeMessage;
+    message.uniqueId = static_cast<std::uint16_t>(part.objects.size() + 1);
+    message.nameId = ovn::crc32String(name);
+    message.text = {{0, u"", 0}};
+    part.objects.push_back(message);
+  }
+  return part;
+}
+
 class NowLoadingTest : public test::FlowTest {
 protected:
   void SetUp() override {
@@ -344,17 +361,9 @@ TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
   for (const char* file : {"com_p_square_loading_00", "startup_p_ch_tips_00", "startup_p_msg_tips_00"}) {
     addFile((std::string(file) + ".d2b").c_str(), empty);
   }
-  ovn::test::D2bLayout words;
-  const char* names[] = {D2ANowLoading::kLoadingWordObject, "m_dot_loading_00", "m_dot_loading_01", "m_dot_loading_02"};
-  for (const char* name : names) {
-    ovn::test::D2bObject message;
-    message.type = ovn::D2aCommon::kTypeMessage;
-    message.uniqueId = static_cast<std::uint16_t>(words.objects.size() + 1);
-    message.nameId = ovn::crc32String(name);
-    message.text = {{0, u"", 0}};
-    words.objects.push_back(message);
-  }
-  addFile("startup_p_msg_loading_00.d2b", ovn::test::writeD2b(words));
+  const std::vector<const char*> names = {D2ANowLoading::kLoadingWordObject, "m_dot_loading_00", "m_dot_loading_01",
+                                          "m_dot_loading_02"};
+  addFile("startup_p_msg_loading_00.d2b", ovn::test::writeD2b(messagePart({}, names)));
   addFile("com_g_square_loading_00.d2b",
           ovn::test::writeD2bLayoutReferring({"startup_p_msg_loading_00", "com_p_square_loading_00"}));
   addFile(D2ANowLoading::kLayoutFile,
@@ -395,17 +404,9 @@ TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
 
 TEST_F(NowLoadingTest, TheTipsTitleAndBodyGoIntoItsTextPart) {
   task_->destroyNow();
-  ovn::test::D2bLayout part;
-  part.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
-  for (const char* name : {D2ANowLoading::kTipTitleText, D2ANowLoading::kTipBodyText}) {
-    ovn::test::D2bObject message;
-    message.type = ovn::D2aCommon::kTypeMessage;
-    message.uniqueId = static_cast<std::uint16_t>(part.objects.size() + 1);
-    message.nameId = ovn::crc32String(name);
-    message.text = {{0, u"", 0}};
-    part.objects.push_back(message);
-  }
-  addFile("startup_p_msg_tips_00.d2b", ovn::test::writeD2b(part));
+  addFile("startup_p_msg_tips_00.d2b",
+          ovn::test::writeD2b(messagePart({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                                          {D2ANowLoading::kTipTitleText, D2ANowLoading::kTipBodyText})));
   addFile(D2ANowLoading::kLayoutFile, ovn::test::writeD2bLayoutReferring(
                                           {"startup_p_msg_tips_00"}, {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}));
   task_ = NowLoadingTask::create(&root_);
