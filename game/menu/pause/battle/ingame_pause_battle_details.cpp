@@ -2,6 +2,8 @@
 #include "engine/core/tagged_object.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/ui/d2a_tree.h"
@@ -302,14 +304,24 @@ void D2aSectorDetailList::updateClipRects() {
   visibleRange(clip.top, clip.bottom);
   const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
   clip.right = graphics ? graphics->clipRight2D() : 0;
+  const ovn::RenderManager* manager = ovn::RenderManager::getInstance();
+  const ovn::LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
+  const ovn::LayerListElement* layer = layers ? layers->getLayer(kIconLayer) : nullptr;
+  const bool changed = !(clip == iconClip_) || layer != iconLayer_;
+  iconClip_ = clip;
+  iconLayer_ = layer;
   for (std::int32_t side = 0; side < 2; ++side) {
     for (EntryIcons& e : icons_) {
       for (IconTask& t : side == 0 ? e.enemies : e.allies) {
         ovn::D2aTask* task = t.layout ? t.layout->task() : nullptr;
         if (!task) continue;
+        if (changed) t.clipApplied = 0;
+        if (t.clipApplied) continue;
         task->setClipRect(clip);
         setD2aTreeLayer(task, kIconLayer);
         if (side == 0) t.layout->setColour("t_bg_icon_00", 0xFFC80000u);
+        // A layout still loading gets its objects later: written again then.
+        t.clipApplied = t.layout->isReady() ? 1 : 0;
       }
     }
   }

@@ -277,7 +277,9 @@ public:
   // Every icon layout (enemies first, then allies) is clipped to the rows'
   // visible range, from half a pitch above the first row's centre over the
   // rows, across the whole render width, and draws in kIconLayer; the
-  // enemies' frames are red. Each frame and at opening.
+  // enemies' frames are red. Each frame and at opening; a layout is written
+  // again only when the range or the layer changed since it was last
+  // written (or it has loaded since), as nothing else writes them.
   void updateClipRects();
   // The visible range's top and bottom.
   void visibleRange(std::int32_t& top, std::int32_t& bottom) const;
@@ -295,6 +297,8 @@ private:
     float placed[3] = {-1.0f, -1.0f, -1.0f};
     float alpha = -1.0f;
     std::uint8_t lookApplied = 0;
+    // The clip, layer and frame colour of updateClipRects are in place.
+    std::uint8_t clipApplied = 0;
   };
   struct EntryIcons {
     ovn::SimpleVector<IconTask> enemies;
@@ -312,6 +316,9 @@ private:
   ovn::SimpleVector<EntryIcons> icons_;
   std::int32_t cursor_ = 0;
   std::int32_t first_ = 0;
+  // What updateClipRects last wrote into the icons marked clipApplied.
+  ovn::ClipRect iconClip_;
+  const ovn::LayerListElement* iconLayer_ = nullptr;
 };
 
 class D2aSectorDetailScreen {
