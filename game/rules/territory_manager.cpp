@@ -259,9 +259,12 @@ bool TerritoryManager::onBoundUnitDefeated(TerritorySector* sector) {
   return true;
 }
 
-void TerritoryManager::syncSector(SpCharaInfo& chara) {
+namespace {
+
+// The character's own sector fields; the area's record it opens, or null.
+TerritoryRecord* syncSectorFields(SpCharaInfo& chara) {
   TerritorySector* sector = chara.sector;
-  if (!sector) return;
+  if (!sector) return nullptr;
   sector->kind = chara.kind;
   sector->ownerValue = chara.camp;
   sector->locked = chara.held ? 1 : 0;
@@ -276,19 +279,36 @@ void TerritoryManager::syncSector(SpCharaInfo& chara) {
   }
   TerritoryRecord* record = chara.area ? chara.area->sectorRecord() : nullptr;
   sector->record = record;
-  if (!record) return;
-  // The area's record opens its sectors; its entries are the area's
-  // characters as they stand now.
-  record->open = true;
-  record->entries.resize(0);
-  for (const SpCharaInfo* other : chara.area->charas()) {
-    record->entries.push(TerritoryRecord::Entry{other->camp, other->isPresent(), other->hpRatio});
+  return record;
+}
+
+// The area's record opens its sectors; its entries are the area's
+// characters as they stand now.
+void fillSectorRecord(TerritoryRecord& record, const MainAreaInfo& area) {
+  record.open = true;
+  record.entries.resize(0);
+  for (const SpCharaInfo* other : area.charas()) {
+    record.entries.push(TerritoryRecord::Entry{other->camp, other->isPresent(), other->hpRatio});
   }
 }
 
+}  // namespace
+
+void TerritoryManager::syncSector(SpCharaInfo& chara) {
+  if (TerritoryRecord* record = syncSectorFields(chara)) fillSectorRecord(*record, *chara.area);
+}
+
 void TerritoryManager::syncSectors() {
+  // Nothing a character reads changes within the walk, so a record that
+  // several of an area's characters open is filled once.
   for (MainAreaInfo* area : mainAreas_) {
-    for (SpCharaInfo* chara : area->charas()) syncSector(*chara);
+    const TerritoryRecord* filled = nullptr;
+    for (SpCharaInfo* chara : area->charas()) {
+      TerritoryRecord* record = syncSectorFields(*chara);
+      if (!record || record == filled) continue;
+      fillSectorRecord(*record, *chara->area);
+      filled = record;
+    }
   }
 }
 
