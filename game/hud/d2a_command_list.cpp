@@ -195,7 +195,12 @@ void D2aObjComboTree::setSpriteFromCell(std::int32_t row, std::int32_t column, b
                                         const ComboCell& cell) {
   if (row < 0 || row >= kComboGridRows || column < 0 || column >= kComboGridColumns) return;
   D2aComboButtonSprite& sprite = sprites_[row * kComboGridColumns + column];
-  const ovn::ButtonIconRect rect = getInputGlyphRect(inputOfKind(cell.kind), 0);
+  // The command's binding as the device in use holds it: a pad button's
+  // glyph, or the keyboard key or mouse button the player has assigned,
+  // which has no pad mask of its own.
+  const std::uint32_t command = commandOfKind(cell.kind);
+  const ovn::ButtonIconRect rect =
+      command != 0 ? getKeyGlyphRect(command, 1) : getInputGlyphRect(inputOfKind(cell.kind), 0);
   sprite.uv[0] = rect.left;
   sprite.uv[1] = rect.top;
   sprite.uv[2] = rect.right;
@@ -299,6 +304,12 @@ void D2aObjComboItem::buildTree(std::int32_t chara) {
 
 void D2aObjComboItem::buildTreeFromRows(const std::uint8_t* const* rows, std::int32_t count) {
   buildComboGrid(grid_, rows, count, mode_, rowsUsed_);
+  treeRows_ = 1;
+  for (std::int32_t r = 1; r < kComboGridRows; ++r) {
+    for (std::int32_t s = 0; s < kComboGridColumns; ++s) {
+      if (grid_[r * kComboGridColumns + s].kind != -1) treeRows_ = r + 1;
+    }
+  }
   if (continuation_) {
     // It reserves the height of the branch rows of the item above it.
     --rowsUsed_;
@@ -372,8 +383,19 @@ void D2aObjComboList::draw() {
   layOutItems();
   if (!isDisplayed()) return;
   for (D2aObjComboItem* item : items_) {
-    if (item) item->draw();
+    // A continuation that reserves no rows has nothing under its title and
+    // stands on the next item's slot.
+    if (item && (!item->isContinuation() || item->rowsUsed() > 0)) item->draw();
   }
+}
+
+std::int32_t D2aObjComboList::slotsOf(std::int32_t i) const {
+  const D2aObjComboItem* it = item(i);
+  if (!it) return 0;
+  if (it->isContinuation()) return it->rowsUsed() > 0 ? it->rowsUsed() : 0;
+  const D2aObjComboItem* next = item(i + 1);
+  if (next && next->isContinuation()) return it->rowsUsed();
+  return it->rowsUsed() > it->treeRows() ? it->rowsUsed() : it->treeRows();
 }
 
 void D2aObjComboList::layOutItems() {
@@ -382,7 +404,8 @@ void D2aObjComboList::layOutItems() {
   const float a = colour ? colour->channels[0].evaluate(task_->frame()) / 255.0f : 1.0f;
   const float alpha = a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
   std::int32_t slot = 0;
-  for (D2aObjComboItem* item : items_) {
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(items_.count()); ++i) {
+    D2aObjComboItem* item = items_[static_cast<std::uint32_t>(i)];
     if (!item) continue;
     float transform[5];
     const std::uint32_t slotId = formattedId("n_pos_%02d", slot + 1, 0);
@@ -392,7 +415,7 @@ void D2aObjComboList::layOutItems() {
     item->setPosition(transform);
     item->placeSprites(transform);
     item->setAlpha(alpha);
-    slot += item->rowsUsed();
+    slot += slotsOf(i);
   }
 }
 

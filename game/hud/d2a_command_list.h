@@ -174,6 +174,8 @@ public:
   bool isContinuation() const { return continuation_; }
   bool isReady() const { return ready_; }
   std::int32_t rowsUsed() const { return rowsUsed_; }
+  // The grid rows the last build filled (1 for an empty grid).
+  std::int32_t treeRows() const { return treeRows_; }
   const D2aObjRowFrame& rowFrame() const { return rowFrame_; }
   const D2aObjComboTree& tree() const { return tree_; }
   const ComboCell* grid() const { return grid_; }
@@ -185,6 +187,7 @@ private:
   D2aObjRowFrame rowFrame_;
   D2aObjComboTree tree_;
   std::int32_t rowsUsed_ = 1;
+  std::int32_t treeRows_ = 1;
   std::int32_t mode_ = 0;
   bool continuation_ = false;
   ComboCell grid_[kComboGridCells];
@@ -215,6 +218,12 @@ public:
   // Every item builds its tree for the hero and starts transparent (the
   // list's "n_pos_01" fades them in).
   void setHero(std::int32_t chara);
+
+  // The list slots item i takes as it is laid out: a continuation its rows
+  // used (none when it reserves no rows: it is then not drawn); an item
+  // with its continuation under it its rows used; any other item the rows
+  // of its tree, whose branch rows no continuation holds.
+  std::int32_t slotsOf(std::int32_t i) const;
 
   ovn::D2aTask* task() const { return task_; }
   bool isDisplayed() const;

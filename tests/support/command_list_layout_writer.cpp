@@ -79,7 +79,9 @@ CommandListLayouts writeCommandListLayouts() {
   CommandListBuilder tree;
   tree.label("loop", 30);
   for (int r = 1; r <= 4; ++r) {
-    tree.object(2, named("n_%02d", r), 0.0f, 10.0f * static_cast<float>(r - 1));
+    // A branch row stands on the list slot under its item's, where the
+    // continuation item's title names it.
+    tree.object(2, named("n_%02d", r), 0.0f, kCommandListPitch * static_cast<float>(r - 1));
     for (int c = 1; c <= 8; ++c) tree.object(2, named("n_b_%d_%d", r, c), 60.0f * static_cast<float>(c - 1), 0.0f);
   }
   for (int c = 0; c < 8; ++c) tree.object(0, named("t_c_1_%d", c));

@@ -8,7 +8,7 @@
 // "command_g_listtag_00.d2b" (labels "0" to "4", 5 frames each; "_root_", "m_title_anim" (its
 // characters 24 high), "command_p_msg_00" and the tree "command_p_tree_00" at x 20, y 30) and
 // the tree "command_p_tree_00.d2b" ("loop" 0-30; the rows "n_01" to "n_04"
-// at y 10 r (r from 0), the nodes "n_b_<row>_<column>" (1 to 4, 1 to 8) at
+// at y 100 r (r from 0), one list slot apart, the nodes "n_b_<row>_<column>" (1 to 4, 1 to 8) at
 // x 60 (column - 1), the frames "t_c_1_0" to "t_c_1_7" and the connectors
 // "t_d_<row>_<c>" (1 to 4, 1 to 9, with mask UVs)); the HUD host
 // "hud_command_listtag.d2b" (labels "0" to "4"; "_root_", "m_title",

@@ -306,8 +306,8 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_3-6-1_preview_mes_01", u"Attack", u"Attack"},
     {"SYS_MENU_3-6-1_preview_mes_02", u"Combo", u"Combo"},
     {"SYS_MENU_3-6-1_preview_mes_03", u"Strong attack", u"Strong attack"},
-    {"SYS_MENU_3-6-1_preview_mes_06", u"Guard", u"Guard"},
-    {"SYS_MENU_3-6-1_preview_mes_07", u"Jump", u"Jump"},
+    {"SYS_MENU_3-6-1_preview_mes_06", u"Air attack", u"Air attack"},
+    {"SYS_MENU_3-6-1_preview_mes_07", u"Air strong attack", u"Air strong attack"},
     // The command-spell menu (3-8: its commands 0 warp, 1 all three
     // strokes, 2 one stroke) and its warp list.
     {"SYS_MENU_3-8_declaration_mes", u"Use a command spell?", u"Use a command spell?"},

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "engine/app/cpad.h"
+#include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_texture.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/key_help_glyphs.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/command_list_layout_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/input_window.h"
 
 namespace vask {
 namespace {
@@ -176,10 +179,11 @@ TEST_F(CommandListTest, ItemsTakeTheSlotsTheirRowsNeedAndTheirSpritesFollowTheTr
   // others take one slot each, at "n_pos_01", "_02", "_03" and "_04".
   EXPECT_FLOAT_EQ(objectPos(list.item(3)->task(), "_root_", 1), 220.0f + 100.0f * 2.0f);
   // Sprite (1, 2) stands at the root, the tree anchor (20, 30) and the
-  // nodes "n_02" (0, 10) and "n_b_2_3" (120, 0).
+  // nodes "n_02" (0, 100: a branch row on the next slot) and "n_b_2_3"
+  // (120, 0).
   const D2aComboButtonSprite& sprite = list.item(0)->tree().sprite(10);
   EXPECT_FLOAT_EQ(sprite.position[0], 1000.0f + 20.0f + 120.0f);
-  EXPECT_FLOAT_EQ(sprite.position[1], 220.0f + 30.0f + 10.0f);
+  EXPECT_FLOAT_EQ(sprite.position[1], 220.0f + 30.0f + 100.0f);
   EXPECT_GT(sprite.alpha, 0.0f);  // "n_pos_01" fades in
 }
 
@@ -196,6 +200,62 @@ TEST_F(CommandListTest, TheContinuationOfAThreeRowTreeShowsFrameTwoAndTakesTwoSl
   EXPECT_TRUE(list.item(0)->tree().sprite(0).flags & D2aComboButtonSprite::kVisible);
   list.draw();
   EXPECT_FLOAT_EQ(objectPos(list.item(2)->task(), "_root_", 1), 220.0f + 100.0f * 3.0f);  // after slots 0, 1 and 2
+}
+
+TEST_F(CommandListTest, EveryItemKeepsItsOwnSlotWhateverItsTreeBranches) {
+  D2aObjComboList list;
+  ASSERT_TRUE(ready(list));
+  // Ground combos started by A and by B, each branching once; one air
+  // strike of each: the attack's branch has its continuation under it,
+  // the strong attack's has none, and the air attack's continuation
+  // reserves nothing.
+  const ComboRowBytes attack(0, {"A", "A", "B"});
+  const ComboRowBytes strong(0, {"B", "B", "A"});
+  const ComboRowBytes airA(1, {"A"});
+  const ComboRowBytes airB(1, {"B"});
+  const std::uint8_t* rows[] = {attack.bytes, strong.bytes, airA.bytes, airB.bytes};
+  for (int i = 0; i < D2aObjComboList::kItemCount; ++i) list.item(i)->buildTreeFromRows(rows, 4);
+  list.open();
+  list.draw();
+  struct Case {
+    int item;
+    int slots;
+    int slot;
+  };
+  // Attack, its combo row, the strong attack over two slots, the air
+  // attack, its empty continuation (not drawn) and the air strong attack.
+  const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 2, 2}, {3, 1, 4}, {4, 0, 5}, {5, 1, 5}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(list.slotsOf(c.item), c.slots) << c.item;
+    EXPECT_FLOAT_EQ(objectPos(list.item(c.item)->task(), "_root_", 1), 220.0f + 100.0f * c.slot) << c.item;
+  }
+  // The strong attack's branch (display row 1, column 1) stands on the slot
+  // under its own, above the air attack's.
+  EXPECT_TRUE(list.item(2)->tree().sprite(9).flags & D2aComboButtonSprite::kVisible);
+  EXPECT_FLOAT_EQ(list.item(2)->tree().sprite(9).position[1], 220.0f + 100.0f * 3.0f + 30.0f);
+}
+
+TEST_F(CommandListTest, WithTheKeyboardInUseTheGlyphsAreTheAssignedKeys) {
+  ovn::test::InputWindow window;
+  ovn::WindowSettings::padUpdate()();
+  ASSERT_TRUE(ovn::CPAD::getInstance()->isKeyboardActive());
+  D2aObjComboList list;
+  ASSERT_TRUE(ready(list));
+  const ComboRowBytes strikes(0, {"A", "B"});
+  const std::uint8_t* rows[] = {strikes.bytes};
+  list.item(0)->buildTreeFromRows(rows, 1);
+  // A pad mask has no key of its own: the attack's and the strong attack's
+  // glyphs are the keys the keyboard assignment binds them to.
+  for (const auto& [sprite, command] : {std::pair{0, 8u}, std::pair{8, 9u}}) {
+    const D2aComboButtonSprite& glyph = list.item(0)->tree().sprite(sprite);
+    const ovn::ButtonIconRect key = getKeyGlyphRect(command, 1);
+    const ovn::ButtonIconRect none = noGlyphRect();
+    EXPECT_FALSE(key.left == none.left && key.top == none.top) << command;
+    EXPECT_FLOAT_EQ(glyph.uv[0], key.left) << command;
+    EXPECT_FLOAT_EQ(glyph.uv[1], key.top) << command;
+    EXPECT_FLOAT_EQ(glyph.uv[2], key.right) << command;
+    EXPECT_FLOAT_EQ(glyph.uv[3], key.bottom) << command;
+  }
 }
 
 class CommandListTagTest : public CommandListTest {
@@ -236,9 +296,9 @@ TEST_F(CommandListTagTest, ModesShowTheMessageOrTheTreeAndTheTreeFollowsItsGrid)
   tag->setMode(1);
   EXPECT_TRUE(tag->tree().isDisplayed());
   tag->setTreePosition(10.0f, 20.0f, 5.0f);
-  // Sprite (1, 2): the node offsets "n_02" (0, 10) and "n_b_2_3" (120, 0).
+  // Sprite (1, 2): the node offsets "n_02" (0, 100) and "n_b_2_3" (120, 0).
   EXPECT_FLOAT_EQ(tag->tree().sprite(10).position[0], 10.0f + 5.0f + 120.0f);
-  EXPECT_FLOAT_EQ(tag->tree().sprite(10).position[1], 20.0f + 10.0f);
+  EXPECT_FLOAT_EQ(tag->tree().sprite(10).position[1], 20.0f + 100.0f);
   tag->setMode(0);
   EXPECT_FALSE(tag->tree().isDisplayed());
   EXPECT_FALSE(tag->tree().sprite(1).flags & D2aComboButtonSprite::kVisible);
