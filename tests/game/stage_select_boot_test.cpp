@@ -699,13 +699,13 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   press(boot, platform::input::kXInputDpadDown);
   ASSERT_EQ(briefing->menuView().getCursor(), 1);
   ASSERT_TRUE(settleBriefing()) << briefing->tutorialState();
-  // The sample support as a hero the player owns with its first bond level
-  // earned, which reaches the sample tree's support skill of every hero (a
-  // card the player cannot choose lists none).
+  // The sample support as a hero the player owns, at the bond level a new
+  // game starts with, which reaches the sample tree's support skill of
+  // every hero (a card the player cannot choose lists none).
   ASSERT_NE(camp->getBasecampData().supports[0], -1);
   MenuHeroRecord& supportHero = camp->getBasecampData().menuData.findHero(camp->getBasecampData().supports[0]);
   supportHero.unlocked.unlock();
-  supportHero.bondLevel = 1;
+  supportHero.bondLevel = 0;
   pressB(boot);
   ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageId() == 33 && pageTakesKeys(); }, 600))
       << menu->currentPageId() << " state " << menu->currentPageState();

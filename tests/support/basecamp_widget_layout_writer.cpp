@@ -338,6 +338,17 @@ D2bWidgetObject supportMark() {
   return mark;
 }
 
+// The team setting's skill list lays its rows from the support window's
+// name and its scroll bar at its detail: the first row under the list
+// window's caption, and the skill's description right of the list window
+// (which covers what stands under it), above the side hero, its lines
+// within the screen.
+D2bWidgetObject supportDetail() {
+  D2bWidgetObject detail("m_detail_00", {900.0f, 90.0f, 22.0f, 22.0f});
+  detail.lineWidth = 400.0f;
+  return detail;
+}
+
 }  // namespace
 
 BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
@@ -373,8 +384,8 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   addCarouselParts(files, true);
   files.emplace_back("list_g_window_support_00.d2b",
                      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
-                                          {"list_p_caption_00", {"m_name_00", {10.0f, 20.0f}},
-                                           {"m_detail_00", {10.0f, 60.0f}}, supportMark()}));
+                                          {"list_p_caption_00", {"m_name_00", {56.0f, 90.0f}},
+                                           supportDetail(), supportMark()}));
   files.emplace_back("basecamp_p_icon_new_select_chara_00.d2b", writeD2bWidgetLayout(inLoopOut, {"m_new"}));
   return files;
 }

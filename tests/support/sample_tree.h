@@ -1114,7 +1114,7 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_SUPPORT_001", u"Support attack!", u"Support attack!"},
     {"SYS_SUPPORT_002", u"Support guard!", u"Support guard!"},
     // The team setting's support skill list: its title and each hero's
-    // first support skill (every sample hero has one, reached at bond 1),
+    // first support skill (every sample hero has one, reached at bond 0),
     // whose tagged description is its "_tagfix" text naming the support's
     // skill and the leader's (the leader's own for itself).
     {"SYS_MENU_2-2-2_preview_title_1", u"Support skills", u"Support skills"},

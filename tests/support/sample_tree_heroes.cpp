@@ -223,10 +223,11 @@ std::vector<std::uint8_t> heroSupportFile() {
   std::vector<DbRecord> triggers = {heroRecord("TriggerSkill").text(0, "TRIGGER_GUARD").i32(8, 1)};
   // Each hero's support guards its summoner (action kind 3 at 50); its
   // active-skill key (52) and its trigger row's first side name its special
-  // skill.
+  // skill. It needs level 0: a hero met at bond 0 lists it in the team
+  // setting, and every hero's level reaches it in battle.
   for (const Hero* one : battleHeroes()) {
     const Hero& hero = *one;
-    supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust")
+    supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 0, "supportUp1Adjust")
                            .i16(50, 3)
                            .i16(52, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
     triggers.push_back(heroRecord("TriggerSkill").text(0, hero.code).i16(8, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
