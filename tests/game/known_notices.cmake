@@ -27,8 +27,6 @@ set(known_draw_errors
     # Layout parts placed wholly off the screen.
     "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
     "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"
-    # Texts without an entry (the placeholder shows).
-    "DrawError: text 0x00000000 has no entry"  # the empty key
     )
 
 function(known_notice line out)

@@ -23,8 +23,11 @@ constexpr std::int32_t kTabInstallSkills = 15;
 constexpr std::int32_t kKindDress = 1;
 constexpr std::int32_t kKindInstallSkill = 2;
 
+// Id 0 names no text (a row past the list's end, an item without a name
+// or a description): it reads empty and is not asked for.
 void itemDisassemblyTextOf(std::uint32_t id, ovn::SimpleStringWide& out) {
   out = ovn::SimpleStringWide();
+  if (id == 0) return;
   if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(id, out, false);
 }
 

@@ -36,6 +36,7 @@
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/game/ui/d2a_object_reads.h"
+#include "tests/support/draw_error_log.h"
 #include "tests/support/briefing_layout_writer.h"
 #include "tests/support/craft_screen_layout_writer.h"
 #include "tests/support/data_select_layout_writer.h"
@@ -229,10 +230,13 @@ TEST_F(CraftPagesTest, DisassemblyAsksWithTheLevelTakesTheItemApartAndKeepsTheCu
   ASSERT_EQ(page->rows().count(), 1u);
   EXPECT_EQ(page->cursorRow(), 0);
   EXPECT_EQ(ShopSystem::getInstance()->playerResources().qp, 1020u);
-  // The last item: the page shows tab 13.
+  // The last item: the page shows tab 13, and its empty detail asks for
+  // no text (a row past the list's end names none).
+  ovn::test::DrawErrorLog drawErrors;
   pressKey(kMenuKeyDecide);
   answer(1);
   frame();
+  for (const std::string& line : drawErrors.lines()) EXPECT_EQ(line.find("0x00000000"), std::string::npos) << line;
   EXPECT_EQ(page->rows().count(), 0u);
   EXPECT_EQ(page->currentTabKind(), 13);
   EXPECT_EQ(page->cursorRow(), -1);
