@@ -117,9 +117,15 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
   D2bObject name = theaterLayoutWriterText("m_text_00_mtag_anim", kTheaterWindowX + 44.0f, kTheaterWindowY - 48.0f,
                                            kTheaterNameSize, 380.0f, 44.0f);
   name.uniqueId = 2;
+  // The plate and its name fade in with "in", out with "out" (it leaves with
+  // the talk window), and "change" brings the next speaker's name in.
+  D2bObject plateBack = theaterLayoutWriterPanel(1, "t_bg_chname_00", plate, plateColour);
+  plateBack.color[0].keys = {{0, 0.0f, 0}, {10, plateColour[0], 0}, {20, plateColour[0], 0},
+                             {30, 0.0f, 0}, {35, plateColour[0], 0}, {40, plateColour[0], 0}};
+  name.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {20, 255.0f, 0}, {30, 0.0f, 0}, {35, 255.0f, 0}, {40, 255.0f, 0}};
   add("event_p_chname_00",
       theaterLayoutWriterLayoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}, {"change", 30, 40}},
-                                  {theaterLayoutWriterPanel(1, "t_bg_chname_00", plate, plateColour), name}));
+                                  {plateBack, name}));
   parent.clear();
   D2bObject attach = d2bKeyed(2, 1, "n_ch_attach_81.5%", 0.0f, kTheaterAttachY, kTheaterAttachScaleX,
                               kTheaterAttachScaleY, 60.0f);
@@ -147,10 +153,15 @@ std::vector<TheaterLayoutFile> togakiLayoutFiles() {
   const float togakiColours[2][4] = {{225.0f, 16.0f, 24.0f, 52.0f}, {235.0f, 235.0f, 230.0f, 215.0f}};
   for (int slot = 0; slot < 2; ++slot) {
     const std::string window = std::string("event_l_novel_msgwindow_0") + static_cast<char>('0' + slot);
+    // The base fades in with "in" and out with "out": a closed window leaves
+    // nothing on the screen.
+    D2bObject base = theaterLayoutWriterPanel(1, "t_base_middle", togakiBase, togakiColours[slot]);
+    const float alpha = togakiColours[slot][0];
+    base.color[0].keys = {{0, 0.0f, 0}, {10, alpha, 0}, {20, alpha, 0}, {30, 0.0f, 0}};
     files.push_back(
         {window + ".d2b",
          writeD2b(theaterLayoutWriterLayoutOf(
-             kTheaterLayoutWriterInLoopOut, {theaterLayoutWriterPanel(1, "t_base_middle", togakiBase, togakiColours[slot]),
+             kTheaterLayoutWriterInLoopOut, {base,
                                              theaterLayoutWriterReference(2, "event_p_novel_buble_00"),
                                              theaterLayoutWriterReference(3, textParts[slot])})),
          ""});
