@@ -117,12 +117,12 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
   D2bObject name = theaterLayoutWriterText("m_text_00_mtag_anim", kTheaterWindowX + 44.0f, kTheaterWindowY - 48.0f,
                                            kTheaterNameSize, 380.0f, 44.0f);
   name.uniqueId = 2;
-  // The plate and its name fade in with "in", out with "out" (it leaves with
-  // the talk window), and "change" brings the next speaker's name in.
+  // The plate and its name fade in with "in" and out with "out" (they leave
+  // with the talk window); "change" shows the next speaker's name at once.
   D2bObject plateBack = theaterLayoutWriterPanel(1, "t_bg_chname_00", plate, plateColour);
   plateBack.color[0].keys = {{0, 0.0f, 0}, {10, plateColour[0], 0}, {20, plateColour[0], 0},
-                             {30, 0.0f, 0}, {35, plateColour[0], 0}, {40, plateColour[0], 0}};
-  name.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {20, 255.0f, 0}, {30, 0.0f, 0}, {35, 255.0f, 0}, {40, 255.0f, 0}};
+                             {30, 0.0f, 0}, {31, plateColour[0], 0}, {40, plateColour[0], 0}};
+  name.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {20, 255.0f, 0}, {30, 0.0f, 0}, {31, 255.0f, 0}, {40, 255.0f, 0}};
   add("event_p_chname_00",
       theaterLayoutWriterLayoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}, {"change", 30, 40}},
                                   {plateBack, name}));
