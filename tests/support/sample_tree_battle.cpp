@@ -803,6 +803,23 @@ DdsFile plateAtlas(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows
   return file;
 }
 
+// The margin panels' atlas (4 x 8 cells of 16 texels): plates, but for
+// rows 4 and 5, the magic bases' class cells, each a white mark of its own
+// on a clear ground (the mark atlas's cells 16 to 23: marks 0 to 7), which
+// the panel tints with its accent: a class reads by its mark, not as a
+// filled square.
+DdsFile marginAtlas() {
+  constexpr std::uint32_t kCell = 16, kColumns = 4, kRows = 8;
+  DdsFile file = plateAtlas(kCell, kColumns, kRows);
+  const DdsFile marks = makeUiMarkAtlasDds(kCell, kColumns, kRows);
+  const std::size_t rowBytes = std::size_t{4} * kCell * kColumns;
+  const std::size_t first = std::size_t{4} * kCell * rowBytes, last = std::size_t{6} * kCell * rowBytes;
+  std::copy(marks.pixels.begin() + static_cast<std::ptrdiff_t>(first),
+            marks.pixels.begin() + static_cast<std::ptrdiff_t>(last),
+            file.pixels.begin() + static_cast<std::ptrdiff_t>(first));
+  return file;
+}
+
 // The jamming layer's noise (64 x 64): grey specks of a fixed sequence,
 // half covering, that scroll over the jammed part.
 DdsFile jammingNoise() {
@@ -860,7 +877,7 @@ void addMinimapFiles(SampleFiles& files) {
     } else if (name == "ui_hud_line_map_invasion_00_00.dds" || name == "ui_hud_line_margin_info_00_00.dds") {
       picture(name, makeUiGlowDds(32, 8, white));
     } else if (name == "ui_hud_margin_info_00_00.dds") {
-      picture(name, plateAtlas(16, 4, 8));
+      picture(name, marginAtlas());
     } else if (n >= 4 && n <= 7) {
       picture(name, makeUiCharacterIconDds(32, masters[n - 4]));
     } else if (name == "ui_hud_map_sonar_00_00.dds" || name == "ui_multi_capture_point_00_00.dds") {

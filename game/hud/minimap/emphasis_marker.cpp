@@ -238,9 +238,10 @@ void EmphasisTargetBase::onPhaseEnd() {
 
 void EmphasisTargetBase::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || !active_ || (hidden_ && !highlighted_)) return;
   sprite_.key = getDepth();
-  helper->drawTextureNineSlice(sprite_, ovn::Draw2DOptions{}, nullptr);
+  helper->drawTextureNineSlice(sprite_, ovn::Draw2DOptions{}, &clip);
 }
 
 namespace {
@@ -343,12 +344,13 @@ void EmphasisTargetSector::update(float dt) {
 
 void EmphasisTargetSector::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || !active_ || (hidden_ && !highlighted_) || state_ == kIdle) return;
   const std::uint64_t count = state_ == kSteady ? 1 : pieceCount_;
   const float depth = getDepth();
   for (std::uint64_t i = 0; i < count; ++i) {
     pieces_[i].key = depth;
-    helper->drawTextureNineSlice(pieces_[i], ovn::Draw2DOptions{}, nullptr);
+    helper->drawTextureNineSlice(pieces_[i], ovn::Draw2DOptions{}, &clip);
   }
 }
 
@@ -452,16 +454,17 @@ void EmphasisGeneralBase::updateRings(float dt) {
 
 void EmphasisGeneralBase::drawRings() const {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || !active_ || hidden_) return;
   const float depth = getDepth();
   const ovn::Draw2DOptions options;
   if (ring1Phase_ != 0) {
     helper->drawTextureRotateUv(position_[0], position_[1], depth, ring1Size_[0], ring1Size_[1], 0.0f, 0.0f, 0.0f,
-                                1.0f, 1.0f, packColor(colour_), texture_, 1, options, nullptr);
+                                1.0f, 1.0f, packColor(colour_), texture_, 1, options, &clip);
   }
   if (ring2Phase_ != 0) {
     helper->drawTextureRotateUv(position_[0], position_[1], depth, ring2Size_[0], ring2Size_[1], 0.0f, 0.0f, 0.0f,
-                                1.0f, 1.0f, packColor(ring2Colour_), texture_, 1, options, nullptr);
+                                1.0f, 1.0f, packColor(ring2Colour_), texture_, 1, options, &clip);
   }
 }
 
@@ -527,6 +530,7 @@ void EmphasisGeneralSector::update(float dt) { updateRings(dt); }
 
 void EmphasisGeneralSector::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || !active_ || !texture_ || (hidden_ && !highlighted_) || ring1Phase_ == 0) return;
   const float m = minimapScale();
   const float s = ring1Scale_;
@@ -536,7 +540,7 @@ void EmphasisGeneralSector::draw(float) {
                 m * boundsExtent_[i] * (s - 1.0f) * 0.5f - m * sectorSize_[i] * (s - 1.0f) * 0.5f;
   }
   helper->drawTextureRotateUv(center[0], center[1], getDepth(), m * ring1Size_[0], m * ring1Size_[1], rotation_, 0.0f,
-                              0.0f, 1.0f, 1.0f, packColor(colour_), texture_, 1, ovn::Draw2DOptions{}, nullptr);
+                              0.0f, 1.0f, 1.0f, packColor(colour_), texture_, 1, ovn::Draw2DOptions{}, &clip);
 }
 
 // ---- Escort discs ------------------------------------------------------------------
@@ -633,9 +637,10 @@ void EmphasisEscortBase::onPhaseEnd() {
 
 void EmphasisEscortBase::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || !active_ || hidden_) return;
   helper->drawTextureRotateUv(position_[0], position_[1], getDepth(), discSize_[0], discSize_[1], 0.0f, uv_[0], uv_[1],
-                              uv_[2], uv_[3], packColor(colour_), texture_, blendKind_, ovn::Draw2DOptions{}, nullptr);
+                              uv_[2], uv_[3], packColor(colour_), texture_, blendKind_, ovn::Draw2DOptions{}, &clip);
 }
 
 EmphasisEscortChara::EmphasisEscortChara(const float position[2], const float size[2], float lifetime)

@@ -112,8 +112,9 @@ void IconGadgetCapturePoint::buildVertices() {
 void IconGadgetCapturePoint::draw(float dt) {
   if (!entry_ || !entry_->flag || isFiltered()) return;
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
+    const ovn::ClipRect clip = MinimapHud::windowClip();
     helper->drawTriangles(vertexPositions_, vertexUvs_, vertexColours_, kVertexCount, kDepth, texture_, 1,
-                          ovn::Draw2DOptions{}, nullptr);
+                          ovn::Draw2DOptions{}, &clip);
   }
   for (std::uint64_t i = 0; i < markerCount_; ++i) {
     if (markers_[i] && markers_[i]->isActive()) markers_[i]->draw(dt);

@@ -153,13 +153,14 @@ void IconInvasion::update(float dt) {
 
 void IconInvasion::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || !shown_) return;
   const float depth = getDepth();
   const ovn::Draw2DOptions options;
   helper->drawTriangles(trailPositions_, trailUvs_, trailColours_, static_cast<std::uint32_t>(getTrailVertexCount()),
-                        depth - 5.0f, texture_, 0, options, nullptr);
+                        depth - 5.0f, texture_, 0, options, &clip);
   helper->drawTriangles(headPositions_, headUvs_, headColours_, kHeadVertices, depth - 6.0f, texture_, 0, options,
-                        nullptr);
+                        &clip);
 }
 
 bool IconInvasion::isFiltered() const {

@@ -342,7 +342,7 @@ void IconSectorColor::update(float dt) {
   updateBounds();
 }
 
-void IconSectorColor::drawImage() const {
+void IconSectorColor::drawImage(const ovn::ClipRect* clip) const {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   if (!helper) return;
   const float m = getScale();
@@ -356,11 +356,11 @@ void IconSectorColor::drawImage() const {
   if ((baseTexture_ && baseTexture_->isReady()) || (maskTexture_ && maskTexture_->isReady())) {
     helper->drawTextureMaskRotateUv(c[0], c[1], kImageDepth, w, h, sectorRotation_, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
                                     0.0f, 1.0f, 1.0f, packedFill_, baseTexture_,
-                                    maskTexture_, 0, options, nullptr);
+                                    maskTexture_, 0, options, clip);
   }
   if (outlineTexture_ && outlineTexture_->isReady()) {
     helper->drawTextureRotate(c[0], c[1], kImageDepth, w, h, sectorRotation_,
-                              packedOutline_, outlineTexture_, options, nullptr);
+                              packedOutline_, outlineTexture_, options, clip);
   }
 }
 
@@ -379,7 +379,8 @@ void IconSectorColor::draw(float dt) {
     }
   }
   if (filtered) return;
-  drawImage();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
+  drawImage(&clip);
   if (!showDetails_) return;
   if (versusEffect_.isActive()) versusEffect_.draw();
   if (isSummonIconVisible()) summonIcon_->draw(dt);
@@ -404,7 +405,7 @@ void IconSectorColorSimple::update(float) {
 }
 
 void IconSectorColorSimple::draw(float) {
-  if ((visible_ || forcedVisible_) && !bombingOnly_ && !isFiltered()) drawImage();
+  if ((visible_ || forcedVisible_) && !bombingOnly_ && !isFiltered()) drawImage(nullptr);
 }
 
 }  // namespace vask

@@ -149,7 +149,9 @@ public:
 protected:
   // The fill and the outline at the draw centre, when their textures are
   // ready.
-  void drawImage() const;
+  // clip: the HUD minimap's window for its own icons; null for a menu
+  // minimap's, which its owner places and frames.
+  void drawImage(const ovn::ClipRect* clip) const;
   // Shown by the update and draw rules: either visibility flag, and the
   // bombing alert visible while bombingOnly is set.
   bool isActiveForFrame() const;

@@ -65,6 +65,7 @@ float IconUltimateAlert::ringAlpha(std::uint32_t i) const {
 
 void IconUltimateAlert::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (finished_ || !helper || rings_.count() < kRingCount) return;
   float p[2];
   getScreenPosition(p);
@@ -72,7 +73,7 @@ void IconUltimateAlert::draw(float) {
     const float size = ringSize(i);
     colour_[3] = ringAlpha(i);
     helper->drawTexture(p[0] - size * 0.5f, p[1] - size * 0.5f, kDepth, size, size,
-                        EmphasisMarker::packColor(colour_), texture_, ovn::Draw2DOptions{}, nullptr);
+                        EmphasisMarker::packColor(colour_), texture_, ovn::Draw2DOptions{}, &clip);
   }
 }
 

@@ -314,8 +314,10 @@ void MinimapHud::drawPass(float dt) {
   const float side = s * data_.mapFrameSize;
   const float centerX = mapPosition_[0] + s * data_.mapWidth * 0.5f - side * 0.5f;
   const float centerY = mapPosition_[1] - s * data_.mapHeight * 0.5f + side * 0.5f;
+  // The square runs past the window where the stage is narrower than it.
+  const ovn::ClipRect clip = windowClip();
   helper->drawTextureRotate(centerX, centerY, base - 2.0f, side, side, 0.0f, 0xFFFFFFFFu, &mapTexture_, options,
-                            nullptr);
+                            &clip);
   for (MinimapIcon* icon : currentIconSet().objects) {
     if (displayMode_ != 2 || icon->getCategory() == MinimapIcon::kCategorySector) icon->draw(dt);
   }

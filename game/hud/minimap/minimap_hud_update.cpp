@@ -108,6 +108,7 @@ void MinimapHud::drawEnemyMarkers() {
   const PlayerActor* player = game ? game->getPlayer() : nullptr;
   const EnemyManager* enemies = EnemyManager::getInstance();
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!player || !enemies || !helper) return;
   float colour[4];
   hudUtility::getColorById(colour, kEnemyMarkerColourId);
@@ -138,7 +139,7 @@ void MinimapHud::drawEnemyMarkers() {
     const float x = mapPosition_[0] + at[0] * mapScale_;
     const float y = mapPosition_[1] + at[1] * mapScale_;
     helper->drawTextureRotate(x, y, kEnemyMarkerDepth, kEnemyMarkerSize, kEnemyMarkerSize, kQuarterPi, packed,
-                              &squareTexture_, options, nullptr);
+                              &squareTexture_, options, &clip);
   }
 }
 

@@ -104,12 +104,13 @@ void MinimapTalkBalloon::update(float dt, const float position[2]) {
 
 std::int32_t MinimapTalkBalloon::draw() const {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!active_ || !helper) return 0;
   const MinimapHud* hud = MinimapHud::getInstance();
   const float depth = hud ? hud->getData().getIconDepth(kTalkBalloonKind) : 0.0f;
   const std::int32_t count = getVertexCount();
   helper->drawTriangles(vertexPositions_, vertexUvs_, vertexColors_, static_cast<std::uint32_t>(count), depth, texture_,
-                        0, ovn::Draw2DOptions{}, nullptr);
+                        0, ovn::Draw2DOptions{}, &clip);
   return count;
 }
 

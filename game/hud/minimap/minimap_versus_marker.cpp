@@ -159,6 +159,7 @@ bool MinimapVersusMarker::updateSet(VersusBladeSet& set, float dt) {
 
 std::int32_t MinimapVersusMarker::draw() const {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!active_ || !helper) return 0;
   const MinimapHud* hud = MinimapHud::getInstance();
   const float depth = hud ? hud->getData().getIconDepth(kVersusKind) : 0.0f;
@@ -166,7 +167,7 @@ std::int32_t MinimapVersusMarker::draw() const {
   for (const VersusBladeSet& set : sets_) {
     if (!set.active) continue;
     helper->drawTriangles(set.vertexPositions, set.vertexUvs, set.vertexColors, 12, depth, texture_, 0,
-                          ovn::Draw2DOptions{}, nullptr);
+                          ovn::Draw2DOptions{}, &clip);
     count += 12;
   }
   return count;

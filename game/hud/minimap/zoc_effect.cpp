@@ -125,10 +125,11 @@ void ZocEffect::rebuild() {
 
 void ZocEffect::draw(float) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::ClipRect clip = MinimapHud::windowClip();
   if (!helper || markCount_ == 0) return;
   const auto started = std::min(static_cast<std::uint32_t>(startedCount_), markCount_);
   helper->drawTriangles(vertexPositions_, vertexUvs_, vertexColors_, started * 6, getDepth() - 5.0f, texture_, 1,
-                        ovn::Draw2DOptions{}, nullptr);
+                        ovn::Draw2DOptions{}, &clip);
 }
 
 }  // namespace vask
