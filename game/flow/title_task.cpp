@@ -8,9 +8,8 @@
 #include "engine/core/name_id.h"
 #include "engine/diag/mindows.h"
 #include "engine/core/tagged_object.h"
-#include "engine/core/value_packing.h"
 #include "engine/render/device/graphics_context.h"
-#include "engine/render/draw/draw_helper.h"
+#include "engine/sound/video_player.h"
 #include "engine/text/d2a_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
@@ -171,6 +170,7 @@ TitleTask::~TitleTask() {
     sound->releaseCueSheet(SoundManager::kMainThemeSheet);
   }
   ovn::memory::destroyTagged(layout_);
+  shadeMovie(false);
   stopVideo();
   lastMovie = nullptr;
   ovn::SequenceController::setRunningUnitDetail("");
@@ -266,16 +266,21 @@ void TitleTask::start() { titleTaskFade(1, true, kScreenFadeSeconds); }
 void TitleTask::draw(float) {
   if (!loaded_ || titleState_ > kTitleNewGame) return;
   if (titleState_ >= kTitleAppear && layout_) layout_->draw();
-  if (movieState_ == 6 || movieState_ == 8) {
-    ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
-    if (!helper) return;
-    constexpr float kDim[4] = {0.0f, 0.0f, 0.0f, 0.5f};
-    const std::uint32_t color = ovn::math::colorToArgb8(kDim);
-    const float key = 0.0f;
-    ovn::LayerListElement* previous = helper->setLayerIndex(kTitleLayer);
-    helper->drawScreenRect(&key, &color, ovn::Draw2DOptions{}, nullptr);
-    helper->setLayer(previous);
-  }
+}
+
+bool TitleTask::dimsMovie() const {
+  return loaded_ && titleState_ <= kTitleNewGame && (movieState_ == 6 || movieState_ == 8);
+}
+
+void TitleTask::shadeMovie(bool dimmed) {
+  ovn::VideoPlayer* movie = ovn::VideoPlayer::getInstance();
+  if (!movie) return;
+  // The loop movie at half its brightness, as a black layer of alpha
+  // 128/255 over it would leave it (each channel times 1 - 128/255): drawn
+  // dim, not dimmed by a second full-screen pass over every pixel.
+  constexpr float kDimmed = 127.0f / 255.0f;
+  constexpr float kShades[2][4] = {{1.0f, 1.0f, 1.0f, 1.0f}, {kDimmed, kDimmed, kDimmed, 1.0f}};
+  movie->setDrawColor(kShades[dimmed ? 1 : 0]);
 }
 
 // ---- Save data ----
@@ -616,6 +621,8 @@ void TitleTask::updateScene(float dt) {
   updateSkip();
   updateWidgets(dt);
   publishStates();
+  // Set before the frame's draws, which read it when they queue the movie.
+  shadeMovie(dimsMovie());
 }
 
 // The status line shows the title's and the movie's state.

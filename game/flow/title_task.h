@@ -84,8 +84,8 @@ public:
   static TitleTask* getInstance();
   ~TitleTask() override;
 
-  // Draws the layout in title states 1 to 3, and dims the loop movie (movie
-  // states 6 and 8) in title states 0 to 3.
+  // Draws the layout in title states 1 to 3. The loop movie (movie states 6
+  // and 8) is drawn dimmed in title states 0 to 3 (dimsMovie).
   void draw(float dt) override;
 
   std::int32_t titleState() const { return titleState_; }
@@ -124,6 +124,10 @@ private:
   void updateWidgets(float dt);
   void selectButton(std::int32_t index, std::int32_t display, std::int32_t state, std::int32_t action);
   void updateMovie(float dt);
+  // Whether the movie is drawn dimmed now, and the movie player's colour
+  // for it (white when not).
+  bool dimsMovie() const;
+  static void shadeMovie(bool dimmed);
   void updateMenu();
   void updateSkip();
   void updateNewGame();
