@@ -646,21 +646,36 @@ std::string roboCommands() {
   // The jump: it leaves the ground at frame 10 and lands at frame 24 of
   // its motion, out of reach in the air, the dust rising and the ground
   // shaking where it lands.
+  // Its body passes over the heroes while it is up (no collision), under
+  // its own weight.
   lists.push_back({"JUMP_1",
-                   {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), {"INVINCIBLE_ON"}, frames(12.0f), {"END"}}});
+                   {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), {"INVINCIBLE_ON"}, {"COLLISION_OFF"},
+                    {"GRAVITYSW", "true"}, {"GRAVITY_RATE", "1"}, frames(12.0f), {"END"}}});
   lists.push_back({"JUMP_2",
                    {signal(24.0f, "BB1_JUMP_LANDING"),
                     {"INVINCIBLE_OFF"},
+                    {"COLLISION_ON"},
+                    {"GRAVITYSW", "false"},
                     {"EFFECT", "24", jsonQuoted(sample::kBossRoboHammerDust), jsonQuoted(""), "0"},
                     {"CAMERA_SHAKE", "0.3", "0.5", "8"},
                     {"WAIT"},
                     {"END"}}});
+  // A down cuts the motion's blending in and is no rigid state a button
+  // ends; getting up it stops its sounds and effects, the camera's shake
+  // and the pad's rumble, its motion back at its own speed and its attack
+  // group reset.
+  const JsonCommand quiet = {"SE_STOP", "0", jsonQuoted(""), jsonQuoted("")};
   for (const char* side : {"DOWN_L_", "DOWN_R_", "DOWN_"}) {
     const std::string s = side;
-    lists.push_back({s + "start", {motion("DOWN", false), {"WAIT"}, {"END"}}});
+    lists.push_back({s + "start",
+                     {motion("DOWN", false), {"INTERPOLATE_SKIP", "true"}, {"RIGIDEND"}, {"BUTTON_ENABLE"}, {"WAIT"},
+                      {"END"}}});
     // Its loop holds the kneel (the motion from its kneeling frame on).
     lists.push_back({s + "loop", {{"MOTION", jsonQuoted("DOWN"), "false", "15", "-1"}, frames(30.0f), {"END"}}});
-    lists.push_back({s + "end", {motion("GETUP", false), {"WAIT"}, {"END"}}});
+    lists.push_back({s + "end",
+                     {motion("GETUP", false), {"INTERPOLATE_SKIP", "false"}, quiet,
+                      {"EFFECTSTOP", "0", jsonQuoted(""), "0"}, {"CAMERA_SHAKE_STOP"}, {"PAD_VIBRATION", jsonQuoted("")},
+                      {"MSPEED", "0", "1"}, {"PADSENSE", "1", "1"}, {"GROUP_RESET", "0"}, {"WAIT"}, {"END"}}});
   }
   const sample::BossRoboAttack& hammer = sample::kBossRoboAttacks[0];
   lists.push_back({hammer.name,
@@ -674,12 +689,17 @@ std::string roboCommands() {
                     {"WAIT"},
                     {"END"}}});
   const sample::BossRoboAttack& sweep = sample::kBossRoboAttacks[1];
+  // The sweep keeps the crowd around it drawn while it swings, and takes
+  // no combo cancel.
   lists.push_back({sweep.name,
                    {motion("ATTACK_A2", false),
+                    {"ENEMYCULLINGSTOP"},
+                    {"COMBO_CANCELTYPE", "false", "false", "false"},
                     signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
                     signal(0.0f, "BB1_ATK_ROTATION_ON", 10),
                     attackStart(sweep.from, sweep.joint, sweep.reaction, sweep.radius, sweep.power, sweep.place),
                     {"ATTACK_END", std::to_string(sweep.to), "0"},
+                    {"ENEMYCULLINGSTART"},
                     {"WAIT"},
                     {"END"}}});
   // The ranged attacks: the cannon raised and turned to the hero, then the
@@ -691,6 +711,11 @@ std::string roboCommands() {
                       signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
                       signal(0.0f, "BB1_ATK_ROTATION_ON", 10),
                       signal(strike.start, "BB1_ATK_SHOOT_START"),
+                      // Its cannon's effects at their own speed, none
+                      // forwarded; a held button does not branch it.
+                      {"EFFECTSPEED", jsonQuoted(""), "1"},
+                      {"EFFECTSKIP", jsonQuoted(""), "0"},
+                      {"PADHOLD", jsonQuoted(""), jsonQuoted("")},
                       {"WAIT"},
                       {"END"}}});
   }
