@@ -9,7 +9,8 @@
 // each, so that every list is seen empty, short and longer than any reader
 // wants; between the messages the script picks frames of the scene, the
 // decide and pause requests and a menu page's close to the field. The scene
-// runs up to 300 frames, and at most 30 (of 0.1 s) past the input's last byte.
+// runs up to 300 frames, and at most 30 (of 0.1 s) past the input's last byte:
+// fewer once it rests (see atRest).
 // Whatever comes, nothing reads past a list or a state
 // batch, the scene stays in one of its states, a door flag is only ever
 // set for rooms 0 to 2, the talk target is a placed character or none, and
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <set>
 
+#include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/root_task.h"
@@ -34,7 +36,9 @@
 #include "game/actor/send_state_manager.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/pause/pause_menu_task.h"
 
 namespace {
 
@@ -51,6 +55,10 @@ constexpr int kFrames = 300;
 // than 90 of 1/30 s (cov 8109-8111 against 8063-8065), and the 90 as many
 // as running all the frames that were left.
 constexpr int kSettleFrames = 30;
+// Settling frames in a row the scene must rest before the input ends: a
+// message a frame posts is delivered in the next one, and what it answers
+// in the one after.
+constexpr int kRestFrames = 3;
 constexpr float kFrameTime = 1.0f / 30.0f;
 constexpr float kSettleFrameTime = 0.1f;
 constexpr std::uint32_t kMaxListEntries = 40;
@@ -81,6 +89,38 @@ void sendScripted(ovn::fuzz::ByteReader& in) {
   for (std::uint32_t i = 0; i < counts[2]; ++i) data.floats.push(in.padded<float>());
   for (std::uint32_t i = 0; i < counts[3]; ++i) data.bools.push(in.padded<std::uint8_t>());
   vask::message::sendMessage({category, code, -1}, vask::message::ROUTE_LOCAL, false, data);
+}
+
+// The scene rests when only a message or a request can move it on: it has
+// started (load state 5), no fade runs, the loading screen is gone, no
+// message waits, and it stands in the intro's tutorial (waiting for its
+// end) or in free walking with no page of the base's menu left, or in a
+// menu whose page (or, with none, the open pause menu) waits for keys.
+// Every other state leaves by its own clocks or by its children's. On the
+// grown corpus of 801 inputs, ending there reached the edges running every
+// settling frame reached (8367 against 8366) with 13 settling frames an
+// input in place of 31.
+OVN_FUZZ_UNTRACED bool atRest(const vask::BasecampTask& camp) {
+  if (camp.loadState() != 5 || ovn::ColorFadeTask::isAnyFading() || !vask::NowLoadingTask::isLoadingScreenIdle()) {
+    return false;
+  }
+  const vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
+  if (messages->pendingMainCount() != 0 || messages->pendingImmediateCount() != 0) return false;
+  const vask::BasecampMenuTask* menu = vask::BasecampMenuTask::getInstance();
+  const vask::MenuPageBase* page = menu ? menu->currentPage() : nullptr;
+  switch (camp.getState()) {
+    case vask::BasecampTask::STATE_BASECAMP_INTRO_TUTORIAL:
+    case vask::BasecampTask::STATE_BASECAMP_FREE_WALK:
+      return !page || page->state() == vask::MenuPageBase::kStateClosed;
+    case vask::BasecampTask::STATE_BASECAMP_MENU:
+      if (page) return page->state() == vask::MenuPageBase::kStateActive;
+      if (const vask::PauseMenuTask* pause = vask::PauseMenuTask::getInstance()) {
+        return pause->isOpen() && !pause->isBusy();
+      }
+      return false;
+    default:
+      return false;
+  }
 }
 
 void checkScene(const vask::BasecampTask& camp) {
@@ -115,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(camp != nullptr);
     camp->sendStartReady();
     int settling = 0;
-    for (int frame = 0; frame < kFrames && settling < kSettleFrames; ++frame) {
+    int resting = 0;
+    for (int frame = 0; frame < kFrames && settling < kSettleFrames && resting < kRestFrames; ++frame) {
       if (!in.more()) ++settling;
       const std::uint8_t step = in.padded<std::uint8_t>();
       const int messages = in.more() ? step % 4 : 0;
@@ -146,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       camp->updateStage(dt);
       vask::fuzz::runFrame(world, dt);
       checkScene(*camp);
+      resting = settling > 0 && atRest(*camp) ? resting + 1 : 0;
     }
     base.endInput();
     if (ovn::RootTask* tree = ovn::RootTask::getInstance()) tree->destroyNow();
