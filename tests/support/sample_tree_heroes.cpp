@@ -532,8 +532,10 @@ std::vector<McomCommand> strongAttackSteps(float from, float to, float radius) {
 // set, the item box's near effect on its sword's key,
 // its combo's correction cut, the pad's sense halved, the screen blurred
 // from its middle, the enemies' culling held, the combo count held and aim
-// on; once the strike's shape ends, each is undone, the voice's cue is
-// heard and the sounds stopped.
+// on, the camera shaken, narrowed, rolled and drawn back, the motion at its
+// own speed and the pad's rumble asked for; once the strike's shape ends,
+// each is undone, the camera's shake stopped and its view restored, the
+// voice's cue is heard and the sounds stopped.
 std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
   std::vector<McomCommand> steps = withShots(attackSteps(from, to, radius), sample::kHeroKitShots);
   const std::vector<McomCommand> on = {
@@ -568,6 +570,15 @@ std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
       mcomCommand(57, {1}),                                     // GRAVITYSW
       mcomCommand(72, {0}),                                     // ROTATE
       mcomCommand(54),                                          // ENEMYCULLINGSTOP
+      mcomCommand(85, {mcomReal(0.3f), mcomReal(8.0f), mcomReal(0.4f)}),  // CAMERA_SHAKE
+      // The camera's field of view, roll and distance: the value, two
+      // unused words, the seconds it holds, the seconds it eases in.
+      mcomCommand(120, {mcomReal(40.0f), 0, 0, mcomReal(0.6f), mcomReal(0.2f)}),  // CAMERA_FOV
+      mcomCommand(121, {mcomReal(3.0f), 0, 0, mcomReal(0.6f), mcomReal(0.2f)}),   // CAMERA_ZROT
+      mcomCommand(122, {mcomReal(1.0f), 0, 0, mcomReal(0.6f), mcomReal(0.2f)}),   // CAMERA_DISTANCE_OFFSET
+      mcomCommand(123, {0}),                                    // CAMERA_CONTINUE
+      mcomCommand(30, {0, mcomReal(1.0f)}),                     // MSPEED
+      mcomCommand(101, {0}),                                    // PAD_VIBRATION
   };
   const std::vector<McomCommand> off = {
       mcomCommand(21),                                             // MOVEEND
@@ -583,6 +594,8 @@ std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
       mcomCommand(27, {mcomReal(to), 0, McomWord("SWORD"), 0}),    // EFFECTSTOP
       mcomCommand(55),                                             // ENEMYCULLINGSTART
       mcomCommand(80, {0, McomWord("NORMAL")}),                    // FACE
+      mcomCommand(112),                                            // CAMERA_SHAKE_STOP
+      mcomCommand(118),                                            // CAMERA_END
   };
   steps.insert(steps.end() - 1, off.begin(), off.end());
   steps.insert(steps.begin(), on.begin(), on.end());
