@@ -239,6 +239,23 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-2_DIALOG_BUTTON_2", u"Normal  (Lv [lv_normal])", u"Normal  (Lv [lv_normal])"},
     {"SYS_MENU_2-2_DIALOG_BUTTON_3", u"Hard  (Lv [lv_hard])", u"Hard  (Lv [lv_hard])"},
     {"SYS_MENU_2-2_DIALOG_BUTTON_4", u"Expert  (Lv [lv_veryhard])", u"Expert  (Lv [lv_veryhard])"},
+    // The sortie's checks: a hero, supports or orders the stage does not
+    // take, or more install skills than a hero may carry.
+    {"SYS_MENU_2-2_dialog_mes_2", u"[support_num] of your [support_num_max] supports cannot go into this stage. Go without them?",
+     u"[support_num] of your [support_num_max] supports cannot go into this stage. Go without them?"},
+    {"SYS_MENU_2-2_dialog_mes_3", u"Your hero cannot go into this stage.", u"Your hero cannot go into this stage."},
+    {"SYS_MENU_2-2_dialog_mes_4", u"Install skills: [installskill_num] of [installskill_num_max]. Take some apart first.",
+     u"Install skills: [installskill_num] of [installskill_num_max]. Take some apart first."},
+    {"SYS_MENU_2-2_dialog_mes_5", u"Install skills: [installskill_num] of [installskill_num_max]. Craft or take some apart first.",
+     u"Install skills: [installskill_num] of [installskill_num_max]. Craft or take some apart first."},
+    {"SYS_MENU_2-2_dialog_mes_6", u"[sidemission_num] of your [sidemission_num_max] orders cannot be fought in this stage. Go without them?",
+     u"[sidemission_num] of your [sidemission_num_max] orders cannot be fought in this stage. Go without them?"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_5", u"Sortie", u"Sortie"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_7", u"Choose a hero", u"Choose a hero"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_8", u"Craft", u"Craft"},
+    {"SYS_MENU_2-2_DIALOG_BUTTON_9", u"Disassemble", u"Disassemble"},
+    // The return button of the menus' dialogs.
+    {"SYS_MENU_DIALOG_BUTTON_RETURN", u"Return", u"Return"},
     {"BC_BRIEF_ST201", u"The meadow: soldiers hold the east and the west. Clear both squads.",
      u"The meadow: soldiers hold the east and the west. Clear both squads."},
     // The side missions of the briefing and of the pause (2-2-3, 3-5).
