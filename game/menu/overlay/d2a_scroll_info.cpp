@@ -24,6 +24,9 @@ D2AScrollInfo* scrollInfoInstance = nullptr;
 
 constexpr std::int32_t kPartLayers[D2AScrollInfo::kPartCount] = {27, 30};
 constexpr float kUnderbarDepth = -140.0f;
+// The message stands this much in front of its underbar, wherever a screen
+// puts the underbar.
+constexpr float kMessageAboveUnderbar = 10.0f;
 constexpr float kKeyHelpMeasureSize = 32.0f;
 // The virtual screen's width when no graphics context exists (tools, tests).
 constexpr float kDefaultUiWidth = 1920.0f;
@@ -96,6 +99,7 @@ void D2AScrollInfo::setupParts() {
   }
   resetPartValues();
   setD2aTreeDepth(parts_[1], kUnderbarDepth);
+  messageDepth_ = kUnderbarDepth - kMessageAboveUnderbar;
   messagePlayer_.rebindLabelSequence(parts_[1], false);
   captionPlayer_.rebindLabelSequence(parts_[0], false);
   visibleWidth_ = uiWidth() / 3.0f;
@@ -305,7 +309,7 @@ void D2AScrollInfo::drawRun(std::uint32_t first, std::uint32_t count, float x, f
       width += charWidths_[first + i];
     }
     piece[n] = 0;
-    ovn::Font::drawTextW(x, startY_, getUiDepth(0), size, static_cast<float>(lineSpacing_), piece, colour, kTextStyle,
+    ovn::Font::drawTextW(x, startY_, messageDepth_, size, static_cast<float>(lineSpacing_), piece, colour, kTextStyle,
                          fontIndex_);
     x += width;
     first += n;
@@ -636,10 +640,12 @@ void D2AScrollInfo::setMessageAnimState(std::int32_t state, bool loop) {
 
 void D2AScrollInfo::setDepth(float depth) {
   for (ovn::D2aTask* part : parts_) setD2aTreeDepth(part, depth);
+  messageDepth_ = depth - kMessageAboveUnderbar;
 }
 
 void D2AScrollInfo::setPartDepth(std::int32_t index, float depth) {
   if (index >= 0 && index < kPartCount) setD2aTreeDepth(parts_[index], depth);
+  if (index == 1) messageDepth_ = depth - kMessageAboveUnderbar;
 }
 
 void D2AScrollInfo::setPartRenderLayer(std::int32_t index, std::int32_t layerIndex) {

@@ -191,9 +191,13 @@ public:
   // Steps 2 to 5 of becoming ready again (frames, layers, depths, players,
   // the key-help child).
   void setupParts();
-  // Depth of a whole part tree; index above 1 is ignored.
+  // Depth of a whole part tree; index above 1 is ignored. The message
+  // follows the underbar's depth, drawn just in front of it (so that a
+  // screen that lifts the underbar over its own layers lifts the message
+  // too).
   void setDepth(float depth);
   void setPartDepth(std::int32_t index, float depth);
+  float messageDepth() const { return messageDepth_; }
   void setPartRenderLayer(std::int32_t index, std::int32_t layerIndex);
   // Layers 27 (caption) and 30 (underbar).
   void resetPartLayers();
@@ -285,6 +289,8 @@ private:
   // with fontIndex), measured with the message.
   ovn::SimpleVector<float> charWidths_;
   float messageAlpha_ = 1.0f;
+  // -150: the set-up underbar's -140, less 10.
+  float messageDepth_ = -150.0f;
   float fadeRatio_ = kFadeRatio;
   float keyHelpWidth_ = 0.0f;
   D2aLabelSequence messagePlayer_;
