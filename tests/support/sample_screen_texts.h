@@ -616,6 +616,21 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_6-5_HEADER", u"Install-skill sets", u"Install-skill sets"},
     {"SYS_MENU_6-6_HEADER", u"Rule sets", u"Rule sets"},
     {"SYS_MENU_6-6-1_HEADER", u"Rules", u"Rules"},
+    // The key help of the three preset pages: a row opens its editor,
+    // TRIANGLE marks the set in use, SQUARE renames it, START keeps the
+    // choice.
+    {"SYS_MENU_6-4_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Edit  <emoticon/TRIANGLE> Use  "
+     u"<emoticon/SQUARE> Rename  <emoticon/START> Confirm  <emoticon/CROSS> Back",
+     u" Select   Edit   Use   Rename   Confirm   Back"},
+    {"SYS_MENU_6-5_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Edit  <emoticon/TRIANGLE> Use  "
+     u"<emoticon/SQUARE> Rename  <emoticon/START> Confirm  <emoticon/CROSS> Back",
+     u" Select   Edit   Use   Rename   Confirm   Back"},
+    {"SYS_MENU_6-6_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Edit  <emoticon/TRIANGLE> Use  "
+     u"<emoticon/SQUARE> Rename  <emoticon/START> Confirm  <emoticon/CROSS> Back",
+     u" Select   Edit   Use   Rename   Confirm   Back"},
     // The hero profile (8-2-2): its four captions, the profile text's
     // labels and parameter line, the ranks; each sample hero's attribute,
     // height, weight and story, its three skills (terms chara x 10 + 1 to

@@ -1075,6 +1075,8 @@ inline constexpr StartupText kStartupTexts[] = {
     // The online result: its caption (menu 3-9), its six rows and the name
     // of a slot the host's AI played.
     {"SYS_MENU_3-9_HEADER", u"Result", u"Result"},
+    // The result's key help: each of its pages goes on with decide.
+    {"SYS_MENU_3-9_KEYHELP", u"<emoticon/CIRCLE> Next", u" Next"},
     {"SYS_MENU_7-4_record_title_1", u"Best combo", u"Best combo"},
     {"SYS_MENU_7-4_record_title_2", u"Defeated", u"Defeated"},
     {"SYS_MENU_7-4_record_title_3", u"Area", u"Area"},
@@ -1441,6 +1443,12 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_MENU_3-1_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide  "
      u"<emoticon/CROSS> Back",
      u" Select   Decide   Back"},
+    // The events' message log: the rows scroll and page, decide plays a
+    // row's voice again, the log key (the menu square) closes it.
+    {"SYS_MENU_3-2_INFO", u"The lines said so far.", u"The lines said so far."},
+    {"SYS_MENU_3-2_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Scroll  "
+     u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CIRCLE> Voice  <emoticon/SQUARE> Close",
+     u" Scroll   Page   Voice   Close"},
     {"SYS_MENU_3-3_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  "
      u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CIRCLE> Decide  <emoticon/CROSS> Back",
      u" Select   Page   Decide   Back"},
