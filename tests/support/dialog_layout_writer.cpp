@@ -117,14 +117,21 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     background.color[1] = d2bValue(28.0f);
     background.color[2] = d2bValue(40.0f);
     background.color[3] = d2bValue(84.0f);
-    // Faded out by the end of "out", as the closed window stays on it.
-    background.color[0].keys = {{0, 250.0f, 0}, {36, 250.0f, 0}, {42, 0.0f, 0}};
+    // Opaque, so that nothing of the page under it shows through its texts;
+    // faded out by the end of "out", as the closed window stays on it.
+    const std::vector<D2bKey> fadeOut = {{0, 255.0f, 0}, {36, 255.0f, 0}, {42, 0.0f, 0}};
+    background.color[0].keys = fadeOut;
     // The note and the item status: each part under its place, its text
-    // window centred across the screen.
+    // window centred across the screen. They and the answers (which follow
+    // "n_bg_anim") fade out with the window, so that no text stands over
+    // the page once the window has gone from behind it.
     D2bObject note = dialogLayoutWriterKeyed(5, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length);
     D2bObject item = dialogLayoutWriterKeyed(5, 5, "n_pos_item_status", 0.0f, 0.0f, 1.0f, 1.0f, length);
-    layout.objects = {background, dialogLayoutWriterKeyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
-                      dialogLayoutWriterKeyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length)};
+    note.color[0].keys = fadeOut;
+    item.color[0].keys = fadeOut;
+    D2bObject answers = dialogLayoutWriterKeyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length);
+    answers.color[0].keys = fadeOut;
+    layout.objects = {background, answers, dialogLayoutWriterKeyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length)};
     std::uint16_t id = 10;
     for (const char* part : {"dialog_p_msg_note_00", "dialog_p_item_status_00", "multi_g_dialog_rule",
                              "dialog_g_mcode_custom_00", "dialog_p_item_margin_00", "dialog_xy_btn_select_00"}) {
