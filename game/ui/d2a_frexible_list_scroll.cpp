@@ -572,7 +572,10 @@ void D2aFrexibleListScroll::setItemWidthScale(float scale) {
     if (!layout) continue;
     layout->setObjectPosByHash(kFrexibleListScrollBackgroundId, scale, 2, 0);
     layout->setObjectPosByHash(kDisableAnimId, scale, 2, 0);
+    // The cursor bar spans the row it marks: its place and its width scale
+    // as the row's plates do.
     scaleD2aObjectPosChannel(layout, kCursorRefId, scale, 0, 0);
+    scaleD2aObjectPosChannel(layout, kCursorRefId, scale, 2, 0);
     scaleD2aObjectPosChannel(layout, kButtonId, scale, 2, 0);
   }
 }

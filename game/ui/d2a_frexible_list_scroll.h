@@ -185,6 +185,9 @@ public:
   virtual void setItemText(D2aFrexibleListItem* item, const FlexibleListItemData& record);
   virtual void refreshItem(std::int32_t poolIndex, const FlexibleListRecords& records);
   virtual void positionIcons();
+  // Each row's plates and button take scale times their width, and its
+  // cursor bar scale times its place and width, so that the bar spans the
+  // row it marks.
   virtual void setItemWidthScale(float scale);
   virtual void setItemsAlpha(float alpha);
   virtual void positionIcon(ovn::D2aTask* icon, std::int32_t poolIndex);
