@@ -32,15 +32,27 @@ D2bObject eventLogLayoutWriterPlate(std::uint16_t id, const std::string& name, f
   return o;
 }
 
+// A mark of the row: a cell of the marks' picture, whose cell the log
+// picks by the line's kind (the speaker's, the voice's), untinted.
+D2bObject eventLogLayoutWriterMark(std::uint16_t id, const std::string& name, float x, float y, float w, float h) {
+  D2bObject o = eventLogLayoutWriterTexture(id, name, x, y, w, h);
+  o.texName = kBacklogMarksPicture;
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  return o;
+}
+
+// A plate drawn behind the row's marks and texts.
+D2bObject eventLogLayoutWriterBehind(D2bObject o) {
+  o.pos[4] = d2bValue(5.0f);
+  return o;
+}
+
 // The log's colours: a dark veil over the screen, the rows' word and name
-// plates, their rule, the speaker's and the voice's marks and the chosen
-// row's light.
+// plates, their rule and the chosen row's light.
 constexpr float kVeil[4] = {215.0f, 6.0f, 10.0f, 22.0f};
 constexpr float kWordsPlate[4] = {170.0f, 22.0f, 32.0f, 62.0f};
 constexpr float kNamePlate[4] = {230.0f, 40.0f, 66.0f, 130.0f};
 constexpr float kRule[4] = {255.0f, 120.0f, 160.0f, 230.0f};
-constexpr float kSpeakerMark[4] = {255.0f, 235.0f, 200.0f, 90.0f};
-constexpr float kVoiceMark[4] = {255.0f, 150.0f, 220.0f, 160.0f};
 constexpr float kChosenLight[4] = {80.0f, 130.0f, 180.0f, 255.0f};
 
 // A text of the row: glyphs of glyph units at (x, y), its top there,
@@ -89,10 +101,12 @@ std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
       eventLogLayoutWriterLayoutOf({{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}},
                                    {frame(1, "n_upper", 0, 0), frame(2, "n_lower", 0, 100), frame(3, "n_icon", 10, 10),
                                     frame(4, "n_icon_voice", 60, 10), frame(5, "n_msg_name", 100, 5),
-                                    eventLogLayoutWriterPlate(6, "t_icon_00", 14, 24, 32, 32, kSpeakerMark),
-                                    eventLogLayoutWriterPlate(7, "t_icon_voice_00", 58, 30, 20, 20, kVoiceMark),
-                                    eventLogLayoutWriterPlate(8, "t_bg_msg_words_00", 0, 0, 1400, 80, kWordsPlate),
-                                    eventLogLayoutWriterPlate(9, "t_bg_msg_name_00", 0, 0, 300, 80, kNamePlate),
+                                    eventLogLayoutWriterMark(6, "t_icon_00", 14, 24, 32, 32),
+                                    eventLogLayoutWriterMark(7, "t_icon_voice_00", 58, 30, 20, 20),
+                                    eventLogLayoutWriterBehind(
+                                        eventLogLayoutWriterPlate(8, "t_bg_msg_words_00", 0, 0, 1400, 80, kWordsPlate)),
+                                    eventLogLayoutWriterBehind(
+                                        eventLogLayoutWriterPlate(9, "t_bg_msg_name_00", 0, 0, 300, 80, kNamePlate)),
                                     eventLogLayoutWriterPlate(10, "t_line_00", 0, 78, 1400, 2, kRule),
                                     // The words right of the name's plate, the name
                                     // right of the icons on it: one line each in

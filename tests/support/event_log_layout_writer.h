@@ -31,6 +31,10 @@ inline constexpr float kBacklogLinePitch = 20.0f;
 inline constexpr float kBacklogBaseHeight = 40.0f;
 inline constexpr float kBacklogRowBase = kBacklogBaseHeight + kBacklogUpperOffset;
 
+// The picture of the row's marks, whose cells the log shows by the line's
+// kind and for a voice (makeUiBacklogIconAtlasDds).
+inline constexpr const char* kBacklogMarksPicture = "ui_event_backlog_icon_00";
+
 // The backlog's layouts; withSharedParts adds the scroll bar, which the
 // sample tree already holds for the list windows.
 std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts);

@@ -1247,6 +1247,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
+  add(files, std::string("resource/target/win/texture/") + ovn::test::kBacklogMarksPicture + ".dds",
+      makeUiBacklogIconAtlasDds(32).bytes(), SampleUse::kNamed);
   // The choices' five buttons, which the event manager makes at its start,
   // with their highlight and effects.
   for (ovn::test::TheaterLayoutFile& layout : ovn::test::selectionLayoutFiles()) {

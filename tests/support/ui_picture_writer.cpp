@@ -459,6 +459,56 @@ DdsFile makeUiBustDds(std::uint32_t size, UiColour colour) {
   return canvas.file;
 }
 
+DdsFile makeUiBacklogIconAtlasDds(std::uint32_t cell) {
+  Canvas canvas(cell * 4, cell * 2);
+  const double c = cell;
+  const UiColour warm{245, 205, 95, 255};
+  const UiColour dark{70, 50, 20, 255};
+  // A head over the arc of its shoulders, centred at cx in the top row.
+  const auto person = [&](double cx, double size, UiColour colour) {
+    canvas.disc(cx, c * 0.36, size * 0.2 + 1.5, 0.0, dark);
+    canvas.disc(cx, c * 0.36, size * 0.2, 0.0, colour);
+    for (std::uint32_t y = 0; y < cell; ++y) {
+      for (std::uint32_t x = 0; x < cell * 4; ++x) {
+        const double dx = (x + 0.5 - cx) / (size * 0.4), dy = (y + 0.5 - c * 0.98) / (size * 0.38);
+        if (dx * dx + dy * dy <= 1.0 && y + 0.5 >= c * 0.6) canvas.put(x, y, colour);
+      }
+    }
+  };
+  // Cell 0: one speaker.
+  person(c * 0.5, c, warm);
+  // Cell 1: narration, a page with its lines.
+  const UiColour paper{225, 232, 245, 255};
+  const auto x1 = static_cast<std::int64_t>(cell);
+  const auto s = static_cast<std::int64_t>(cell);
+  canvas.fill(x1 + s / 5, s / 8, x1 + s * 4 / 5, s * 7 / 8, paper);
+  for (std::int64_t row = 0; row < 4; ++row) {
+    const std::int64_t y = s / 4 + row * s / 6;
+    canvas.fill(x1 + s * 3 / 10, y, x1 + s * 7 / 10, y + std::max<std::int64_t>(s / 16, 1), {60, 80, 130, 255});
+  }
+  // Cell 2: several speakers, one behind the other.
+  person(c * 2.38, c * 0.8, scaled(warm, 0.7, 255));
+  person(c * 2.6, c * 0.8, warm);
+  // Cell 3: a choice, a pointer to the right.
+  for (std::uint32_t y = 0; y < cell; ++y) {
+    const double t = 1.0 - std::fabs((y + 0.5) / c - 0.5) * 2.0;
+    const auto right = static_cast<std::int64_t>(c * 3.25 + t * c * 0.55);
+    if (t > 0.12) canvas.fill(static_cast<std::int64_t>(c * 3.25), y, right, y + 1, {140, 200, 255, 255});
+  }
+  // Row 1, cell 0: a voice, a loudspeaker with two waves: the waves are
+  // the right halves of two rings round its mouth.
+  const UiColour voice{150, 220, 160, 255};
+  canvas.disc(c * 0.55, c * 1.5, c * 0.22, c * 0.16, voice);
+  canvas.disc(c * 0.55, c * 1.5, c * 0.36, c * 0.30, voice);
+  canvas.fill(0, s, s * 11 / 20, s * 2, {0, 0, 0, 0});
+  canvas.fill(s / 6, s + s * 3 / 8, s * 3 / 8, s + s * 5 / 8, voice);
+  for (std::uint32_t y = cell; y < cell * 2; ++y) {
+    const double t = 1.0 - std::fabs((y + 0.5 - c) / c - 0.5) * 2.0;
+    if (t > 0.25) canvas.fill(s * 3 / 8, y, static_cast<std::int64_t>(c * 0.375 + (t - 0.25) * c * 0.3), y + 1, voice);
+  }
+  return canvas.file;
+}
+
 DdsFile makeUiPadGlyphAtlasDds(std::uint32_t cell) {
   Canvas canvas(4 * cell, 2 * cell);
   const double s = cell;

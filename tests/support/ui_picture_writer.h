@@ -84,6 +84,12 @@ DdsFile makeUiSoftBackingDds(std::uint32_t size, UiColour colour);
 // colour at its alpha, outlined darker, the shoulders fading out at the
 // foot (a portrait that gauges stand over).
 DdsFile makeUiBustDds(std::uint32_t size, UiColour colour);
+// The message log's row marks, an atlas of 4 x 2 cells of cell x cell
+// texels on a clear ground: row 0 the kinds of line (0 one speaker's, a
+// head and shoulders; 1 narration, a page with lines; 2 several speakers;
+// 3 a choice, a pointer), row 1 cell 0 a voice (a loudspeaker and its
+// waves); the other cells clear.
+DdsFile makeUiBacklogIconAtlasDds(std::uint32_t cell);
 // A key-glyph atlas of 4 x 2 cells of cell x cell texels on a clear
 // ground, each the direction pad: a light cross, an arrow at each end.
 DdsFile makeUiPadGlyphAtlasDds(std::uint32_t cell);
