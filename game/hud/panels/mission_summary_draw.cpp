@@ -483,15 +483,34 @@ void MissionSummaryHud::drawCountdownTexts() {
   }
   const float base[2] = {962.0f + offset.x, 143.0f + offset.y};
   const std::uint32_t a = ovn::math::colorToArgb8(digits);
-  const float length = static_cast<float>(std::strlen(minutesText_));
-  ovn::Font::drawText(base[0] - 13.0f - 19.0f * length, base[1] - 18.0f, kTextDepth, 36.0f, 36.0f, minutesText_, a, 1,
-                      16, 2.0f);
-  if (const ovn::Font* font = ovn::Font::getInstance(); font && !colonText_.empty()) {
-    const float c = font->measureText(36.0f, colonText_.c_str(), true, 16, 2.0f);
-    ovn::Font::drawTextW(base[0] + 1.0f - c * 0.5f, base[1] - 20.0f, kTextDepth, 36.0f, 36.0f, colonText_.c_str(),
-                         ovn::math::colorToArgb8(colon), 0, 16, 0.0f);
+  const ovn::Font* font = ovn::Font::getInstance();
+  if (!font) return;
+  // The colon stands centred on the base, the minutes end and the seconds
+  // begin a small gap either side of it, each placed by its width as the
+  // font measures it (digits and colon are drawn proportional, as they are
+  // measured), so that they neither overlap nor spread apart.
+  constexpr float kSize = 36.0f;
+  constexpr std::int32_t kFontId = 16;
+  constexpr float kSpacing = 2.0f;
+  constexpr float kGap = 4.0f;
+  constexpr std::uint32_t kProportional = 1;
+  char16_t minutes[sizeof minutesText_];
+  std::size_t n = 0;
+  for (; n + 1 < sizeof minutes && minutesText_[n] != '\0'; ++n) minutes[n] = static_cast<unsigned char>(minutesText_[n]);
+  minutes[n] = u'\0';
+  // The last character's spacing stands after it, not before the colon.
+  const float minutesWidth = n > 0 ? font->measureText(kSize, minutes, true, kFontId, kSpacing) - kSpacing : 0.0f;
+  const float colonWidth = colonText_.empty() ? 0.0f : font->measureText(kSize, colonText_.c_str(), true, kFontId, 0.0f);
+  const float centre = base[0] + 1.0f;
+  const float top = base[1] - 18.0f;
+  ovn::Font::drawText(centre - colonWidth * 0.5f - kGap - minutesWidth, top, kTextDepth, kSize, kSize, minutesText_, a,
+                      kProportional, kFontId, kSpacing);
+  if (!colonText_.empty()) {
+    ovn::Font::drawTextW(centre - colonWidth * 0.5f, top, kTextDepth, kSize, kSize, colonText_.c_str(),
+                         ovn::math::colorToArgb8(colon), kProportional, kFontId, 0.0f);
   }
-  ovn::Font::drawText(base[0] + 8.0f, base[1] - 18.0f, kTextDepth, 36.0f, 36.0f, secondsText_, a, 1, 16, 2.0f);
+  ovn::Font::drawText(centre + colonWidth * 0.5f + kGap, top, kTextDepth, kSize, kSize, secondsText_, a, kProportional,
+                      kFontId, kSpacing);
 }
 
 void MissionSummaryHud::drawRolling(const char* oldText, const char* newText, float rate, bool decreasing, float x,
