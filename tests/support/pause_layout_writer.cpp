@@ -280,6 +280,13 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
     return D2bWidgetObject(name, {x, y, size, size});
   };
   auto anchor = [](const char* name, float x, float y) { return D2bWidgetObject(name, {x, y, 0, 0}); };
+  // A text the layout holds itself (the play time's colon), which no code
+  // writes.
+  auto fixed = [](const char* name, float x, float y, const char16_t* value) {
+    D2bWidgetObject o(name, {x, y, 26.0f, 26.0f});
+    o.text = value;
+    return o;
+  };
   D2bWidgetObject summaryPanel = d2bWidgetColoured("t_bg_00", {640, 110, 470, 860, 10}, {230, 22, 32, 62});
   summaryPanel.untextured = true;
   add("pause_g_top_00", kPauseLayoutWriterInLoopOut,
@@ -296,7 +303,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pauseLayoutFiles(
        d2bWidgetColoured("t_icon_chara", {1010, 262, 80, 80}, {255, 200, 210, 230}),
        text("m_time_progress_00", 670, 380),
        text("m_number_time_minute_00", 900, 380),
-       text("m_number_time_second_00", 960, 380),
+       fixed("m_time_colon_00", 936, 380, u":"),
+       text("m_number_time_second_00", 950, 380),
        text("m_header_00", 670, 450, 32),
        anchor("n_mission_anim", 670, 500),
        text("m_mission_00", 670, 500),
