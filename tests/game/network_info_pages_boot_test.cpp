@@ -20,13 +20,18 @@
 #include "game/flow/network_ranking.h"
 #include "game/flow/network_room_task.h"
 #include "game/flow/network_user_info.h"
+#include "engine/render/device/graphics_context.h"
 #include "game/ui/d2a_ranking_list.h"
+#include "platform/d3d11/raster.h"
+#include "platform/window/window.h"
 #include "tests/game/hub_boot.h"
+#include "tests/support/expected_image.h"
 
 namespace vask::test {
 namespace {
 
 namespace store = platform::store;
+namespace d3d = platform::d3d11;
 
 constexpr std::uint8_t kDown = 0xD0;
 constexpr std::uint8_t kEnter = 0x1C;
@@ -46,6 +51,8 @@ protected:
   // The boards are filled before the hub serves.
   void SetUp() override {
     SampleTreeTest::SetUp();
+    // The ranking's picture is taken at the default window's size.
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t1600\r\nScreenHeight\t900\r\n"));
     for (const char* board : {"Vyre Kaverne Vask Battle Ranking", "Vyre Kaverne Vask Battle Ranking Test"}) {
       for (std::int32_t i = 0; i < kEntries; ++i) {
         hub_.addBoardEntry(board, 900000 + static_cast<std::uint64_t>(i), "R" + std::to_string(i), 5000 - i,
@@ -57,6 +64,10 @@ protected:
     server_ = std::thread([this] { hub_.serve(); });
     ::setenv(store::kHubSocketVariable, path_.c_str(), 1);
   }
+
+  // The device draws from the boot's first frame, so that the outline
+  // fonts' pages are there when the picture is taken.
+  d3d::ExecutionScope execution_{2};
 };
 
 TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack) {
@@ -144,6 +155,16 @@ TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack
   EXPECT_EQ(background->pictureId(), 2);
   EXPECT_TRUE(boot.runUntil([background] { return background->state() == BackgroundTask::kStateShowing; }, 60));
   EXPECT_TRUE(background->texture(background->front()).isReady());
+  // The page as the player reads it: the own line over the rows, each row
+  // its icon, rank, name, title and points in the list's place.
+  platform::window::Window* window = ovn::GraphicsContext::getInstance()->getWindow();
+  ASSERT_NE(window, nullptr);
+  window->keepFrames(true);
+  boot.runUntil([] { return false; }, 40);
+  platform::window::Picture frame;
+  ASSERT_TRUE(window->visibleFrame(&frame));
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("online_ranking_frame", frame));
+  window->keepFrames(false);
   // Down scrolls one row in the game's frames.
   tap(boot, kDown);
   boot.runUntil([] { return false; }, 30);

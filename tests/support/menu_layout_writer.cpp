@@ -452,22 +452,61 @@ std::vector<MenuLayoutFile> heroIconPictureFiles() {
 std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-  add("sidemis_l_list_00", {kMenuLayoutWriterInLoopOut,
-                            {"n_list_window_anim", "n_frame_anim", "n_bg_sidemis", "n_caption", "n_keyhelp",
-                             "m_number_favorite_left_00", "m_number_order_left_00", "m_order_00", "m_favorite_00",
-                             "t_bg_sample_00", "n_favorite_anim", refTo("list_p_btn_keyhelp_00"),
-                             refTo("list_p_btn_keyhelp_00"), refTo("list_p_caption_00"), refTo("com_p_scrollbar_00")}});
+  // The window: a dark panel with the orders' and favourites' counts over
+  // it, the rows laid out from "n_bg_sidemis" (its y plus 156, at its x,
+  // scaled by its w and h and faded by its alpha: one by one and opaque),
+  // the scroll bar at their right.
+  constexpr float kListLeft = 300.0f;
+  constexpr float kListTop = 120.0f;
+  constexpr float kRowWidth = 1240.0f;
+  constexpr float kRowHeight = 120.0f;
+  const std::initializer_list<float> white = {255, 255, 255, 255};
+  const std::initializer_list<float> pale = {255, 190, 205, 235};
+  add("sidemis_l_list_00",
+      {kMenuLayoutWriterInLoopOut,
+       {at("n_list_window_anim", 0.0f, 0.0f, 1.0f, 1.0f), at("n_frame_anim", 0.0f, 0.0f, 1.0f, 1.0f),
+        at("n_bg_sidemis", kListLeft, kListTop, 1.0f, 1.0f), at("n_caption", kListLeft, kListTop, 1.0f, 1.0f),
+        at("n_keyhelp", kListLeft + 900.0f, kListTop, 1.0f, 1.0f),
+        menuLayoutWriterText("m_order_00", kListLeft + 24.0f, kListTop + 40.0f, 28.0f, pale),
+        menuLayoutWriterText("m_number_order_left_00", kListLeft + 220.0f, kListTop + 40.0f, 28.0f, white),
+        menuLayoutWriterText("m_favorite_00", kListLeft + 340.0f, kListTop + 40.0f, 28.0f, pale),
+        menuLayoutWriterText("m_number_favorite_left_00", kListLeft + 560.0f, kListTop + 40.0f, 28.0f, white),
+        panel("t_bg_sample_00", kListLeft - 20.0f, kListTop, kRowWidth + 100.0f, 860.0f, {200, 10, 16, 36}, 10.0f),
+        at("n_favorite_anim", 0.0f, 0.0f, 1.0f, 1.0f), refAt("list_p_btn_keyhelp_00", kListLeft + 900.0f, kListTop + 30.0f),
+        refAt("list_p_btn_keyhelp_00", kListLeft + 1060.0f, kListTop + 30.0f), refAt("list_p_caption_00", kListLeft, kListTop - 40.0f),
+        refAt("com_p_scrollbar_00", kListLeft + kRowWidth + 30.0f, kListTop + 90.0f)}});
+  // A row (kRowWidth x kRowHeight from its top-left): its plate, the
+  // hero's icon, short name and bond level at its left, the mission's text
+  // beside them, its progress, bonus mark and check box at its right.
+  Part button = at("c_btn_00", 0.0f, 0.0f, kRowWidth, kRowHeight);
+  button.colour[0] = 0.0f;
+  Part text = menuLayoutWriterText("m_sidemis_00", 330.0f, 40.0f, 28.0f, white);
+  text.lineWidth = 560.0f;
   add("sidemis_g_list_vertical_00",
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
-       {"c_btn_00", "n_bg", "n_disable_anim", "m_name_00_anim", "m_date_00_anim", "m_bondlv_00", "m_bondlv_number_00",
-        "m_sidemis_00", refTo("com_g_cursor_00"), refTo("com_g_icon_chara_00"), refTo("com_p_icon_checkbox_00"),
-        refTo("sidemis_p_icon_progress_00"), refTo("sidemis_p_icon_bonus_00")}});
+       {button, at("n_bg", 0.0f, 0.0f, 1.0f, 1.0f), at("n_disable_anim", 0.0f, 0.0f, 1.0f, 1.0f),
+        panel("t_bg_row_00", 0.0f, 0.0f, kRowWidth, kRowHeight, {225, 22, 34, 70}, 5.0f),
+        menuLayoutWriterText("m_name_00_anim", 130.0f, 22.0f, 30.0f, white),
+        menuLayoutWriterText("m_date_00_anim", 130.0f, 84.0f, 22.0f, pale),
+        menuLayoutWriterText("m_bondlv_00", 130.0f, 66.0f, 24.0f, pale),
+        menuLayoutWriterText("m_bondlv_number_00", 250.0f, 66.0f, 24.0f, white), text, refTo("com_g_cursor_00"),
+        refAt("com_g_icon_chara_00", 16.0f, 12.0f), refAt("com_p_icon_checkbox_00", kRowWidth - 80.0f, 36.0f),
+        refAt("sidemis_p_icon_progress_00", 920.0f, 36.0f), refAt("sidemis_p_icon_bonus_00", kRowWidth - 170.0f, 36.0f)}});
+  // The progress: the count done and the count asked apart, or the
+  // failure's or completion's mark and word.
+  Part slash = menuLayoutWriterText("m_progress_slash_00", 50.0f, 0.0f, 28.0f, white, u"/");
   add("sidemis_p_icon_progress_00",
       {{{"loop", 0, 10}, {"loop_progress", 10, 20}},
-       {"t_bg_progress_00", "t_icon_progress_00", "m_progress_left_00", "m_progress_slash_00", "m_progress_right_00",
-        "t_icon_failure_00", "m_failure_00", "t_icon_complete_00", "m_complete_00"}});
+       {panel("t_bg_progress_00", -10.0f, -6.0f, 140.0f, 44.0f, {200, 30, 46, 90}, 3.0f),
+        panel("t_icon_progress_00", -6.0f, 4.0f, 6.0f, 24.0f, {255, 120, 200, 255}),
+        menuLayoutWriterText("m_progress_left_00", 10.0f, 0.0f, 28.0f, white), slash,
+        menuLayoutWriterText("m_progress_right_00", 70.0f, 0.0f, 28.0f, white),
+        panel("t_icon_failure_00", -6.0f, 4.0f, 6.0f, 24.0f, {255, 230, 90, 80}),
+        menuLayoutWriterText("m_failure_00", 10.0f, 0.0f, 28.0f, {255, 240, 140, 130}),
+        panel("t_icon_complete_00", -6.0f, 4.0f, 6.0f, 24.0f, {255, 120, 220, 140}),
+        menuLayoutWriterText("m_complete_00", 10.0f, 0.0f, 28.0f, {255, 160, 235, 170})}});
   add("sidemis_p_icon_bonus_00", {kMenuLayoutWriterInLoopOut, {"n_bonus"}});
   files.push_back({"com_g_icon_chara_00.d2b", heroIconFrameLayout()});
   return files;
@@ -636,18 +675,51 @@ std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles() {
 std::vector<MenuLayoutFile> rankingLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-  // The ranking: the own line and the list's origin, placed so that seven
-  // rows of 128 fill the list's band.
-  add("multi_l_ranking_00", {kMenuLayoutWriterInLoopOut,
-                             {at("n_ranking_anim_a", 0.0f, 0.0f, 1.0f, 1.0f),
-                              at("n_list_ranking", 300.0f, 128.0f, 1.0f, 1.0f), "t_charaicon_00", "m_psn_id_self_00",
-                              "m_title_self_00", "m_num_rank_self_00", "m_num_pt_self_00", "m_unit_pt_self_00"}});
+  // The list lays its rows out from "n_list_ranking" against the hero
+  // list's dialog (kHeroListPlace, kHeroDialogSize): at its y of 64 the
+  // first row's top stands at 206, where the list's view begins, and rows
+  // follow 128 apart; each row 600 wide from x 304, left of the scroll bar
+  // (x 922). The own line stands over the first row in the same form.
+  constexpr float kRowWidth = 600.0f;
+  constexpr float kRowHeight = 104.0f;
+  constexpr float kOwnTop = 104.0f;
+  constexpr float kOwnHeight = 92.0f;
+  constexpr float kOwnLeft = 304.0f;
+  const std::initializer_list<float> plate = {225, 22, 34, 70};
+  const std::initializer_list<float> ownPlate = {235, 40, 66, 130};
+  const std::initializer_list<float> white = {255, 255, 255, 255};
+  const std::initializer_list<float> pale = {255, 190, 205, 235};
+  const std::initializer_list<float> gold = {255, 250, 215, 120};
+  auto number = [](const char* name, float x, float y, float size, std::initializer_list<float> argb) {
+    Part part = menuLayoutWriterText(name, x, y, size, argb);
+    part.align = 2;
+    return part;
+  };
+  Part ownIcon = at("t_charaicon_00", kOwnLeft + 16.0f, kOwnTop + 10.0f, 72.0f, 72.0f);
+  add("multi_l_ranking_00",
+      {kMenuLayoutWriterInLoopOut,
+       {at("n_ranking_anim_a", 0.0f, 0.0f, 1.0f, 1.0f), at("n_list_ranking", 300.0f, 64.0f, 1.0f, 1.0f),
+        panel("t_bg_self_00", kOwnLeft, kOwnTop, kRowWidth, kOwnHeight, ownPlate, 5.0f), ownIcon,
+        number("m_num_rank_self_00", kOwnLeft + 160.0f, kOwnTop + 26.0f, 40.0f, gold),
+        menuLayoutWriterText("m_psn_id_self_00", kOwnLeft + 184.0f, kOwnTop + 14.0f, 32.0f, white),
+        menuLayoutWriterText("m_title_self_00", kOwnLeft + 184.0f, kOwnTop + 56.0f, 24.0f, pale),
+        number("m_num_pt_self_00", kOwnLeft + kRowWidth - 80.0f, kOwnTop + 26.0f, 36.0f, white),
+        menuLayoutWriterText("m_unit_pt_self_00", kOwnLeft + kRowWidth - 72.0f, kOwnTop + 36.0f, 24.0f, pale)}});
+  // A row: its plate, the entrant's icon, the rank, the name over the
+  // title and the points at its right end. The flash lights the row while
+  // the cursor is on it.
+  Part flash = panel("t_flash_00", 0.0f, 0.0f, kRowWidth, kRowHeight, {0, 120, 170, 255}, 3.0f);
+  flash.alphaKeys = {{0, 0}, {10, 0}, {20, 80}, {30, 80}, {40, 0}, {70, 0}};
   add("list_p_ranking_00",
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
-       {"t_flash_00", "m_num_rank_00", "m_psn_id_00", "m_title_00", "m_num_pt_00", "m_unit_pt_00", refTo("com_g_cursor_00"),
-        refTo("com_g_icon_chara_00")}});
+       {panel("t_bg_00", 0.0f, 0.0f, kRowWidth, kRowHeight, plate, 5.0f), flash,
+        number("m_num_rank_00", 160.0f, 30.0f, 40.0f, gold), menuLayoutWriterText("m_psn_id_00", 184.0f, 18.0f, 32.0f, white),
+        menuLayoutWriterText("m_title_00", 184.0f, 60.0f, 24.0f, pale),
+        number("m_num_pt_00", kRowWidth - 80.0f, 30.0f, 36.0f, white),
+        menuLayoutWriterText("m_unit_pt_00", kRowWidth - 72.0f, 40.0f, 24.0f, pale), refTo("com_g_cursor_00"),
+        refAt("com_g_icon_chara_00", 16.0f, 12.0f)}});
   return files;
 }
 

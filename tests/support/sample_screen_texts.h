@@ -610,6 +610,11 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_6-1-0-1_HEADER", u"Player > Your record", u"Player > Your record"},
     {"SYS_MENU_6-1-0-2_HEADER", u"Player > Their record", u"Player > Their record"},
     {"SYS_MENU_7-5_HEADER", u"Ranking", u"Ranking"},
+    // The ranking's key help and its points' unit.
+    {"SYS_MENU_7-5_KEYHELP",
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Scroll  <emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CROSS> Back",
+     u" Scroll   Page   Back"},
+    {"SYS_COMMON_word_pts", u"pts", u"pts"},
     {"SYS_MENU_6-2_HEADER", u"Hero set-up", u"Hero set-up"},
     {"SYS_MENU_6-3_HEADER", u"Heroes", u"Heroes"},
     {"SYS_MENU_6-4_HEADER", u"Active-skill sets", u"Active-skill sets"},
