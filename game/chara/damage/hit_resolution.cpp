@@ -99,9 +99,21 @@ void HitInfo::toDamageInfo(DamageInfo& d, std::uint32_t reaction) const {
 
 void AttackList::checkHits() {
   const HitActorOps* ops = HitActorOps::get();
-  ActorBase* owner = ownerActor();
-  if (ops && !(owner && (ops->flagWord(*owner, 0) & kShot) == 0 && (ops->flagWord(*owner, 0) & kMajor) &&
-               (ops->flagWord(*owner, 2) & kHitStopRunning))) {
+  // The owner's hit stop is asked only of a list with something to check:
+  // most lists of a frame overlap nothing.
+  bool overlapping = false;
+  bool removing = false;
+  for (std::uint32_t i = 0; i < entries_.count() && !overlapping; ++i) {
+    const AttackEntry& e = entries_[i];
+    removing = removing || e.removeFlag;
+    overlapping = !e.removeFlag && isAttackEnabled(e.collision) && e.collision->hits_.count() > 0;
+  }
+  // Nothing to check and nothing to purge.
+  if (!overlapping && !removing) return;
+  ActorBase* owner = overlapping ? ownerActor() : nullptr;
+  if (overlapping && ops &&
+      !(owner && (ops->flagWord(*owner, 0) & kShot) == 0 && (ops->flagWord(*owner, 0) & kMajor) &&
+        (ops->flagWord(*owner, 2) & kHitStopRunning))) {
     // The overlaps of one attack, copied before any receiver runs: in place
     // up to kKeptOverlaps, beyond that on the heap.
     constexpr std::uint32_t kKeptOverlaps = 16;
@@ -167,6 +179,12 @@ void AttackList::checkHits() {
 bool AttackList::canHit(ActorBase& target, const AttackEntry& e, const jux::CollisionObjectBase& targetShape) {
   const HitActorOps* ops = HitActorOps::get();
   if (!ops) return false;
+  // Every test below only reads, so their order leaves the answer as it is:
+  // the hit record (6) first, as an attack overlaps what it hit for many
+  // frames after.
+  if (CollisionShapePool::hasHitRecord(static_cast<std::int32_t>(ops->nameId(target)), e.hitSerial, e.attackerId)) {
+    return false;
+  }
   ActorBase* a = ownerActor();
   const bool aIsShot = a && (ops->flagWord(*a, 0) & kShot);
   ActorBase* x = aIsShot ? ops->shotLauncher(*a) : nullptr;
@@ -198,10 +216,6 @@ bool AttackList::canHit(ActorBase& target, const AttackEntry& e, const jux::Coll
   if (a && heroBlocked(*a)) return false;
   if (tFlags & 0x400) return false;
   if (a && ops->isUpdateStopped(*a)) return false;
-  // 6
-  if (CollisionShapePool::hasHitRecord(static_cast<std::int32_t>(ops->nameId(target)), e.hitSerial, e.attackerId)) {
-    return false;
-  }
   // 7
   if (!(tFlags & kActive) || (tFlags & (0x4 | 0x8 | 0x10))) return false;
   // 8
