@@ -94,7 +94,10 @@ XscaPool::Found XscaPool::findAnimation(std::uint32_t nameId) const {
 
 XscaPool::Found XscaPool::findAnimationByName(const char* name) const { return findAnimation(crc32String(name)); }
 
-MotionCommandPool::MotionCommandPool() { entries_.setGrowth(2.0f); }
+MotionCommandPool::MotionCommandPool() {
+  entries_.setGrowth(2.0f);
+  ids_.setGrowth(2.0f);
+}
 
 void MotionCommandPool::create() {
   if (!motionCommandPool) {
@@ -106,6 +109,8 @@ void MotionCommandPool::destroy() {
   if (!motionCommandPool) return;
   for (Entry& entry : motionCommandPool->entries_) memory::destroyTagged(entry.container);
   motionCommandPool->entries_.clear();
+  motionCommandPool->ids_.clear();
+  motionCommandPool->containers_.clear();
   memory::destroyTagged(motionCommandPool);
 }
 
@@ -114,9 +119,9 @@ MotionCommandPool* MotionCommandPool::getInstance() { return motionCommandPool; 
 std::uint32_t MotionCommandPool::load(const char* path) {
   if (!path) return 0;
   const std::uint32_t id = crc32String(path);
-  for (Entry& entry : entries_) {
-    if (entry.id == id) {
-      ++entry.useCount;
+  for (std::uint32_t i = 0; i < ids_.count(); ++i) {
+    if (ids_[i] == id) {
+      ++entries_[i].useCount;
       return id;
     }
   }
@@ -125,25 +130,27 @@ std::uint32_t MotionCommandPool::load(const char* path) {
   Entry entry{container, id, 1, {}};
   if (path) std::strncpy(entry.path, path, kPathCapacity - 1);
   entries_.push(entry);
+  ids_.push(id);
+  containers_[id] = container;
   // The full path, not the record: a cut path would name another file.
   container->load(path);
   return id;
 }
 
 MotionCommandContainer* MotionCommandPool::find(std::uint32_t id) const {
-  for (const Entry& entry : entries_) {
-    if (entry.id == id) return entry.container;
-  }
-  return nullptr;
+  const auto found = containers_.find(id);
+  return found == containers_.end() ? nullptr : found->second;
 }
 
 void MotionCommandPool::release(std::uint32_t id) {
-  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+  for (std::uint32_t i = 0; i < ids_.count(); ++i) {
+    if (ids_[i] != id) continue;
     Entry& entry = entries_[i];
-    if (entry.id != id) continue;
     if (--entry.useCount <= 0) {
       memory::destroyTagged(entry.container);
       entries_.eraseAt(i);
+      ids_.eraseAt(i);
+      containers_.erase(id);
     }
     return;
   }

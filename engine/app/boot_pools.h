@@ -10,6 +10,7 @@
 // application's shutdown.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/simple_vector.h"
 
@@ -145,6 +146,12 @@ public:
 
 private:
   SimpleVector<Entry> entries_;
+  // The entries' ids in their order (load and release walk these rather
+  // than the entries, each of which carries its path), and each id's
+  // container for find, which every command player asks several times a
+  // frame. Ids are unique: load counts a use of an id it has.
+  SimpleVector<std::uint32_t> ids_;
+  std::unordered_map<std::uint32_t, MotionCommandContainer*> containers_;
 };
 
 }  // namespace ovn
