@@ -197,7 +197,13 @@ std::int32_t AttackList::addAttack(const AttackRequest& request, const math::Vec
   phantom.group_ = attackGroupOf(request.campIndex, group);
   phantom.mask_ = attackMaskOf(request.hitMask, mask);
   phantom.setPosition(start);
-  phantom.setRotation(math::makeRotationFromAngles(math::Vector4{}));
+  // The upright basis setRotation would make of the zero angles, made once.
+  static const math::Matrix4 kUpright = [] {
+    math::Matrix4 m = math::makeRotationFromAngles(math::Vector4{});
+    math::orthonormalizeKeepZ(m);
+    return m;
+  }();
+  phantom.setTransform(kUpright);
   shape->capsule.setSize(request.radius, kFlatHeight);
   phantom.setActive(true);
   return shape->shapeId;

@@ -1,7 +1,6 @@
 #include "game/chara/damage/motion_keywords.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
@@ -148,31 +147,32 @@ std::int32_t findSignal(const char* const (&run)[N], std::int32_t first, const c
 }
 
 // The pieces of a node reference: the node name and the last weapon part,
-// each cut to 255 characters.
+// each cut to 255 characters, in place (attack starts read one each).
 constexpr std::size_t kPartCapacity = 255;
 struct NodeReference {
-  std::string node;
-  std::string weapon;
+  char node[kPartCapacity + 1] = {};
+  char weapon[kPartCapacity + 1] = {};
   bool hasWeapon = false;
 };
 
-NodeReference splitNodeReference(const char* text) {
-  NodeReference out;
-  if (!text) return out;
+void splitNodeReference(const char* text, NodeReference& out) {
+  if (!text) return;
+  std::size_t nodeLength = 0;
   for (const char* p = text; *p;) {
     if (*p == '/') {
       out.hasWeapon = true;
-      out.weapon.clear();
+      std::size_t weaponLength = 0;
       for (++p; *p && *p != '/'; ++p) {
-        if (out.weapon.size() < kPartCapacity) out.weapon.push_back(*p);
+        if (weaponLength < kPartCapacity) out.weapon[weaponLength++] = *p;
       }
+      out.weapon[weaponLength] = '\0';
       if (*p == '/') ++p;
     } else {
-      if (out.node.size() < kPartCapacity) out.node.push_back(*p);
+      if (nodeLength < kPartCapacity) out.node[nodeLength++] = *p;
       ++p;
     }
   }
-  return out;
+  out.node[nodeLength] = '\0';
 }
 
 }  // namespace
@@ -203,17 +203,19 @@ std::int32_t weaponIndexByName(std::int32_t charaKind, const char* weaponName) {
 }
 
 std::uint32_t parseNodeWithWeapon(std::int32_t charaKind, const char* text, std::int32_t& weapon) {
-  const NodeReference reference = splitNodeReference(text);
-  weapon = reference.hasWeapon ? weaponIndexById(charaKind, ovn::crc32String(reference.weapon.c_str())) : -1;
-  return reference.node.empty() ? 0 : ovn::crc32String(reference.node.c_str());
+  NodeReference reference;
+  splitNodeReference(text, reference);
+  weapon = reference.hasWeapon ? weaponIndexById(charaKind, ovn::crc32String(reference.weapon)) : -1;
+  return reference.node[0] == '\0' ? 0 : ovn::crc32String(reference.node);
 }
 
 std::int32_t parseWeaponWithNode(std::int32_t charaKind, const char* text, std::uint32_t& node) {
   node = 0;
-  const NodeReference reference = splitNodeReference(text);
-  if (!reference.hasWeapon) return weaponIndexById(charaKind, ovn::crc32String(reference.node.c_str()));
-  if (!reference.node.empty()) node = ovn::crc32String(reference.node.c_str());
-  return weaponIndexById(charaKind, ovn::crc32String(reference.weapon.c_str()));
+  NodeReference reference;
+  splitNodeReference(text, reference);
+  if (!reference.hasWeapon) return weaponIndexById(charaKind, ovn::crc32String(reference.node));
+  if (reference.node[0] != '\0') node = ovn::crc32String(reference.node);
+  return weaponIndexById(charaKind, ovn::crc32String(reference.weapon));
 }
 
 std::int32_t motionSignalByName(const char* text) {
