@@ -421,8 +421,13 @@ TEST(OnlineReplayProgram, TwoProgramsShowTheMagicBasesOverTheHub) {
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = backstop();
-  // The host's buff bar on the right edge, a second after it shows.
+  // The host's battle HUD a second after the first wave's bases show: the
+  // member panels, the area gauge's bars and the bases' panels beside the
+  // minimap (the strip under the gauge's timer, which the two paces set,
+  // above the scene); its buff bar on the right edge, a second after it
+  // shows.
   const std::vector<Shot> shots = {
+      {0, "minimap: magic base panel green for class 0#1+30", "online_battle_hud_frame", {0, 118, 1220, 122}},
       {0, "buff bar: buff 10 shown for team 0#1+30", "online_buff_bar_frame", {1160, 562, 430, 50}}};
   const std::vector<std::unique_ptr<ChildProcess>> games =
       startGames(scratch, hub, "magic-base-", kBaseFrameLimit, deadline, {}, shots);

@@ -30,6 +30,14 @@ namespace ovn::test {
 inline constexpr std::uint32_t kMultiHudLabelFrames = 6;
 // The area gauge bars' picture (".dds" in the texture folder).
 inline constexpr const char* kKohGaugeTexture = "ui_hud_multi_koh_gauge_00_00";
+// The member slots' part pictures (with their extension): the character
+// icon's stand-in face until the member's own loads, its team ring, the
+// class icon's atlas (4 x 2 cells, the class cells the slot cuts) and the
+// chat balloon.
+inline constexpr const char* kMultiHudCharaPicture = "ui_hud_multi_chara_00_00.dds";
+inline constexpr const char* kMultiHudCirclePicture = "ui_hud_multi_circle_00_00.dds";
+inline constexpr const char* kMultiHudClassPicture = "ui_hud_multi_class_00_00.dds";
+inline constexpr const char* kMultiHudChatPicture = "ui_hud_multi_chat_00_00.dds";
 
 struct MultiHudLayoutFile {
   std::string name;

@@ -829,16 +829,16 @@ DdsFile plateAtlas(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows
 }
 
 // The margin panels' atlas (4 x 8 cells of 16 texels): plates, but for
-// rows 4 and 5, the magic bases' class cells, each a white mark of its own
-// on a clear ground (the mark atlas's cells 16 to 23: marks 0 to 7), which
-// the panel tints with its accent: a class reads by its mark, not as a
-// filled square.
+// row 3, the badges', and rows 4 and 5, the magic bases' class cells: each
+// a white mark of its own on a clear ground (the mark atlas's cells 12 to
+// 23), which the panel draws white and tints with its accent: a badge or
+// a class reads by its mark, not as a filled square.
 DdsFile marginAtlas() {
   constexpr std::uint32_t kCell = 16, kColumns = 4, kRows = 8;
   DdsFile file = plateAtlas(kCell, kColumns, kRows);
   const DdsFile marks = makeUiMarkAtlasDds(kCell, kColumns, kRows);
   const std::size_t rowBytes = std::size_t{4} * kCell * kColumns;
-  const std::size_t first = std::size_t{4} * kCell * rowBytes, last = std::size_t{6} * kCell * rowBytes;
+  const std::size_t first = std::size_t{3} * kCell * rowBytes, last = std::size_t{6} * kCell * rowBytes;
   std::copy(marks.pixels.begin() + static_cast<std::ptrdiff_t>(first),
             marks.pixels.begin() + static_cast<std::ptrdiff_t>(last),
             file.pixels.begin() + static_cast<std::ptrdiff_t>(first));
@@ -1439,8 +1439,19 @@ void addBattleFiles(SampleFiles& files) {
   for (const MultiResultLayoutFile& banner : multiResultBannerPictures()) {
     add(files, "resource/target/win/texture/" + banner.name, banner.bytes, SampleUse::kNamed);
   }
-  add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeUiPanelDds(16, 16).bytes(),
+  // The member slots' pictures: a grey face, a white ring the slot tints
+  // with its team's colour, the class marks and a light balloon.
+  const std::string texture = "resource/target/win/texture/";
+  add(files, texture + kMultiHudCharaPicture, makeUiCharacterIconDds(32, {150, 160, 175, 255}).bytes(), SampleUse::kNamed);
+  add(files, texture + kMultiHudCirclePicture, makeUiRingDds(32, {255, 255, 255, 255}, true).bytes(), SampleUse::kNamed);
+  add(files, texture + kMultiHudClassPicture, makeUiMarkAtlasDds(16, 4, 2).bytes(), SampleUse::kNamed);
+  add(files, texture + kMultiHudChatPicture, makeUiPlateDds(32, 32, {235, 240, 250, 255}, {255, 255, 255, 255}).bytes(),
       SampleUse::kNamed);
+  // The area gauge's bars: a light blue fill, its rim clear as the player
+  // panel's fills (the bar's window draws its picture clamped, so what lies
+  // past the moved fill takes the clear rim), over the bars' dark track.
+  add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds",
+      makeUiPlateDds(64, 16, {90, 180, 250, 255}, {90, 180, 250, 0}).bytes(), SampleUse::kNamed);
   // The members' character icons are the minimap pool's (addMinimapFiles).
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);

@@ -412,8 +412,9 @@ std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {
   std::vector<StageWidgetLayoutFile> files;
   // Right of the page's list (a 1920 x 1080 screen): the stage's card at
   // the top; under it the map's header and place name over the map's
-  // picture, on whose middle the page centres the small map; the thumbnail
-  // and the rank record beside the map; the unlock condition under it.
+  // picture, on whose middle the page centres the small map (its anchor a
+  // frame drawn clear, which only places the map); the thumbnail and the
+  // rank record beside the map; the unlock condition under it.
   Obj map("t_bg_stage_00", 1000.0f, 460.0f);
   map.w = 400.0f;
   map.h = 300.0f;
@@ -425,7 +426,8 @@ std::vector<StageWidgetLayoutFile> anotherBattleLayoutFiles() {
        stageWidgetLayoutWriterRefAt("com_p_detail_header_00", 1000.0f, 360.0f),
        stageWidgetLayoutWriterRefAt("story_p_stage_thumb_00", 1440.0f, 460.0f),
        stageWidgetLayoutWriterRefAt("story_g_stage_list_vertical_00", 1000.0f, 110.0f),
-       stageWidgetLayoutWriterRefAt("com_g_info_difficulty_01", 1440.0f, 640.0f)}));
+       stageWidgetLayoutWriterRefAt("com_g_info_difficulty_01", 1440.0f, 640.0f)},
+      true));
   // Its header and rows are the stage map's record's (stageMapLayoutFiles).
   std::vector<StageSelectPartFile> record = difficultyRecordFiles("com_g_info_difficulty_01.d2b");
   files.push_back({record[0].name, std::move(record[0].bytes)});

@@ -63,6 +63,20 @@ protected:
     return keys;
   }
 
+  // The clips of the textured commands one draw queued.
+  std::vector<ovn::ClipRect> drawnClips(EmphasisMarker& marker) {
+    marker.draw(kDt);
+    helper_->flush(-1);
+    std::vector<ovn::ClipRect> clips;
+    for (const ovn::RenderCommand* entry : entries()) {
+      if (const auto* tex = dynamic_cast<const ovn::DrawHelper::ComDrawTexCommon*>(entry->item)) {
+        clips.push_back(tex->clip_);
+      }
+    }
+    nextLists();
+    return clips;
+  }
+
   MinimapLoaderFixture loader_;
   ovn::TaskBase root_{nullptr, "root", 0, 0};
 };
@@ -293,6 +307,32 @@ TEST_F(MinimapMarkerTest, ColoursDepthsAndHiddenFrames) {
   EXPECT_EQ(drawnKeys(sector), std::vector<float>{-5015.0f});
   EXPECT_EQ(drawnKeys(chara), std::vector<float>{-5014.0f});
   EXPECT_TRUE(drawnKeys(rings).empty());
+}
+
+// A mark near the minimap's edge is cut at its window, not drawn over the
+// frame and the screen beside it; with no minimap nothing cuts it.
+TEST_F(MinimapMarkerTest, MarkersAreCutAtTheMinimapsWindow) {
+  EmphasisTargetChara alone(kAt, kSize, 0.0f);
+  alone.start(EmphasisMarker::kOwnerLifetime, true, true);
+  alone.update(kDt);
+  const std::vector<ovn::ClipRect> unclipped = drawnClips(alone);
+  ASSERT_FALSE(unclipped.empty());
+  for (const ovn::ClipRect& clip : unclipped) EXPECT_EQ(clip.enable, 0);
+
+  minimap();
+  const ovn::ClipRect window = MinimapHud::windowClip();
+  ovn::ClipRect expected;
+  ovn::DrawHelper::copyClip(expected, &window);
+  EmphasisTargetChara frame(kAt, kSize, 0.0f);
+  EmphasisGeneralChara rings(kAt, kSize, 0.0f);
+  EmphasisEscortChara disc(kAt, kSize, 0.0f);
+  for (EmphasisMarker* marker : std::vector<EmphasisMarker*>{&frame, &rings, &disc}) {
+    marker->start(EmphasisMarker::kOwnerLifetime, true, true);
+    marker->update(kDt);
+    const std::vector<ovn::ClipRect> clips = drawnClips(*marker);
+    ASSERT_FALSE(clips.empty());
+    for (const ovn::ClipRect& clip : clips) EXPECT_EQ(clip, expected);
+  }
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct Drawn {
   float key;
   float left, top, right, bottom;
   std::uint32_t color;
+  ovn::ClipRect clip;
   float width() const { return right - left; }
   float height() const { return bottom - top; }
 };
@@ -102,7 +103,7 @@ protected:
     for (const ovn::RenderCommand* entry : entries()) {
       Drawn d{Drawn::kTextured, nullptr, entry->key, std::numeric_limits<float>::max(),
               std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-              std::numeric_limits<float>::lowest(), 0};
+              std::numeric_limits<float>::lowest(), 0, {}};
       const auto extend = [&d](float x, float y, std::uint32_t color) {
         d.left = std::min(d.left, x);
         d.top = std::min(d.top, y);
@@ -112,10 +113,12 @@ protected:
       };
       if (const auto* tex = dynamic_cast<const ovn::DrawHelper::ComDrawTexture*>(entry->item)) {
         d.texture = tex->texture_;
+        d.clip = tex->clip_;
         const auto* v = static_cast<const ovn::ColorTexVertex*>(tex->vertices_);
         for (std::uint32_t i = 0; i < tex->vertexCount_; ++i) extend(v[i].x, v[i].y, v[i].color);
       } else if (const auto* line = dynamic_cast<const ovn::DrawHelper::ComDrawLine*>(entry->item)) {
         d.kind = Drawn::kUntextured;
+        d.clip = line->clip_;
         for (std::uint32_t i = 0; i < line->vertexCount_; ++i) {
           extend(line->vertices_[i].x, line->vertices_[i].y, line->vertices_[i].color);
         }
@@ -125,6 +128,13 @@ protected:
       out.push_back(d);
     }
     nextLists();
+    return out;
+  }
+  // The minimap window's clip as a command holds it (render-target pixels).
+  static ovn::ClipRect windowClip() {
+    const ovn::ClipRect window = MinimapHud::windowClip();
+    ovn::ClipRect out;
+    ovn::DrawHelper::copyClip(out, &window);
     return out;
   }
   static const Drawn* find(const std::vector<Drawn>& drawn, float key) {
@@ -213,6 +223,7 @@ TEST_F(MinimapHudTest, TheFrameBackdropAndMapFollowTheScale) {
     EXPECT_FLOAT_EQ(frame->width(), 432.0f * s);
     EXPECT_FLOAT_EQ(frame->height(), 512.0f * s);
     EXPECT_FLOAT_EQ(frame->left, 1684.0f - 216.0f * s);
+    EXPECT_EQ(frame->clip.enable, 0);
     const Drawn* backdrop = find(drawn, kBase - 1.0f);
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(backdrop->kind, Drawn::kUntextured);
@@ -228,6 +239,9 @@ TEST_F(MinimapHudTest, TheFrameBackdropAndMapFollowTheScale) {
     EXPECT_FLOAT_EQ(map->width(), 512.0f * s);
     EXPECT_FLOAT_EQ(map->right, 1684.0f + 200.0f * s);
     EXPECT_FLOAT_EQ(map->top, 276.0f - 120.0f * s);
+    // Wider than the 400-unit window, the square is cut at its edges.
+    EXPECT_EQ(map->clip.enable, 1);
+    EXPECT_EQ(map->clip, windowClip());
   }
 }
 
@@ -393,6 +407,8 @@ TEST_F(MinimapHudTest, HostileSoldiersInThePlayersAreaDrawAsSquares) {
       EXPECT_NEAR(square->width(), 4.0f * std::sqrt(2.0f), 1e-3f);
       EXPECT_NEAR(square->height(), 4.0f * std::sqrt(2.0f), 1e-3f);
       EXPECT_EQ(square->texture, &hud->getSquareTexture());
+      // Cut at the window's edges as every mark on the map.
+      EXPECT_EQ(square->clip, windowClip());
     }
     enemies->removeEnemy(enemy);
   }
