@@ -72,13 +72,47 @@ std::vector<std::uint8_t> host(const std::string& child, int count) {
 
 // The number box's plate over the track, so that its number reads apart
 // from the line.
+// It is lit while its row has the focus ("to_active" 5-10, "loop_active"
+// 10-15), a light grey with the focus on a disabled bar
+// ("loop_active_disable" 15-20), a dark grey disabled without it
+// ("loop_disable" 30-35) and dark in the other states, each from its
+// label's first frame: the bar sets its box's state and does not step the
+// box's layout.
 D2bObject floatBoxPlate() {
   D2bObject plate = d2bKeyed(0, 1, "t_floatbox_plate", -12.0f, -4.0f, 3.0f * kOptionWidgetText,
                              kOptionWidgetText + 8.0f, kOptionWidgetLayoutWriterLength);
   plate.texName = "sys_white";
-  const float colour[4] = {255.0f, 70.0f, 86.0f, 140.0f};  // a, r, g, b
-  for (int c = 0; c < 4; ++c) plate.color[c] = d2bValue(colour[c]);
+  const float dark[3] = {70.0f, 86.0f, 140.0f};
+  const float lit[3] = {130.0f, 160.0f, 235.0f};
+  const float litGrey[3] = {175.0f, 180.0f, 205.0f};
+  const float grey[3] = {75.0f, 78.0f, 92.0f};
+  plate.color[0] = d2bValue(255.0f);
+  for (int c = 0; c < 3; ++c) {
+    plate.color[c + 1].keys = {{0, dark[c], 0},     {4, dark[c], 0},     {5, lit[c], 0},   {14, lit[c], 0},
+                               {15, litGrey[c], 0}, {19, litGrey[c], 0}, {20, dark[c], 0}, {29, dark[c], 0},
+                               {30, grey[c], 0},    {34, grey[c], 0},    {35, dark[c], 0}};
+  }
   return plate;
+}
+
+// The side selector's focus mark: a light bar under its value and between
+// its arrows, seen while the selector is active (it grows in over
+// "to_active" and goes over "to_passive"), clear in its other states.
+D2bObject sideFocusBar() {
+  D2bObject bar = d2bKeyed(0, 3, "t_focus", -20.0f, -6.0f, 356.0f, kOptionWidgetText + 12.0f,
+                           kOptionWidgetLayoutWriterLength);
+  bar.texName = "sys_white";
+  const float colour[3] = {120.0f, 145.0f, 215.0f};
+  for (int c = 0; c < 3; ++c) bar.color[c + 1] = d2bValue(colour[c]);
+  bar.color[0].keys = {{0, 0.0f, 0}, {5, 0.0f, 0}, {10, 200.0f, 0}, {25, 200.0f, 0}, {30, 0.0f, 0}};
+  return bar;
+}
+
+// The left arrow: the common side arrow, which points right, mirrored.
+D2bObject leftArrow() {
+  D2bObject arrow = optionWidgetLayoutWriterRef(1, "com_p_cursor_side_00", -16.0f);
+  arrow.pos[2] = d2bValue(-1.0f);
+  return arrow;
 }
 
 }  // namespace
@@ -159,8 +193,9 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
   files.push_back(
       {"list_p_option_side_00.d2b",
        optionWidgetLayoutWriterLayout(buttonLabels(),
-                                      {d2bKeyed(1, 0, "m_name_00_anim", 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength),
-                                       optionWidgetLayoutWriterRef(1, "com_p_cursor_side_00", -40.0f),
+                                      {sideFocusBar(),
+                                       d2bKeyed(1, 0, "m_name_00_anim", 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength),
+                                       leftArrow(),
                                        optionWidgetLayoutWriterRef(2, "com_p_cursor_side_00", 340.0f)})});
   files.push_back(
       {"com_p_cursor_side_00.d2b",

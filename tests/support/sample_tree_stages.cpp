@@ -1265,6 +1265,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // Each picture a scene of its page's topic, in the pictures' order: the
   // stage select's two pages, the home base, the team, the difficulty and
   // the three online pages.
+  add(files, std::string("resource/target/win/texture/") + ovn::test::kSideArrowPicture + ".dds",
+      makeUiPointerDds(32, {255, 255, 255, 255}).bytes(), SampleUse::kNamed);
   for (std::size_t n = 0; n < std::size(sample::kTutorialPictures); ++n) {
     add(files, std::string("resource/target/win/texture/") + sample::kTutorialPictures[n] + ".dds",
         makeUiTutorialPictureDds(static_cast<std::int32_t>(n)).bytes(), SampleUse::kNamed);

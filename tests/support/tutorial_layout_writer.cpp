@@ -130,6 +130,8 @@ std::vector<TheaterLayoutFile> tutorialLayoutFiles() {
   // page before's.
   D2bObject next = tutorialLayoutWriterReference(1, "com_p_cursor_side_00");
   D2bObject back = tutorialLayoutWriterReference(2, "com_p_cursor_side_00");
+  // The arrow points right: the page before's is mirrored.
+  back.pos[2] = d2bValue(-1.0f);
   D2bObject number = tutorialLayoutWriterReference(3, "tutorial_p_page_00");
   next.pos[0] = d2bValue(200.0f);
   number.pos[0] = d2bValue(56.0f);
@@ -138,10 +140,23 @@ std::vector<TheaterLayoutFile> tutorialLayoutFiles() {
       page);
   const float arrowColour[4] = {255.0f, 150.0f, 190.0f, 255.0f};
   D2bObject arrow = tutorialLayoutWriterPanel(1, "t_cursor_00", 8.0f, 4.0f, 24.0f, 32.0f, arrowColour);
-  // Dimmed while passive, bright while active.
-  arrow.color[0].keys = {{0, 255.0f, 0}, {10, 255.0f, 0}, {11, 70.0f, 0}, {20, 70.0f, 0}, {21, 255.0f, 0}};
+  // The common side arrow's picture, tinted.
+  arrow.texName = kSideArrowPicture;
+  arrow.flags = 0x10;
+  // Dimmed while passive, bright while active; the option rows' selector
+  // brightens it as its row takes the focus and dims it as it loses it.
+  arrow.color[0].keys = {{0, 255.0f, 0},  {10, 255.0f, 0}, {11, 70.0f, 0},  {20, 70.0f, 0},
+                         {21, 255.0f, 0}, {30, 255.0f, 0}, {31, 70.0f, 0},  {35, 255.0f, 0},
+                         {36, 255.0f, 0}, {40, 70.0f, 0},  {41, 255.0f, 0}};
   add("com_p_cursor_side_00",
-      tutorialLayoutWriterLayoutOf({{"loop", 0, 10}, {"loop_passive", 11, 20}, {"active_1", 21, 30}}, {arrow}), group);
+      tutorialLayoutWriterLayoutOf({{"loop", 0, 10},
+                                    {"loop_passive", 11, 20},
+                                    {"active_1", 21, 30},
+                                    {"to_loop", 31, 35},
+                                    {"to_passive", 36, 40},
+                                    {"active", 41, 45}},
+                                   {arrow}),
+      group);
   D2bObject current = tutorialLayoutWriterMessage(1, "m_page_00", 0.0f, 0.0f, 32.0f, 40.0f, 40.0f);
   D2bObject count = tutorialLayoutWriterMessage(2, "m_page_01", 66.0f, 0.0f, 32.0f, 40.0f, 40.0f);
   current.align = 2;

@@ -9,7 +9,9 @@
 // right part from kTutorialBodyX), "m_keyhelp", the three caption groups
 // "n_image_text_01".."03" with "m_image_text_01".."03" under the picture's
 // corner "n_image_00", and the group "tutorial_g_page_00", which holds two
-// side arrows "com_p_cursor_side_00" ("loop", "loop_passive", "active_1"),
+// side arrows "com_p_cursor_side_00" ("loop", "loop_passive", "active_1",
+// "to_loop", "to_passive", "active": the screens' common side arrow, the
+// picture kSideArrowPicture pointing right, the page before's mirrored),
 // the counter "tutorial_p_page_00" ("m_page_00", "m_page_01", the change
 // labels) and "m_page_slash". The sample tree and the tests use them.
 
@@ -20,6 +22,9 @@
 
 namespace ovn::test {
 
+// The common side arrow's picture (a pointer to the right, white, tinted
+// by its layouts).
+inline constexpr const char* kSideArrowPicture = "ui_com_cursor_side_00_00";
 inline constexpr float kTutorialBackdropX = 12.0f;
 // The page's window, relative to "n_all" (with the backdrop's x, centred on
 // the screen), and the picture at its left (16:9).

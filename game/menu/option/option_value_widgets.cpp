@@ -396,7 +396,7 @@ bool OptionFloatBar::isLoaded() {
       setD2aTreeDepth(boxLayout_, getUiDepth(7));
       gauge_ = OptionFloatGauge(boxLayout_);
       gauge_.setState(OptionFloatGauge::kLoop, false, true);
-      gauge_.box_.setState(2, false, true);
+      gauge_.box_.setState(restingBoxState(), false, true);
       loadState_ = 2;
       return true;
     default:
@@ -487,21 +487,40 @@ void OptionFloatBar::update(float dt) {
 
 void OptionFloatBar::resetDisplay() {
   gauge_.setState(OptionFloatGauge::kLoop, false, true);
-  gauge_.box_.setState(2, false, true);
+  gauge_.box_.setState(restingBoxState(), false, true);
   grayout_.setDisplay(false);
+}
+
+std::int32_t OptionFloatBar::restingBoxState() const { return focused_ ? kBoxActive : kBoxPassive; }
+
+std::int32_t OptionFloatBar::disabledBoxState() const { return focused_ ? kBoxActiveDisabled : kBoxDisabled; }
+
+void OptionFloatBar::setFocusLook(bool animate) {
+  if (!gauge_.task()) return;
+  const std::int32_t now = gauge_.box_.state();
+  if (gauge_.state() == OptionFloatGauge::kDisabled) {
+    // A disabled bar the player lands on shows it too, greyed.
+    if (now != disabledBoxState()) gauge_.box_.setState(disabledBoxState(), false, true);
+    return;
+  }
+  if (focused_) {
+    if (now != kBoxActive) gauge_.box_.setState(kBoxToActive, false, true);
+  } else if (now != kBoxPassive) {
+    gauge_.box_.setState(animate ? kBoxToPassive : kBoxPassive, false, true);
+  }
 }
 
 void OptionFloatBar::setDisabled(const ovn::SimpleArray<std::uint8_t>&, bool whole) {
   if (whole) {
     if (gauge_.state() != OptionFloatGauge::kDisabled) {
       gauge_.setState(OptionFloatGauge::kDisabled, false, true);
-      gauge_.box_.setState(3, false, true);
+      gauge_.box_.setState(disabledBoxState(), false, true);
     }
     grayout_.setDisplay(true);
   } else {
     if (gauge_.state() == OptionFloatGauge::kDisabled) {
       gauge_.setState(OptionFloatGauge::kLoop, false, true);
-      gauge_.box_.setState(2, false, true);
+      gauge_.box_.setState(restingBoxState(), false, true);
     }
     grayout_.setDisplay(false);
   }

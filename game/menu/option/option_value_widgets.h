@@ -17,8 +17,9 @@
 //   "option_g_checkbar_num_00" 0 to 10; no wrap; the grey-out
 //   "option_p_checkbar_grayout_00" shows while the whole item is disabled.
 // - OptionFloatBar (type 6): 0.0 to 10.0 in tenths on a number box of its
-//   own layout "option_g_floatbox_num_00.d2b" sliding along the bar; a held
-//   direction steps once a press or repeat for 30 frames, then every frame.
+//   own layout "option_g_floatbox_num_00.d2b" sliding along the bar, active
+//   while the row has the focus; a held direction steps once a press or
+//   repeat for 30 frames, then every frame.
 // - OptionCheckMore (type 7): one value between two arrows
 //   ("list_p_option_side_00"), cycling through any number of choices.
 // - OptionTextBox (type 0): a text that the name input window edits.
@@ -250,7 +251,11 @@ public:
   void moveRight(bool sound) override { move(1, sound); }
   void update(float dt) override;
   void resetDisplay() override;
-  void setFocusLook(bool) override {}
+  // The number box marks the focus: "to_active" then "loop_active" while
+  // the row has it, "to_passive" (animated) or "loop_passive" without;
+  // while the whole bar is disabled, "loop_active_disable" with the focus
+  // and "loop_disable" without.
+  void setFocusLook(bool animate) override;
   void moveTo(std::int32_t, std::int32_t, bool) override {}
   void setDisabled(const ovn::SimpleArray<std::uint8_t>& flags, bool whole) override;
   void setFloat(float value) override;
@@ -270,9 +275,23 @@ public:
   const OptionFloatGauge& gauge() const { return gauge_; }
   bool isGrayedOut() const { return grayout_.isDisplayed(); }
 
+  // The number box's states (d2a_states::kOptionFloatBox).
+  enum BoxState : std::int32_t {
+    kBoxPassive = 0,
+    kBoxToActive = 1,
+    kBoxActive = 2,
+    kBoxActiveDisabled = 3,
+    kBoxToPassive = 4,
+    kBoxDisabled = 6,
+  };
+
 private:
   void move(std::int32_t step, bool sound);
   void show();
+  // The box's state at rest: active with the focus, passive without; and
+  // the same while the whole bar is disabled.
+  std::int32_t restingBoxState() const;
+  std::int32_t disabledBoxState() const;
 
   ovn::D2aTask* boxLayout_ = nullptr;
   D2aObjStateTable<d2a_states::kOptionGrayout> grayout_;

@@ -147,6 +147,39 @@ TEST_F(WidgetTest, TheFloatBoxSitsOnItsStopsAndFollowsTheValue) {
   EXPECT_FLOAT_EQ(objectPos(bar.boxLayout(), "_root_", 1), 300.0f + ovn::test::kFloatBarY);
 }
 
+TEST_F(WidgetTest, TheFloatBoxIsActiveWhileItsRowHasTheFocus) {
+  OptionFloatBar& bar = make<OptionFloatBar>("option_g_floatbar_00.d2b");
+  const auto& box = bar.gauge().box_;
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxPassive));  // loaded without the focus
+  bar.setFocused(true);
+  bar.setFocusLook(false);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxToActive));
+  bar.resetDisplay();
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxActive));
+  bar.setFocusLook(false);  // already active: it stays
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxActive));
+  bar.setFocused(false);
+  bar.setFocusLook(true);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxToPassive));
+  bar.setFocusLook(false);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxPassive));
+  // Disabled, its box is the disabled one, marked while the row has the
+  // focus; enabled again, it rests as its focus says.
+  ovn::SimpleArray<std::uint8_t> flags;
+  flags.resize(1);
+  bar.setDisabled(flags, true);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxDisabled));
+  bar.setFocused(true);
+  bar.setFocusLook(false);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxActiveDisabled));
+  bar.setDisabled(flags, false);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxActive));
+  bar.setFocused(false);
+  bar.setDisabled(flags, true);
+  bar.setFocusLook(true);
+  EXPECT_TRUE(box.isState(OptionFloatBar::kBoxDisabled));
+}
+
 TEST_F(WidgetTest, AHeldDirectionStepsOnRepeatsForThirtyFramesThenEveryFrame) {
   OptionFloatBar& bar = make<OptionFloatBar>("option_g_floatbar_00.d2b");
   bar.setFloat(0.0f);
