@@ -760,7 +760,8 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_COMMON_index_eq_cc", u"Dress", u"Dress"},
     {"SYS_COMMON_index_eq_is", u"Install skills", u"Install skills"},
     {"SYS_COMMON_index_extra", u"Extra", u"Extra"},
-    {"SYS_COMMON_index_hidden", u"???", u"???"},
+    // What a slot without a skill, or a value the screen keeps back, shows.
+    {"SYS_COMMON_index_hidden", u"---", u"---"},
     {"SYS_COMMON_index_id_nx", u"Player ID", u"Player ID"},
     {"SYS_COMMON_index_iskill", u"Install skills", u"Install skills"},
     {"SYS_COMMON_index_item_new", u"New", u"New"},

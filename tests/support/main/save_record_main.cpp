@@ -23,7 +23,7 @@
 // record holds 20,000 QP and materials, every install-skill and dress
 // recipe of the sample tree is open (new), and the record owns two install
 // skills at their maximum level, the materials of two of those recipes,
-// and one dress (not worn). The options are the constructed ones. Exit code
+// and one dress (not worn) carrying the first of them as its bonus skill. The options are the constructed ones. Exit code
 // 0 on success, 1 on a failure (with a message on standard error), 2 on a
 // bad command line.
 
@@ -137,6 +137,9 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::i
     put32(20, made.charmSkills[0]);
     put32(24, 1);
     dress.bytes[28] = static_cast<std::uint8_t>(made.charmLevels[0] + 1);
+    // Its first bonus slot holds the first owned install skill at its level.
+    put32(68, kCampOwnedSkills[0]);
+    dress.bytes[74] = static_cast<std::uint8_t>(kCampOwnedLevel);
     record.storeDress(0, 0, dress);
   }
   if (chosenHero > 0) {
