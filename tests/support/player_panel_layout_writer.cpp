@@ -121,7 +121,9 @@ std::vector<std::uint8_t> playerPanelLayoutWriterPanel(bool withOrigin) {
   // The class icon above the panel's corner, the drive gauge's background
   // as a dark bar along its lower edge, the ultimate gauge's background
   // its dial's face.
-  D2bObject icon = tinted(3, "t_class_00", 24.0f, 664.0f, 48.0f, 48.0f, {255, 150, 190, 240});
+  D2bObject icon = playerPanelLayoutWriterPicture(3, "t_class_00", kPlayerPanelClassIcons, 24.0f, 664.0f, 48.0f, 48.0f);
+  const float tint[4] = {255.0f, 150.0f, 190.0f, 240.0f};
+  for (std::int32_t c = 0; c < 4; ++c) icon.color[c] = d2bValue(tint[c]);
   for (std::int32_t c = 0; c < 4; ++c) icon.uv[c] = d2bValue(kPlayerPanelClassUv[c]);
   out.objects.push_back(icon);
   out.objects.push_back(tinted(4, "t_drive_bg_00", kPlayerPanelDriveBar[0], kPlayerPanelDriveBar[1],

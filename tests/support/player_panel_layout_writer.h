@@ -30,8 +30,14 @@ inline constexpr const char* kPlayerPanelDriveFill = "ui_hud_player_gauge_drive_
 inline constexpr float kPlayerPanelDial[3] = {kPlayerPanelOrigin[0] - 100.0f, kPlayerPanelOrigin[1] - 26.0f, 50.0f};
 inline constexpr const char* kPlayerPanelDialFace = "ui_hud_player_gauge_ultimate_00";
 inline constexpr const char* kPlayerPanelDialFull = "ui_hud_player_gauge_ultimate_01";
-// The class icon's UVs in the layout.
-inline constexpr float kPlayerPanelClassUv[4] = {0.0f, 0.0f, 0.125f, 0.125f};
+// The class icon's picture, an atlas of the eight class icons in 4 x 2
+// cells in the order the panel picks them by class (saber, archer,
+// lancer, rider above; assassin, caster, berserker, ruler below), and
+// its UVs in the layout (the first cell, which a hero without a class
+// keeps).
+inline constexpr const char* kPlayerPanelClassIcons = "ui_hud_class_icon_00_00";
+inline constexpr std::int32_t kPlayerPanelClassCells[8] = {0, 2, 4, 6, 3, 1, 5, 7};
+inline constexpr float kPlayerPanelClassUv[4] = {0.0f, 0.0f, 0.25f, 0.5f};
 
 // The effect packages of the panel's resident group "PlayerHUDEffect".
 inline constexpr const char* kPlayerPanelEffects[12] = {

@@ -1387,6 +1387,15 @@ void addBattleFiles(SampleFiles& files) {
       makeUiSoftBackingDds(128, {8, 12, 28, 170}).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelTextures[1],
       makeUiPlateDds(64, 32, {16, 24, 48, 200}, {130, 160, 210, 230}).bytes(), SampleUse::kNamed);
+  // The class icons the panel shows above its corner, 64 texels a cell
+  // for the 48 x 48 the layout draws one at.
+  add(files, std::string("resource/target/win/texture/") + kPlayerPanelClassIcons + ".dds",
+      makeUiClassIconAtlasDds(64, 4,
+                              std::vector<std::int32_t>(std::begin(kPlayerPanelClassCells),
+                                                        std::end(kPlayerPanelClassCells)),
+                              {20, 28, 56, 235}, {255, 255, 255, 255})
+          .bytes(),
+      SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelHpFill + ".dds",
       makeUiPlateDds(64, 16, {70, 200, 110, 255}, {70, 200, 110, 0}).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelDriveFill + ".dds",
@@ -1538,7 +1547,14 @@ void addBattleFiles(SampleFiles& files) {
   // stretch it.
   add(files, "resource/target/win/texture/ui_hud_square_00_00.dds",
       makeUiPlateDds(64, 64, {16, 24, 48, 150}, {150, 180, 230, 235}).bytes(), SampleUse::kNamed);
-  for (const char* name : {"ui_hud_profit_00_00.dds", "ui_hud_icon_qp_00_00.dds", "ui_hud_bg_challenge_00_00.dds",
+  // The earnings panel in the bottom right corner, at the size its nine
+  // cells are cut from (434 x 256 drawn, 190 and 66 texels at the sides),
+  // so it shows unscaled; its QP coin, drawn 32 x 32 and tinted grey.
+  add(files, "resource/target/win/texture/ui_hud_profit_00_00.dds",
+      makeUiFootPanelDds(256, 256, {12, 18, 42, 185}, {150, 180, 230, 235}).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_hud_icon_qp_00_00.dds", makeUiCoinDds(32, {255, 225, 140, 255}).bytes(),
+      SampleUse::kNamed);
+  for (const char* name : {"ui_hud_bg_challenge_00_00.dds",
                            "ui_com_img_fade_00_00.dds",
                            "ui_com_line_cyber_00_01.dds",
                            "ui_hud_icon_challenge_00_00.dds"}) {

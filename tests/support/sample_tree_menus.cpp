@@ -3,6 +3,7 @@
 // speakers.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -198,16 +199,27 @@ D2bObject pictureObject(std::uint16_t id, const char* name, const char* texture,
 // b), shown over 40 frames (below).
 D2bObject keyedObject(std::uint16_t type, std::uint16_t id, const char* name, const float box[4], const float argb[4]);
 
-// The loading screen's backdrop: opaque, a deep blue at the top darkening
-// to near black at the bottom, so the panel's light text reads on it.
+// The loading screen's backdrop, drawn over the whole screen above the 3D
+// flight: clear in its middle, so the flight shows through it, darkening
+// to a deep blue at the sides and most at the foot, where the "now
+// loading" panel's light text stands on it.
 DdsFile loadingBackdropPicture() {
-  constexpr std::uint32_t kWidth = 8, kHeight = 64;
+  constexpr std::uint32_t kWidth = 96, kHeight = 54;
   DdsFile file = makeDds2D(kWidth, kHeight, 1, 28);
   for (std::uint32_t y = 0; y < kHeight; ++y) {
-    const double t = static_cast<double>(y) / (kHeight - 1);
-    const std::uint8_t texel[4] = {static_cast<std::uint8_t>(16 - 12 * t), static_cast<std::uint8_t>(22 - 16 * t),
-                                   static_cast<std::uint8_t>(54 - 42 * t), 255};
-    for (std::uint32_t x = 0; x < kWidth; ++x) std::copy(texel, texel + 4, &file.pixels[(y * kWidth + x) * 4]);
+    const double v = (y + 0.5) / kHeight;
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      const double u = (x + 0.5) / kWidth;
+      const double d = std::hypot((u - 0.5) / 0.5, (v - 0.45) / 0.55) / std::sqrt(2.0);
+      const double edge = std::clamp((d - 0.45) / 0.5, 0.0, 1.0);
+      const double foot = std::clamp((v - 0.82) / 0.18, 0.0, 1.0);
+      const double shade = std::min(1.0, edge * edge + 0.8 * foot);
+      const std::uint8_t texel[4] = {static_cast<std::uint8_t>(10 + 6 * (1.0 - v)),
+                                     static_cast<std::uint8_t>(14 + 8 * (1.0 - v)),
+                                     static_cast<std::uint8_t>(34 + 20 * (1.0 - v)),
+                                     static_cast<std::uint8_t>(std::lround(235.0 * shade))};
+      std::copy(texel, texel + 4, &file.pixels[(y * kWidth + x) * 4]);
+    }
   }
   return file;
 }
@@ -445,6 +457,9 @@ void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
   add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()), use);
 }
 
+EffectFileWriter skyBallGlowEffect(float spread, float size, std::int32_t interval, std::int32_t life);
+std::vector<std::uint8_t> glowPackage(const char* effect, const float tint[4], const char* joint);
+
 // The loading screen: its layout, the layout's picture and its effect
 // packages, read when the game task creates it; a tip's character picture,
 // read when a scene shows tips, for every character a tip may draw (the
@@ -465,10 +480,17 @@ void addLoadingScreenFiles(SampleFiles& files) {
       kGroup);
   add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", loadingBackdropPicture().bytes(),
       SampleUse::kChecked, kLayout);
-  for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
-    const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
-    addMenuEffectPackage(files, name, atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
-  }
+  // Each record of the 3D flight's rows plays a pale cloud of lights that
+  // lasts while it plays, so the camera flies through lit rows; the light
+  // package is the menus' flash.
+  constexpr const char* kRowEffect = "ef_loading_row";
+  const float rowTint[4] = {1.0f, 0.7f, 0.85f, 1.0f};
+  add(files, "resource/common/efp/xu_loading_000_00.efp", glowPackage(kRowEffect, rowTint, nullptr),
+      SampleUse::kLenient);
+  add(files, std::string("resource/common/eff/") + kRowEffect + ".eff", skyBallGlowEffect(16.0f, 0.9f, 1, 45).bytes(),
+      SampleUse::kLenient, "resource/common/efp/xu_loading_000_00.efp");
+  addMenuEffectPackage(files, "xu_loading_000_01", SampleUse::kLenient);
+  addMenuEffectPackage(files, "xu_mainmenu_000_00", SampleUse::kNamed);
   const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                        21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 301, 302};
   for (int kind : kinds) {
@@ -734,9 +756,10 @@ void addCommonMenuFiles(SampleFiles& files) {
     for (const SampleFile& file : files) held = held || file.path == path;
     if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
   }
-  for (const char* card : {"saber", "caster", "archer", "assassin", "lancer", "berserker", "rider", "ruler"}) {
-    add(files, std::string(kTextures) + "ui_com_card_" + card + "_00_00.dds", makeUiPanelDds(8, 8).bytes(),
-        SampleUse::kNamed);
+  const char* const classes[] = {"saber", "caster", "archer", "assassin", "lancer", "berserker", "rider", "ruler"};
+  for (std::int32_t heroClass = 0; heroClass < 8; ++heroClass) {
+    add(files, std::string(kTextures) + "ui_com_card_" + classes[heroClass] + "_00_00.dds",
+        makeUiClassIconDds(64, heroClass, {20, 28, 56, 235}, {235, 240, 255, 255}).bytes(), SampleUse::kNamed);
   }
   // The briefing room's background picture and the stage maps behind the
   // briefing screen (the stage select's background name and map number of

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace ovn::test {
@@ -37,6 +38,22 @@ struct Canvas {
       for (std::uint32_t x = 0; x < width; ++x) {
         const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
         if (d <= r && d >= inner) put(x, y, c);
+      }
+    }
+  }
+  // The texels whose centres lie inside the polygon (even-odd rule), its
+  // corners in texels.
+  void polygon(const std::vector<std::pair<double, double>>& corners, UiColour c) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const double px = x + 0.5, py = y + 0.5;
+        bool inside = false;
+        for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+          const auto [xi, yi] = corners[i];
+          const auto [xj, yj] = corners[j];
+          if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        if (inside) put(x, y, c);
       }
     }
   }
@@ -653,6 +670,134 @@ DdsFile makeUiTutorialPictureDds(std::int32_t topic) {
       break;
     }
   }
+  return canvas.file;
+}
+
+}  // namespace ovn::test
+
+namespace ovn::test {
+namespace {
+
+// The glyph of a hero class (0 to 7) in the colour, in the cell of size s
+// at (x, y): a sword, a star, a bow with its arrow, two crossed daggers, a
+// spear, an axe, a wheel and a crown.
+void drawClassGlyph(Canvas& canvas, double x, double y, double s, std::int32_t heroClass, UiColour c) {
+  const auto at = [&](double u, double v) { return std::pair<double, double>{x + u * s, y + v * s}; };
+  const auto line = [&](double u0, double v0, double u1, double v1, double thickness) {
+    canvas.line(x + u0 * s, y + v0 * s, x + u1 * s, y + v1 * s, thickness * s, c);
+  };
+  constexpr double kPi = 3.14159265358979;
+  switch (heroClass) {
+    case 0:  // saber: a sword, point up
+      canvas.polygon({at(0.5, 0.12), at(0.56, 0.22), at(0.56, 0.64), at(0.44, 0.64), at(0.44, 0.22)}, c);
+      line(0.3, 0.67, 0.7, 0.67, 0.08);
+      line(0.5, 0.67, 0.5, 0.84, 0.08);
+      canvas.disc(x + 0.5 * s, y + 0.87 * s, 0.06 * s, 0.0, c);
+      break;
+    case 1: {  // caster: a five-pointed star
+      std::vector<std::pair<double, double>> star;
+      for (int i = 0; i < 10; ++i) {
+        const double angle = -kPi / 2 + i * kPi / 5;
+        const double r = i % 2 ? 0.16 : 0.38;
+        star.push_back(at(0.5 + r * std::cos(angle), 0.53 + r * std::sin(angle)));
+      }
+      canvas.polygon(star, c);
+      break;
+    }
+    case 2:  // archer: a bow drawn to the right, its arrow pointing left
+      for (int i = 0; i < 24; ++i) {
+        const double a0 = kPi / 2 + i * kPi / 24, a1 = kPi / 2 + (i + 1) * kPi / 24;
+        line(0.62 + 0.36 * std::cos(a0) * 0.75, 0.5 - 0.36 * std::sin(a0), 0.62 + 0.36 * std::cos(a1) * 0.75,
+             0.5 - 0.36 * std::sin(a1), 0.08);
+      }
+      line(0.62, 0.14, 0.62, 0.86, 0.03);
+      line(0.24, 0.5, 0.86, 0.5, 0.05);
+      canvas.polygon({at(0.12, 0.5), at(0.26, 0.42), at(0.26, 0.58)}, c);
+      line(0.8, 0.5, 0.88, 0.42, 0.04);
+      line(0.8, 0.5, 0.88, 0.58, 0.04);
+      break;
+    case 3:  // assassin: two daggers crossed, points up
+      for (const double side : {-1.0, 1.0}) {
+        const double tipU = 0.5 + side * 0.28, baseU = 0.5 - side * 0.08;
+        canvas.polygon({at(tipU, 0.14), at(baseU + side * 0.05, 0.62), at(baseU - side * 0.03, 0.56)}, c);
+        line(baseU - side * 0.12, 0.5, baseU + side * 0.08, 0.68, 0.06);
+        line(baseU, 0.6, 0.5 - side * 0.24, 0.86, 0.07);
+      }
+      break;
+    case 4:  // lancer: a spear, slanting up to the right
+      line(0.18, 0.86, 0.66, 0.34, 0.06);
+      canvas.polygon({at(0.86, 0.14), at(0.76, 0.4), at(0.66, 0.34), at(0.6, 0.24)}, c);
+      line(0.56, 0.3, 0.7, 0.44, 0.05);
+      break;
+    case 5:  // berserker: an axe, its blade to the right
+      line(0.4, 0.12, 0.4, 0.88, 0.08);
+      canvas.polygon({at(0.42, 0.18), at(0.6, 0.24), at(0.8, 0.1), at(0.88, 0.34), at(0.8, 0.6), at(0.6, 0.46),
+                      at(0.42, 0.52)},
+                     c);
+      break;
+    case 6:  // rider: a wheel
+      canvas.disc(x + 0.5 * s, y + 0.5 * s, 0.38 * s, 0.29 * s, c);
+      canvas.disc(x + 0.5 * s, y + 0.5 * s, 0.09 * s, 0.0, c);
+      for (int i = 0; i < 6; ++i) {
+        const double angle = i * kPi / 3;
+        line(0.5, 0.5, 0.5 + 0.32 * std::cos(angle), 0.5 + 0.32 * std::sin(angle), 0.05);
+      }
+      break;
+    default:  // ruler: a crown
+      canvas.polygon({at(0.16, 0.74), at(0.16, 0.32), at(0.33, 0.5), at(0.5, 0.24), at(0.67, 0.5), at(0.84, 0.32),
+                      at(0.84, 0.74)},
+                     c);
+      for (const double u : {0.16, 0.5, 0.84}) canvas.disc(x + u * s, y + (u == 0.5 ? 0.2 : 0.28) * s, 0.05 * s, 0.0, c);
+      break;
+  }
+}
+
+}  // namespace
+
+DdsFile makeUiClassIconDds(std::uint32_t size, std::int32_t heroClass, UiColour ground, UiColour mark) {
+  return makeUiClassIconAtlasDds(size, 1, {heroClass}, ground, mark);
+}
+
+DdsFile makeUiClassIconAtlasDds(std::uint32_t cell, std::uint32_t columns, const std::vector<std::int32_t>& classes,
+                                UiColour ground, UiColour mark) {
+  columns = std::max<std::uint32_t>(columns, 1);
+  const std::uint32_t rows = static_cast<std::uint32_t>((classes.size() + columns - 1) / columns);
+  Canvas canvas(cell * columns, cell * std::max<std::uint32_t>(rows, 1));
+  const double s = cell;
+  for (std::size_t n = 0; n < classes.size(); ++n) {
+    const double x = static_cast<double>(n % columns) * s, y = static_cast<double>(n / columns) * s;
+    canvas.disc(x + s / 2, y + s / 2, s * 0.48, 0.0, mark);
+    canvas.disc(x + s / 2, y + s / 2, s * 0.48 - std::max(2.0, s / 24), 0.0, ground);
+    drawClassGlyph(canvas, x + s * 0.12, y + s * 0.12, s * 0.76, classes[n], mark);
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiFootPanelDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour edge) {
+  Canvas canvas(width, height);
+  constexpr std::int64_t kInset = 2, kLine = 2, kCut = 14;
+  const std::int64_t w = width, h = height;
+  for (std::int64_t y = kInset; y < h; ++y) {
+    // The corner's cut: the panel starts further right on its first rows.
+    const std::int64_t left = kInset + std::max<std::int64_t>(0, kCut - (y - kInset));
+    const std::int64_t right = w - kInset;
+    // The fill darkens a little towards the foot.
+    const double t = static_cast<double>(y) / static_cast<double>(std::max<std::int64_t>(h - 1, 1));
+    for (std::int64_t x = left; x < right; ++x) {
+      const bool lit = y < kInset + kLine || x < left + kLine || x >= right - kLine;
+      canvas.put(x, y, lit ? edge : scaled(fill, 1.25 - 0.5 * t, fill.a));
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiCoinDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  canvas.disc(s / 2, s / 2, s * 0.47, 0.0, scaled(colour, 0.55, colour.a));
+  canvas.disc(s / 2, s / 2, s * 0.4, 0.0, colour);
+  canvas.disc(s / 2, s / 2, s * 0.3, s * 0.3 - std::max(1.5, s / 16), scaled(colour, 0.6, colour.a));
+  canvas.disc(s * 0.38, s * 0.36, s * 0.08, 0.0, scaled(colour, 1.4, colour.a));
   return canvas.file;
 }
 

@@ -106,5 +106,25 @@ DdsFile makeUiDimFrameDds(std::uint32_t size, std::uint32_t band, UiColour insid
 // three, 4 three difficulty bars, 5 two players linked over the globe,
 // 6 a list of rooms with its pointer, 7 a hero with its skills.
 DdsFile makeUiTutorialPictureDds(std::int32_t topic);
+// A hero class's icon (size x size) on a clear ground: a disc of the
+// ground colour in a rim of the mark colour, and on it the class's glyph
+// in the mark colour, by class (0 saber, 1 caster, 2 archer, 3 assassin,
+// 4 lancer, 5 berserker, 6 rider, 7 ruler): a sword, a star, a bow and
+// arrow, two crossed daggers, a spear, an axe, a wheel, a crown.
+DdsFile makeUiClassIconDds(std::uint32_t size, std::int32_t heroClass, UiColour ground, UiColour mark);
+// An atlas of class icons in cells of cell x cell texels, columns wide,
+// cell n (left to right, then down) holding the icon of classes[n].
+DdsFile makeUiClassIconAtlasDds(std::uint32_t cell, std::uint32_t columns, const std::vector<std::int32_t>& classes,
+                                UiColour ground, UiColour mark);
+// A panel (width x height) that runs off the screen's foot: the fill, a
+// little darker towards the foot, inside a line of the edge colour two
+// texels wide along its top and its two sides (two texels in from its
+// edges), its top-left corner cut at 45 degrees; no line at its foot.
+// Every column between the cut and the right side is alike, so a layout
+// that stretches one of them keeps it crisp.
+DdsFile makeUiFootPanelDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour edge);
+// A coin (size x size) on a clear ground: a disc of the colour in a darker
+// rim, a darker ring inside it and a light glint at its upper left.
+DdsFile makeUiCoinDds(std::uint32_t size, UiColour colour);
 
 }  // namespace ovn::test
