@@ -845,6 +845,91 @@ DdsFile marginAtlas() {
   return file;
 }
 
+// The HUD's dark fill and light edge.
+constexpr UiColour kHudFill = {12, 18, 44, 190};
+constexpr UiColour kHudEdge = {150, 180, 230, 235};
+constexpr UiColour kHudWhite = {255, 255, 255, 255};
+
+// The mission banner's atlas (512 x 256), each part where the panel cuts
+// it: the window (rows 0 to 63, nine cells of 128 and 32 texels at the
+// sides) and its glow (rows 128 to 191), a banner fading at its ends; the
+// band over it (texels 384 to 511 of rows 64 to 127, three cells of 64)
+// and its glow (rows 192 to 255), a diamond near each end; the counter's
+// plate (texels 256 to 383 of rows 64 to 127).
+DdsFile missionSummaryPicture() {
+  const UiColour glowFill = {255, 255, 255, 70}, glowEdge = {255, 255, 255, 200};
+  return makeUiAtlasDds(512, 256,
+                        {{0, 0, makeUiBannerDds(512, 64, kHudFill, kHudEdge, 100)},
+                         {0, 128, makeUiBannerDds(512, 64, glowFill, glowEdge, 100)},
+                         {256, 64, makeUiBannerDds(128, 64, kHudFill, kHudEdge, 24)},
+                         {384 + 28, 64 + 20, makeUiDiamondDds(24, kHudEdge, kHudWhite)},
+                         {512 - 28 - 24, 64 + 20, makeUiDiamondDds(24, kHudEdge, kHudWhite)},
+                         {384 + 28, 192 + 20, makeUiDiamondDds(24, glowEdge, kHudWhite)},
+                         {512 - 28 - 24, 192 + 20, makeUiDiamondDds(24, glowEdge, kHudWhite)}});
+}
+
+// The tactical information frame (256 x 128) of one kind: its band in
+// rows 32 to 95, fading in over the wing's texels (0 to 63) and even over
+// the bar's (64 to 125), and its marker (texels 144 to 175 of rows 32 to
+// 95), a diamond.
+DdsFile tacticalInfoPicture(UiColour fill) {
+  return makeUiAtlasDds(256, 128,
+                        {{0, 32, makeUiBannerDds(256, 64, fill, kHudEdge, 64)},
+                         {144, 32, makeUiAtlasDds(32, 64, {{0, 16, makeUiDiamondDds(32, kHudEdge, kHudWhite)}})}});
+}
+
+// The HP gauge over a model (256 x 32): its frame in the left half, a
+// white rim around the dark slot the bar fills (texels 18 to 113 of rows
+// 9 to 18), the colour of the gauge's kind tinting it; the bar's white
+// (texels 224 to 255).
+DdsFile modelGaugePicture() {
+  return makeUiAtlasDds(256, 32,
+                        {{16, 7, makeUiPlateDds(100, 14, {0, 0, 0, 170}, kHudWhite)},
+                         {224, 0, plainDds(32, kHudWhite)}});
+}
+
+// The sector information's plate atlas (512 x 256): the plate (rows 0 to
+// 127, drawn whole), the rank gauge's end, bar and fill (rows 128 to 191:
+// texels 0 to 63, 64 to 127 and 176 to 207) and the marker's mark and
+// frame (rows 192 to 255: texels 0 to 63 and 64 to 127).
+DdsFile sectorInfoPicture() {
+  return makeUiAtlasDds(512, 256,
+                        {{0, 0, makeUiBannerDds(512, 128, kHudFill, kHudEdge, 96)},
+                         {0, 128, makeUiPlateDds(64, 64, kHudFill, kHudEdge)},
+                         {64, 128, makeUiBannerDds(64, 64, kHudFill, kHudEdge, 0)},
+                         {176, 128, plainDds(32, kHudWhite)},
+                         {176, 160, plainDds(32, kHudWhite)},
+                         {0, 192, makeUiRingDds(64, kHudWhite, true)},
+                         {64, 192, makeUiSelectionFrameDds(64, kHudEdge)}});
+}
+
+// The sector-rank notice (256 x 64): its band fading in over the end's
+// texels (0 to 63) and even over the bar's (64 to 125), an arrow (128 to
+// 191) and a diamond (192 to 255), which its direction's colour tints.
+DdsFile sectorRankPicture() {
+  return makeUiAtlasDds(256, 64,
+                        {{0, 8, makeUiBannerDds(256, 48, kHudFill, kHudEdge, 64)},
+                         {128, 0, makeUiArrowDds(64, kHudWhite)},
+                         {192, 0, makeUiDiamondDds(64, kHudWhite, kHudWhite)}});
+}
+
+// The contact window's atlas (512 x 256), each part where the window cuts
+// it: the frame (texels 0 to 383 of rows 0 to 127, nine cells of 128 and
+// 64 texels at the sides), the backing behind the face (384 to 511 of
+// rows 0 to 127), the name plate (384 to 511 of rows 128 to 191, three
+// cells of 64) and the three kinds' sub-plates (0 to 383 of rows 128 to
+// 255, 128 texels each); the kind's colour tints them.
+DdsFile contactWindowPicture() {
+  const UiColour fill = {40, 48, 70, 200};
+  return makeUiAtlasDds(512, 256,
+                        {{0, 0, makeUiPlateDds(384, 128, fill, kHudWhite)},
+                         {384, 0, makeUiSoftBackingDds(128, {255, 255, 255, 210})},
+                         {384, 128, makeUiPlateDds(128, 64, fill, kHudWhite)},
+                         {0, 128, makeUiPlateDds(128, 128, fill, kHudWhite)},
+                         {128, 128, makeUiPlateDds(128, 128, fill, kHudWhite)},
+                         {256, 128, makeUiPlateDds(128, 128, fill, kHudWhite)}});
+}
+
 // The jamming layer's noise (64 x 64): grey specks of a fixed sequence,
 // half covering, that scroll over the jammed part.
 DdsFile jammingNoise() {
@@ -1363,8 +1448,10 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The sector-leave prompt's bar, read when the battle HUD loads.
-  add(files, "resource/target/win/texture/ui_hud_sector_jump_00_00.dds", makeUiPanelDds(16, 16).bytes(),
-      SampleUse::kNamed);
+  // Drawn 48 high and as wide as its text and two key widths: a banner
+  // that fades at its ends.
+  add(files, "resource/target/win/texture/ui_hud_sector_jump_00_00.dds",
+      makeUiBannerDds(256, 48, kHudFill, kHudEdge, 48).bytes(), SampleUse::kNamed);
   // The support cut-in's banner, read when the battle HUD loads.
   add(files, "resource/common/d2anime/hud_p_support_cutin_00.d2b", writeSupportCutInLayout(), SampleUse::kNamed);
   // The HUD's common text element, which panels that show a text of their
@@ -1477,7 +1564,7 @@ void addBattleFiles(SampleFiles& files) {
   }
   // The HP gauges over models: their frame and bar, and the lock-on cursor.
   add(files, "resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", writeLockonCursorLayout(), SampleUse::kNamed);
-  add(files, "resource/target/win/texture/ui_hud_another_hp_00_01.dds", makeUiPanelDds(8, 8).bytes(),
+  add(files, "resource/target/win/texture/ui_hud_another_hp_00_01.dds", modelGaugePicture().bytes(),
       SampleUse::kNamed);
   for (const CooldownLayoutFile& file : cooldownLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
@@ -1485,7 +1572,11 @@ void addBattleFiles(SampleFiles& files) {
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
     std::snprintf(name, sizeof(name), "ui_hud_icon_askill_ch%03d_00.dds", kind);
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(16, 16).bytes(),
+    // The hero's skill icons: round badges in 4 x 2 cells of 64 texels
+    // (the selector draws one about 98 across), the hero's colour first.
+    const UiColour hero = faceColour(kind);
+    add(files, std::string("resource/target/win/texture/") + name,
+        makeUiBadgeAtlasDds(64, 4, 2, {hero, {90, 150, 230, 255}, {220, 110, 90, 255}, {110, 190, 120, 255}}).bytes(),
         SampleUse::kNamed);
   }
   for (const char* name : kPlayerPanelEffects) {
@@ -1495,27 +1586,38 @@ void addBattleFiles(SampleFiles& files) {
   for (const char* name : {"xu_sectorrank_000_00", "xu_sectorrank_000_01"}) {
     add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   }
-  // The mission summary panel's window, flash frame, battle icon and
-  // countdown plate.
-  // The magic bases' buff bar (read as every battle starts) is a panel too.
-  for (const char* name : {"ui_hud_summary_00_00.dds", "test_ui_com_square_frame_00.dds",
-                           "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_summary_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
-  }
+  // The mission summary panel's window, flash frame (a square frame the
+  // panel turns into a diamond), battle icons (marks in 4 x 2 cells, which
+  // the model gauges share) and countdown plate.
+  const std::string hudTextures = "resource/target/win/texture/";
+  add(files, hudTextures + "ui_hud_summary_00_00.dds", missionSummaryPicture().bytes(), SampleUse::kNamed);
+  add(files, hudTextures + "test_ui_com_square_frame_00.dds", makeUiFrameAtlasDds(64, 1, 1, kHudWhite).bytes(),
+      SampleUse::kNamed);
+  add(files, hudTextures + "ui_hud_icon_battle_00_00.dds", makeUiMarkAtlasDds(64, 4, 2).bytes(), SampleUse::kNamed);
+  // The magic bases' buff bar (read as every battle starts): a banner in
+  // rows 128 to 191 of its 512 x 256, drawn 512 x 64.
+  add(files, hudTextures + "ui_hud_bg_summary_00_00.dds",
+      makeUiAtlasDds(512, 256, {{0, 128, makeUiBannerDds(512, 64, {40, 40, 40, 200}, kHudWhite, 80)}}).bytes(),
+      SampleUse::kNamed);
   add(files, "resource/target/win/texture/ui_hud_bg_timer_00_00.dds", countdownPlate().bytes(), SampleUse::kNamed);
   // The tactical information panel's three frames, the sector-rank
   // notice's bar, the sector information's plate and the special side
   // mission's header and body.
-  for (const char* name : {"ui_hud_tactical_info_00_00.dds", "ui_hud_tactical_info_01_00.dds",
-                           "ui_hud_tactical_info_02_00.dds", "ui_hud_sector_rank_info_00_00.dds",
-                           "ui_hud_sector_info_00_01.dds",
-                           "ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
+  const UiColour tacticalFills[3] = {kHudFill, {60, 14, 20, 190}, {36, 38, 44, 190}};
+  for (int kind = 0; kind < 3; ++kind) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "ui_hud_tactical_info_%02d_00.dds", kind);
+    add(files, hudTextures + name, tacticalInfoPicture(tacticalFills[kind]).bytes(), SampleUse::kNamed);
+  }
+  add(files, hudTextures + "ui_hud_sector_rank_info_00_00.dds", sectorRankPicture().bytes(), SampleUse::kNamed);
+  add(files, hudTextures + "ui_hud_sector_info_00_01.dds", sectorInfoPicture().bytes(), SampleUse::kNamed);
+  for (const char* name : {"ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
   }
   // The contact window's frame and plates and its caption (which the
   // cinematic messages time their lines by); the square behind its face is
   // the minimap pool's plain square (addMinimapFiles).
-  add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", contactWindowPicture().bytes(), SampleUse::kNamed);
   add(files, "resource/common/d2anime/hud_p_contact_caption_00.d2b", writeContactCaptionLayout(), SampleUse::kNamed);
   // The command-spell menu (made with the player's hero) and the effect of
   // a used stroke; its cursor is the list windows'.

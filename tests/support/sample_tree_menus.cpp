@@ -457,8 +457,23 @@ void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
   add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()), use);
 }
 
-EffectFileWriter skyBallGlowEffect(float spread, float size, std::int32_t interval, std::int32_t life);
-std::vector<std::uint8_t> glowPackage(const char* effect, const float tint[4], const char* joint);
+// The loading flight's lamp: the playable effect's one particle, a white
+// dot (sample::kStageLightImage) three units across, living 1,200 frames,
+// drawn out to 400 units from the camera.
+EffectFileWriter loadingRowEffect() {
+  EffectFileWriter w;
+  w.addImage().text(0, sample::kStageLightImage).f32(offsetof(NB_IMAGE, spriteScale), 1.0f).f32s(
+      offsetof(NB_IMAGE, colorU), {0.0f, 0.0f, 1.0f, 1.0f});
+  addPlayableEpm(w, std::uint64_t{1} << effect::kFlag1OwnDistances)
+      .text(offsetof(NB_EPM, Name), "lamp")
+      .i32(offsetof(NB_EPM, lifeFrames), 1200)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .f32s(offsetof(NB_EPM, scale), {3.0f, 3.0f, 3.0f})
+      .f32s(offsetof(NB_EPM, color), {200.0f, 220.0f, 255.0f, 255.0f})
+      .f32s(offsetof(NB_EPM, color2), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, paramOverride), {0.0f, 0.0f, 400.0f, 500.0f});
+  return w;
+}
 
 // The loading screen: its layout, the layout's picture and its effect
 // packages, read when the game task creates it; a tip's character picture,
@@ -480,14 +495,19 @@ void addLoadingScreenFiles(SampleFiles& files) {
       kGroup);
   add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", loadingBackdropPicture().bytes(),
       SampleUse::kChecked, kLayout);
-  // Each record of the 3D flight's rows plays a pale cloud of lights that
-  // lasts while it plays, so the camera flies through lit rows; the light
-  // package is the menus' flash.
+  // Each record of the 3D flight's rows plays a lamp: one white glow, as
+  // the menus' flash emits its one particle (so the flight draws the same
+  // random numbers), that lives as long as the camera takes to pass its
+  // row, so the camera flies through rows of lamps.
   constexpr const char* kRowEffect = "ef_loading_row";
-  const float rowTint[4] = {1.0f, 0.7f, 0.85f, 1.0f};
-  add(files, "resource/common/efp/xu_loading_000_00.efp", glowPackage(kRowEffect, rowTint, nullptr),
+  EfpPackageWriter rows;
+  rows.nodes.resize(1);
+  rows.nodes[0].file = std::string(kRowEffect) + ".eff";
+  rows.nodes[0].endFrame = 0;
+  const std::string rowsText = rows.text();
+  add(files, "resource/common/efp/xu_loading_000_00.efp", std::vector<std::uint8_t>(rowsText.begin(), rowsText.end()),
       SampleUse::kLenient);
-  add(files, std::string("resource/common/eff/") + kRowEffect + ".eff", skyBallGlowEffect(16.0f, 0.9f, 1, 45).bytes(),
+  add(files, std::string("resource/common/eff/") + kRowEffect + ".eff", loadingRowEffect().bytes(),
       SampleUse::kLenient, "resource/common/efp/xu_loading_000_00.efp");
   addMenuEffectPackage(files, "xu_loading_000_01", SampleUse::kLenient);
   addMenuEffectPackage(files, "xu_mainmenu_000_00", SampleUse::kNamed);

@@ -802,3 +802,68 @@ DdsFile makeUiCoinDds(std::uint32_t size, UiColour colour) {
 }
 
 }  // namespace ovn::test
+
+namespace ovn::test {
+
+DdsFile makeUiBannerDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour edge, std::uint32_t fade) {
+  Canvas canvas(width, height);
+  const std::int64_t w = width, h = height;
+  const std::int64_t line = std::max<std::int64_t>(2, h / 24);
+  for (std::int64_t x = 0; x < w; ++x) {
+    const std::int64_t end = std::min(x, w - 1 - x);
+    const double reach = fade == 0 ? 1.0 : std::min(1.0, static_cast<double>(end) / fade);
+    const double alpha = reach * reach * (3.0 - 2.0 * reach);
+    for (std::int64_t y = 0; y < h; ++y) {
+      const bool lit = y < line || y >= h - line;
+      const UiColour c = lit ? edge : (y < 2 * line + 2 ? scaled(fill, 1.35, fill.a) : fill);
+      canvas.put(x, y, {c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(c.a * alpha))});
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiAtlasDds(std::uint32_t width, std::uint32_t height, const std::vector<UiAtlasPart>& parts) {
+  Canvas canvas(width, height);
+  for (const UiAtlasPart& part : parts) {
+    const DdsFile& picture = part.picture;
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+      for (std::uint32_t x = 0; x < picture.width; ++x) {
+        const std::uint8_t* t = picture.pixels.data() + 4 * (static_cast<std::size_t>(y) * picture.width + x);
+        canvas.put(static_cast<std::int64_t>(part.x) + x, static_cast<std::int64_t>(part.y) + y, {t[0], t[1], t[2], t[3]});
+      }
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiPlateAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, UiColour fill,
+                            UiColour border) {
+  std::vector<UiAtlasPart> parts;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    for (std::uint32_t c = 0; c < columns; ++c) parts.push_back({c * cell, r * cell, makeUiPlateDds(cell, cell, fill, border)});
+  }
+  return makeUiAtlasDds(cell * columns, cell * rows, parts);
+}
+
+DdsFile makeUiDiamondDds(std::uint32_t size, UiColour fill, UiColour edge) {
+  Canvas canvas(size, size);
+  const double half = size / 2.0;
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const double d = (std::fabs(x + 0.5 - half) + std::fabs(y + 0.5 - half)) / half;
+      if (d <= 0.92) canvas.put(x, y, d >= 0.92 - std::max(2.0, size / 16.0) / half ? edge : fill);
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiArrowDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  canvas.polygon({{s * 0.5, s * 0.1}, {s * 0.9, s * 0.55}, {s * 0.65, s * 0.55}, {s * 0.65, s * 0.9},
+                  {s * 0.35, s * 0.9}, {s * 0.35, s * 0.55}, {s * 0.1, s * 0.55}},
+                 colour);
+  return canvas.file;
+}
+
+}  // namespace ovn::test

@@ -123,6 +123,30 @@ DdsFile makeUiClassIconAtlasDds(std::uint32_t cell, std::uint32_t columns, const
 // Every column between the cut and the right side is alike, so a layout
 // that stretches one of them keeps it crisp.
 DdsFile makeUiFootPanelDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour edge);
+// A banner (width x height): the fill, lighter in a band under its top,
+// between two lines of the edge colour along its top and foot (a 24th of
+// its height thick, two texels at least), every column alike but the fade
+// texels at each end, which fade to clear towards the end: a layout that
+// stretches its middle keeps it crisp.
+DdsFile makeUiBannerDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour edge, std::uint32_t fade);
+// A picture placed in an atlas with its top-left texel at (x, y).
+struct UiAtlasPart {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  DdsFile picture;
+};
+// An atlas (width x height), clear but for its parts, copied in order
+// (texels outside the atlas are left out).
+DdsFile makeUiAtlasDds(std::uint32_t width, std::uint32_t height, const std::vector<UiAtlasPart>& parts);
+// An atlas of columns x rows cells of cell x cell texels, each a plate of
+// makeUiPlateDds: a part that shows any cell shows a framed plate.
+DdsFile makeUiPlateAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, UiColour fill,
+                            UiColour border);
+// A diamond (size x size) on a clear ground: the fill inside a rim of the
+// edge colour.
+DdsFile makeUiDiamondDds(std::uint32_t size, UiColour fill, UiColour edge);
+// An arrow pointing up (size x size) on a clear ground.
+DdsFile makeUiArrowDds(std::uint32_t size, UiColour colour);
 // A coin (size x size) on a clear ground: a disc of the colour in a darker
 // rim, a darker ring inside it and a light glint at its upper left.
 DdsFile makeUiCoinDds(std::uint32_t size, UiColour colour);
