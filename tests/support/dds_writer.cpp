@@ -169,10 +169,15 @@ DdsFile makeMapCornerDds(std::uint32_t size, float width, float height) {
   };
   const std::uint32_t w = span(width);
   const std::uint32_t h = span(height);
+  // The frame is a 128th of the side thick (one texel at least), the grid
+  // an eighth of the side apart.
+  const std::uint32_t line = std::max(1u, size / 128);
+  const std::uint32_t step = std::max(2u, size / 8);
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = size - w; x < size; ++x) {
-      const bool frame = y == 0 || y + 1 == h || x == size - w || x + 1 == size;
-      const bool grid = (x - (size - w)) % 8 == 0 || y % 8 == 0;
+      const std::uint32_t u = x - (size - w);
+      const bool frame = y < line || y + line >= h || u < line || x + line >= size;
+      const bool grid = u % step < line || y % step < line;
       static constexpr std::uint8_t kField[4] = {70, 110, 90, 200};
       static constexpr std::uint8_t kGrid[4] = {90, 135, 110, 210};
       static constexpr std::uint8_t kFrame[4] = {200, 230, 210, 240};

@@ -88,7 +88,8 @@ DdsFile makeUiPanelDds(std::uint32_t width, std::uint32_t height);
 DdsFile makeCornerShadeDds(std::uint32_t size);
 // A map picture in format 28 (RGBA8, one level, size x size): clear but
 // for its top-right part, width x height of its side (0 to 1), a muted
-// field inside a light frame with a faint grid.
+// field inside a light frame (a 128th of the side thick, one texel at
+// least) with a faint grid of eight squares to the side.
 DdsFile makeMapCornerDds(std::uint32_t size, float width, float height);
 // The same as a cube map without the extension header (caps2 0xFE00, six
 // faces of data).

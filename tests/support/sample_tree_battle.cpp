@@ -1000,8 +1000,9 @@ void addMinimapFiles(SampleFiles& files) {
       picture(name, makeUiFrameAtlasDds(16, 1, 1, white));
     }
   }
-  // The minimap's frame.
-  picture("ui_com_square_line_00_00.dds", makeUiPanelDds(16, 16));
+  // The minimap's frame, cut in nine cells of 8 texels: a light line two
+  // texels wide around a clear middle.
+  picture("ui_com_square_line_00_00.dds", makeUiFrameAtlasDds(16, 1, 1, {190, 210, 240, 230}));
   // Each map area's sector texture and its two variants: a faint plate in
   // a light frame, which the sector's side colour tints.
   for (const sample::Stage& stage : sample::kStages) {
@@ -1025,7 +1026,7 @@ void addMinimapFiles(SampleFiles& files) {
   for (const sample::Stage& stage : sample::kStages) {
     const float square = stage.meterWidth <= 512.0f ? 512.0f : 1024.0f;
     add(files, textures + sample::minimapTextureName(stage) + ".dds",
-        makeMapCornerDds(64, stage.meterWidth / square, stage.meterWidth * 0.75f / square).bytes(), SampleUse::kNamed);
+        makeMapCornerDds(256, stage.meterWidth / square, stage.meterWidth * 0.75f / square).bytes(), SampleUse::kNamed);
   }
   // The online arena's one sector, which no side holds: a faint panel in
   // a light frame, and its map.
@@ -1034,7 +1035,7 @@ void addMinimapFiles(SampleFiles& files) {
         makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
   }
   const float arena = sample::kRuleStageMeters / 512.0f;
-  add(files, textures + sample::kRuleStageMinimapTexture + ".dds", makeMapCornerDds(64, arena, arena).bytes(),
+  add(files, textures + sample::kRuleStageMinimapTexture + ".dds", makeMapCornerDds(256, arena, arena).bytes(),
       SampleUse::kNamed);
   // Each sector icon's long-range bombing alert: a layout of four bursts.
   const std::string burst = vask::IconLongRangeBombing::kBurstLayoutName;
@@ -1524,8 +1525,10 @@ void addBattleFiles(SampleFiles& files) {
   for (const MultiHudLayoutFile& file : multiHudLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
-  add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeUiPanelDds(16, 16).bytes(),
-      SampleUse::kNamed);
+  // The multiplayer log's icons: badges in 4 x 1 cells (the log shows the
+  // first two).
+  add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds",
+      makeUiBadgeAtlasDds(48, 4, 1, {{90, 150, 230, 255}, {220, 110, 90, 255}}).bytes(), SampleUse::kNamed);
   // The online result's screen, record table, player panels and MVP marks,
   // and its win and lose banners (named "_xx", read in the language's
   // "_jp"), read when an online battle ends.
@@ -1656,12 +1659,16 @@ void addBattleFiles(SampleFiles& files) {
       makeUiFootPanelDds(256, 256, {12, 18, 42, 185}, {150, 180, 230, 235}).bytes(), SampleUse::kNamed);
   add(files, "resource/target/win/texture/ui_hud_icon_qp_00_00.dds", makeUiCoinDds(32, {255, 225, 140, 255}).bytes(),
       SampleUse::kNamed);
-  for (const char* name : {"ui_hud_bg_challenge_00_00.dds",
-                           "ui_com_img_fade_00_00.dds",
-                           "ui_com_line_cyber_00_01.dds",
-                           "ui_hud_icon_challenge_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
-  }
+  // The challenge-mission panel (nine cells of 64 of its 128 x 128), its
+  // header's band (a fade whose right 64 texels end it) and line (three
+  // cells of 16 of its 32 x 16), and its icons (badges in 4 x 2 cells).
+  add(files, hudTextures + "ui_hud_bg_challenge_00_00.dds", makeUiPlateDds(128, 128, kHudFill, kHudEdge).bytes(),
+      SampleUse::kNamed);
+  add(files, hudTextures + "ui_com_img_fade_00_00.dds", makeUiFadeDds(64, 16, kHudWhite).bytes(), SampleUse::kNamed);
+  add(files, hudTextures + "ui_com_line_cyber_00_01.dds", makeUiGlowDds(32, 16, kHudWhite).bytes(), SampleUse::kNamed);
+  add(files, hudTextures + "ui_hud_icon_challenge_00_00.dds",
+      makeUiBadgeAtlasDds(48, 4, 2, {{225, 190, 80, 255}, {90, 150, 230, 255}, {110, 190, 120, 255}}).bytes(),
+      SampleUse::kNamed);
   // The master's charm-skill panel: its frames' square (above), key plate
   // and glyphs (the pad's cross in the cell the panel shows), command-spell
   // emblem, charm-skill icons (an atlas of 4 x 8 badges), mode-switch icon,
@@ -1676,10 +1683,17 @@ void addBattleFiles(SampleFiles& files) {
       makeUiBadgeAtlasDds(32, 4, 8, {{90, 150, 230, 255}, {220, 110, 90, 255}, {110, 190, 120, 255}, {220, 190, 90, 255}})
           .bytes(),
       SampleUse::kNamed);
-  for (const char* name : {"ui_hud_multi_icon_change_00_00.dds", "ui_com_eff_cyber_00_01.dds",
-                           "ui_com_icon_chat_00_00.dds", "ui_com_iskill_circle_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The mode switch (a turning ring), the icons' glows (whole rings), and
+  // the quick-chat icons (badges in 4 x 2 cells).
+  add(files, hudTextures + "ui_hud_multi_icon_change_00_00.dds", makeUiRingDds(64, {170, 200, 255, 255}).bytes(),
+      SampleUse::kNamed);
+  for (const char* name : {"ui_com_eff_cyber_00_01.dds", "ui_com_iskill_circle_00_00.dds"}) {
+    add(files, hudTextures + name, makeUiRingDds(64, kHudWhite, true).bytes(), SampleUse::kNamed);
   }
+  add(files, hudTextures + "ui_com_icon_chat_00_00.dds",
+      makeUiBadgeAtlasDds(64, 4, 2, {{90, 150, 230, 255}, {110, 190, 120, 255}, {225, 190, 80, 255}, {220, 110, 90, 255}})
+          .bytes(),
+      SampleUse::kNamed);
   // The command-spell warp list (made with the menu); its window is the
   // list windows', its map pointer the pause pages' (addMenuFiles).
   for (const auto& [name, bytes] : writeReijuWarpLayouts()) {
@@ -1690,9 +1704,12 @@ void addBattleFiles(SampleFiles& files) {
       makeUiRingDds(64, {170, 200, 255, 255}, true).bytes(), SampleUse::kNamed,
       "resource/common/d2anime/story_p_stage_locator_00.d2b");
   // The war-situation alert's two marks and band (network play).
-  for (const char* name : {"ui_hud_alert_mark_00_00.dds", "ui_hud_alert_mark_00_01.dds", "ui_hud_alert_line_00_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // Its marks are red diamonds, its band a red banner fading at its ends.
+  for (const char* name : {"ui_hud_alert_mark_00_00.dds", "ui_hud_alert_mark_00_01.dds"}) {
+    add(files, hudTextures + name, makeUiDiamondDds(64, {200, 40, 50, 230}, kHudWhite).bytes(), SampleUse::kNamed);
   }
+  add(files, hudTextures + "ui_hud_alert_line_00_00.dds",
+      makeUiBannerDds(256, 32, {120, 20, 30, 200}, {255, 140, 140, 235}, 48).bytes(), SampleUse::kNamed);
   addMinimapFiles(files);
 }
 

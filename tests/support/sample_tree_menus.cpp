@@ -996,12 +996,17 @@ void addMenuFiles(SampleFiles& files) {
     if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
   }
   // The rank and material icons the dress craft page's texts may show.
-  for (const char* icons : {"ui_com_icon_mcode.dds", "ui_com_icon_resource_craft_00_00.dds"}) {
-    add(files, std::string(kTextures) + icons, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
-  }
+  // The ranks' badges (4 x 4 cells, the text tags show one 42 across), the
+  // materials' (4 x 1 cells) and the equipped mark, a check badge.
+  const std::vector<UiColour> ranks = {{150, 150, 160, 255}, {110, 190, 120, 255}, {90, 150, 230, 255},
+                                       {225, 190, 80, 255}, {220, 110, 90, 255}};
+  add(files, std::string(kTextures) + "ui_com_icon_mcode.dds", makeUiBadgeAtlasDds(48, 4, 4, ranks).bytes(),
+      SampleUse::kNamed);
+  add(files, std::string(kTextures) + "ui_com_icon_resource_craft_00_00.dds",
+      makeUiBadgeAtlasDds(48, 4, 1, {ranks[2], ranks[3], ranks[4]}).bytes(), SampleUse::kNamed);
   for (const char* language : {"jp", "us", "tw", "kr", "cn"}) {
     add(files, std::string(kTextures) + "ui_basecamp_mcode_icon_equip_00_00_" + language + ".dds",
-        makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+        makeUiCheckBadgeDds(32, {70, 170, 100, 255}, {255, 255, 255, 255}).bytes(), SampleUse::kNamed);
   }
   // The single-player result screen, its parts, rank icons and effects and
   // the dimmer, and its four rank pictures, read when a stage ends.

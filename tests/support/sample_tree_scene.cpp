@@ -11,6 +11,7 @@
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/ui_picture_writer.h"
 #include "tests/support/event3d_document_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/event_view_layout_writer.h"
@@ -161,9 +162,10 @@ void addSceneFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/model/") + name + ".mdl", menuBackgroundModel(name, accent),
         SampleUse::kNamed);
   }
-  // The level-up banner's texture, loaded by the battle's set-up.
-  add(files, "resource/target/win/texture/ui_talk_select_eff_00_00.dds", makeUiPanelDds(16, 16).bytes(),
-      SampleUse::kNamed);
+  // The level-up banner's texture, loaded by the battle's set-up: the left
+  // half of its glow (450 x 48 drawn, the right half the picture turned).
+  add(files, "resource/target/win/texture/ui_talk_select_eff_00_00.dds",
+      makeUiStreakDds(256, 32, {255, 220, 120, 230}).bytes(), SampleUse::kNamed);
   // The models of dropped items, loaded when a battle drops one.
   for (int i = 1; i <= 17; ++i) {
     const std::string name = (i < 10 ? "gim_drop_0" : "gim_drop_") + std::to_string(i);

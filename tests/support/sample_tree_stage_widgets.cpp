@@ -18,6 +18,7 @@
 #include "tests/support/name_input_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/stage_widget_layout_writer.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -95,7 +96,9 @@ void addStageWidgetFiles(SampleFiles& files) {
     std::snprintf(name, sizeof(name), "ui_story_stage_icon_thumb_%s_%02d.dds", n % 2 ? "bg02" : "bg01", n + 1);
     add(files, textures + name, stageThumbnail(n % 2 != 0), SampleUse::kNamed);
   }
-  add(files, textures + "ui_com_eff_pointer_00_00.dds", makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // The pointer's pulse (expanding copies of it): a whole ring.
+  add(files, textures + "ui_com_eff_pointer_00_00.dds", makeUiRingDds(64, {255, 255, 255, 255}, true).bytes(),
+      SampleUse::kNamed);
   // The story stage select's small map and large view, and the tree's line
   // pictures.
   for (StageWidgetLayoutFile& layout : stageMapLayoutFiles()) {
@@ -109,7 +112,9 @@ void addStageWidgetFiles(SampleFiles& files) {
     add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
   }
   // The clear mark the list's "clear_icon" tag draws (its left half).
-  add(files, textures + "ui_com_icon_complete_frame_00_00.dds", makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);
+  add(files, textures + "ui_com_icon_complete_frame_00_00.dds",
+      makeUiAtlasDds(64, 32, {{0, 0, makeUiCheckBadgeDds(32, {70, 170, 100, 255}, {255, 255, 255, 255})}}).bytes(),
+      SampleUse::kNamed);
   add(files, textures + kStagePanelPicture, stagePanelPicture(), SampleUse::kNamed);
   for (const char* texture : kStageMapLineTextures) {
     add(files, textures + texture, makeUiPanelDds(16, 8).bytes(), SampleUse::kNamed);

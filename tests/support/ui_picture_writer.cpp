@@ -867,3 +867,40 @@ DdsFile makeUiArrowDds(std::uint32_t size, UiColour colour) {
 }
 
 }  // namespace ovn::test
+
+namespace ovn::test {
+
+DdsFile makeUiStreakDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
+  Canvas canvas(width, height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const double v = 1.0 - std::fabs((y + 0.5) / height * 2.0 - 1.0);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const double u = (x + 0.5) / width;
+      const double a = u * std::sqrt(u) * v * v;
+      canvas.put(x, y, {colour.r, colour.g, colour.b, static_cast<std::uint8_t>(std::lround(colour.a * a))});
+    }
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiFadeDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
+  Canvas canvas(width, height);
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const double t = width > 1 ? static_cast<double>(x) / (width - 1) : 0.0;
+    const UiColour c = {colour.r, colour.g, colour.b, static_cast<std::uint8_t>(std::lround(colour.a * (1.0 - t)))};
+    canvas.fill(x, 0, x + 1, height, c);
+  }
+  return canvas.file;
+}
+
+DdsFile makeUiCheckBadgeDds(std::uint32_t size, UiColour ground, UiColour mark) {
+  Canvas canvas(size, size);
+  const double s = size;
+  canvas.disc(s / 2, s / 2, s * 0.46, 0.0, scaled(ground, 0.5, ground.a));
+  canvas.disc(s / 2, s / 2, s * 0.4, 0.0, ground);
+  canvas.line(s * 0.28, s * 0.52, s * 0.44, s * 0.68, s * 0.12, mark);
+  canvas.line(s * 0.44, s * 0.68, s * 0.74, s * 0.34, s * 0.12, mark);
+  return canvas.file;
+}
+
+}  // namespace ovn::test

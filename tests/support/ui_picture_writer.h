@@ -147,6 +147,16 @@ DdsFile makeUiPlateAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint
 DdsFile makeUiDiamondDds(std::uint32_t size, UiColour fill, UiColour edge);
 // An arrow pointing up (size x size) on a clear ground.
 DdsFile makeUiArrowDds(std::uint32_t size, UiColour colour);
+// A streak of light (width x height) on a clear ground: clear at its left
+// end, growing to the colour at its right one, softer towards its top and
+// foot (the left half of a banner's glow; the right half is it turned).
+DdsFile makeUiStreakDds(std::uint32_t width, std::uint32_t height, UiColour colour);
+// A fade (width x height): the colour at its left column, clear at its
+// right one, every row alike.
+DdsFile makeUiFadeDds(std::uint32_t width, std::uint32_t height, UiColour colour);
+// A check badge (size x size) on a clear ground: a disc of the ground
+// colour in a darker rim, a check mark of the mark colour on it.
+DdsFile makeUiCheckBadgeDds(std::uint32_t size, UiColour ground, UiColour mark);
 // A coin (size x size) on a clear ground: a disc of the colour in a darker
 // rim, a darker ring inside it and a light glint at its upper left.
 DdsFile makeUiCoinDds(std::uint32_t size, UiColour colour);
