@@ -1004,11 +1004,11 @@ void addMinimapFiles(SampleFiles& files) {
   // texels wide around a clear middle.
   picture("ui_com_square_line_00_00.dds", makeUiFrameAtlasDds(16, 1, 1, {190, 210, 240, 230}));
   // Each map area's sector texture and its two variants: a faint plate in
-  // a light frame, which the sector's side colour tints.
+  // a bright frame three texels wide, which the sector's side colour tints.
   for (const sample::Stage& stage : sample::kStages) {
     for (const std::string& area : {std::string(stage.areaName), sample::secondAreaName(stage)}) {
       for (int variant = 0; variant < 3; ++variant) {
-        picture(sample::sectorTextureName(area, variant) + ".dds", makeUiPanelDds(16, 16));
+        picture(sample::sectorTextureName(area, variant) + ".dds", makeUiSelectionFrameDds(64, kHudWhite));
       }
     }
   }
@@ -1028,11 +1028,11 @@ void addMinimapFiles(SampleFiles& files) {
     add(files, textures + sample::minimapTextureName(stage) + ".dds",
         makeMapCornerDds(256, stage.meterWidth / square, stage.meterWidth * 0.75f / square).bytes(), SampleUse::kNamed);
   }
-  // The online arena's one sector, which no side holds: a faint panel in
-  // a light frame, and its map.
+  // The online arena's one sector, which no side holds, as the areas'
+  // sectors, and its map.
   for (int variant = 0; variant < 3; ++variant) {
     add(files, textures + sample::sectorTextureName(sample::kRuleStageArea, variant) + ".dds",
-        makeUiPanelDds(16, 16).bytes(), SampleUse::kNamed);
+        makeUiSelectionFrameDds(64, kHudWhite).bytes(), SampleUse::kNamed);
   }
   const float arena = sample::kRuleStageMeters / 512.0f;
   add(files, textures + sample::kRuleStageMinimapTexture + ".dds", makeMapCornerDds(256, arena, arena).bytes(),
@@ -1614,9 +1614,12 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, hudTextures + "ui_hud_sector_rank_info_00_00.dds", sectorRankPicture().bytes(), SampleUse::kNamed);
   add(files, hudTextures + "ui_hud_sector_info_00_01.dds", sectorInfoPicture().bytes(), SampleUse::kNamed);
-  for (const char* name : {"ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
-  }
+  // The special side mission's header (256 x 64) and body (256 x 128),
+  // cut 64 and 128 texels from their left and right sides.
+  add(files, hudTextures + "ui_hud_sp_side_mission_summary_00_00.dds",
+      makeUiPlateDds(256, 64, {54, 26, 70, 215}, {220, 170, 240, 235}).bytes(), SampleUse::kNamed);
+  add(files, hudTextures + "ui_hud_sp_side_mission_summary_01_00.dds",
+      makeUiPlateDds(256, 128, kHudFill, kHudEdge).bytes(), SampleUse::kNamed);
   // The contact window's frame and plates and its caption (which the
   // cinematic messages time their lines by); the square behind its face is
   // the minimap pool's plain square (addMinimapFiles).

@@ -210,10 +210,12 @@ DdsFile loadingBackdropPicture() {
     const double v = (y + 0.5) / kHeight;
     for (std::uint32_t x = 0; x < kWidth; ++x) {
       const double u = (x + 0.5) / kWidth;
-      const double d = std::hypot((u - 0.5) / 0.5, (v - 0.45) / 0.55) / std::sqrt(2.0);
-      const double edge = std::clamp((d - 0.45) / 0.5, 0.0, 1.0);
+      // Clear inside the middle's box, closing to the full shade at the
+      // screen's edges.
+      const double box = std::max(std::fabs(u - 0.5) / 0.5, std::fabs(v - 0.45) / 0.55);
+      const double edge = std::clamp((box - 0.55) / 0.4, 0.0, 1.0);
       const double foot = std::clamp((v - 0.82) / 0.18, 0.0, 1.0);
-      const double shade = std::min(1.0, edge * edge + 0.8 * foot);
+      const double shade = std::min(1.0, edge * edge * (3.0 - 2.0 * edge) + 0.8 * foot);
       const std::uint8_t texel[4] = {static_cast<std::uint8_t>(10 + 6 * (1.0 - v)),
                                      static_cast<std::uint8_t>(14 + 8 * (1.0 - v)),
                                      static_cast<std::uint8_t>(34 + 20 * (1.0 - v)),
