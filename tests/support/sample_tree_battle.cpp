@@ -857,7 +857,8 @@ constexpr UiColour kHudWhite = {255, 255, 255, 255};
 // and its glow (rows 192 to 255), a diamond near each end; the counter's
 // plate (texels 256 to 383 of rows 64 to 127).
 DdsFile missionSummaryPicture() {
-  const UiColour glowFill = {255, 255, 255, 70}, glowEdge = {255, 255, 255, 200};
+  // The glow is added onto the screen: its colour is as faint as its alpha.
+  const UiColour glowFill = {70, 70, 70, 70}, glowEdge = {200, 200, 200, 200};
   return makeUiAtlasDds(512, 256,
                         {{0, 0, makeUiBannerDds(512, 64, kHudFill, kHudEdge, 100)},
                          {0, 128, makeUiBannerDds(512, 64, glowFill, glowEdge, 100)},

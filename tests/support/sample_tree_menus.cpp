@@ -997,9 +997,9 @@ void addMenuFiles(SampleFiles& files) {
     for (const SampleFile& file : files) held = held || file.path == path;
     if (!held) add(files, path, std::move(bytes), SampleUse::kNamed);
   }
-  // The rank and material icons the dress craft page's texts may show.
-  // The ranks' badges (4 x 4 cells, the text tags show one 42 across), the
-  // materials' (4 x 1 cells) and the equipped mark, a check badge.
+  // The rank and material icons the dress craft page's texts may show:
+  // badges in 4 x 4 and 4 x 1 cells (a text tag shows one 42 across); the
+  // dress customise's equipped mark, a check badge.
   const std::vector<UiColour> ranks = {{150, 150, 160, 255}, {110, 190, 120, 255}, {90, 150, 230, 255},
                                        {225, 190, 80, 255}, {220, 110, 90, 255}};
   add(files, std::string(kTextures) + "ui_com_icon_mcode.dds", makeUiBadgeAtlasDds(48, 4, 4, ranks).bytes(),

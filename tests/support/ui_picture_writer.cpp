@@ -815,8 +815,10 @@ DdsFile makeUiBannerDds(std::uint32_t width, std::uint32_t height, UiColour fill
     const double alpha = reach * reach * (3.0 - 2.0 * reach);
     for (std::int64_t y = 0; y < h; ++y) {
       const bool lit = y < line || y >= h - line;
+      // The fade darkens the colour as it clears it, so the ends fade out
+      // when the banner is added onto the screen too.
       const UiColour c = lit ? edge : (y < 2 * line + 2 ? scaled(fill, 1.35, fill.a) : fill);
-      canvas.put(x, y, {c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(c.a * alpha))});
+      canvas.put(x, y, scaled(c, alpha, static_cast<std::uint8_t>(std::lround(c.a * alpha))));
     }
   }
   return canvas.file;

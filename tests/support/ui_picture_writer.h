@@ -126,7 +126,8 @@ DdsFile makeUiFootPanelDds(std::uint32_t width, std::uint32_t height, UiColour f
 // A banner (width x height): the fill, lighter in a band under its top,
 // between two lines of the edge colour along its top and foot (a 24th of
 // its height thick, two texels at least), every column alike but the fade
-// texels at each end, which fade to clear towards the end: a layout that
+// texels at each end, which fade to clear and black towards the end (so
+// that they fade whether the banner is blended or added): a layout that
 // stretches its middle keeps it crisp.
 DdsFile makeUiBannerDds(std::uint32_t width, std::uint32_t height, UiColour fill, UiColour edge, std::uint32_t fade);
 // A picture placed in an atlas with its top-left texel at (x, y).
