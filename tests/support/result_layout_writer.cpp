@@ -6,6 +6,7 @@
 
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/pixel_font_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -265,18 +266,47 @@ std::vector<ResultLayoutFile> resultLayoutFiles() {
 
 std::vector<ResultLayoutFile> resultRankTextures() {
   std::vector<ResultLayoutFile> files;
-  // Each rank a square of its own colour inside a light frame.
-  const std::pair<const char*, std::array<std::uint8_t, 4>> ranks[] = {
-      {"ex", {250, 200, 60, 255}}, {"a", {240, 90, 90, 255}}, {"b", {90, 170, 250, 255}}, {"c", {140, 200, 120, 255}}};
-  for (const auto& [rank, colour] : ranks) {
-    DdsFile picture = makeDds2D(8, 8, 1, 28);
-    for (std::uint32_t texel = 0; texel < 64; ++texel) {
-      const std::uint32_t x = texel % 8;
-      const std::uint32_t y = texel / 8;
-      const bool frame = x == 0 || y == 0 || x == 7 || y == 7;
-      for (int c = 0; c < 4; ++c) picture.pixels[texel * 4 + c] = frame ? 235 : colour[static_cast<std::size_t>(c)];
+  // Each rank a square of its own colour inside a light frame, its letters
+  // stamped large and dark in the middle, so the rank can be read.
+  struct Rank {
+    const char* name;
+    const char* letters;
+    std::array<std::uint8_t, 4> colour;
+  };
+  const Rank ranks[] = {{"ex", "EX", {250, 200, 60, 255}},
+                        {"a", "A", {240, 90, 90, 255}},
+                        {"b", "B", {90, 170, 250, 255}},
+                        {"c", "C", {140, 200, 120, 255}}};
+  constexpr std::uint32_t kSide = 32;
+  constexpr std::uint32_t kFrame = 2;
+  const std::array<std::uint8_t, 4> ink = {20, 24, 40, 255};
+  for (const Rank& rank : ranks) {
+    DdsFile picture = makeDds2D(kSide, kSide, 1, 28);
+    const std::string letters = rank.letters;
+    // One letter in pixels of 3 texels, two in pixels of 2, centred.
+    const int pixel = letters.size() == 1 ? 3 : 2;
+    const int inkWidth = (static_cast<int>(letters.size()) * (kPixelGlyphColumns + 1) - 1) * pixel;
+    const int inkHeight = kPixelGlyphAscent * pixel;
+    const int left = (static_cast<int>(kSide) - inkWidth) / 2;
+    const int top = (static_cast<int>(kSide) - inkHeight) / 2;
+    for (std::uint32_t texel = 0; texel < kSide * kSide; ++texel) {
+      const std::uint32_t x = texel % kSide;
+      const std::uint32_t y = texel / kSide;
+      const bool frame = x < kFrame || y < kFrame || x >= kSide - kFrame || y >= kSide - kFrame;
+      bool letter = false;
+      const int gx = static_cast<int>(x) - left;
+      const int gy = static_cast<int>(y) - top;
+      if (!frame && gx >= 0 && gy >= 0 && gx < inkWidth && gy < inkHeight) {
+        const int column = gx / pixel;
+        const std::size_t character = static_cast<std::size_t>(column / (kPixelGlyphColumns + 1));
+        letter = pixelGlyphInk(letters[character], column % (kPixelGlyphColumns + 1), gy / pixel);
+      }
+      for (int c = 0; c < 4; ++c) {
+        const std::size_t channel = static_cast<std::size_t>(c);
+        picture.pixels[texel * 4 + channel] = frame ? 235 : letter ? ink[channel] : rank.colour[channel];
+      }
     }
-    files.push_back({std::string("ui_result_icon_rank_") + rank + "_00_00.dds", picture.bytes()});
+    files.push_back({std::string("ui_result_icon_rank_") + rank.name + "_00_00.dds", picture.bytes()});
   }
   // The ring: the light frame over a clear middle.
   DdsFile ring = makeDds2D(8, 8, 1, 28);
