@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/d3d11/device_impl.h"
@@ -135,7 +136,13 @@ public:
     const Result result = presentFrame(syncInterval, flags);
     // Outside the device's lock: the wait for the refresh holds up no other
     // caller of the device.
-    if (!failed(result) && (flags & kPresentTest) == 0) window_->awaitRefresh(syncInterval);
+    if (!failed(result) && (flags & kPresentTest) == 0) {
+      const platform::window::Window::RefreshWait wait = window_->awaitRefresh(syncInterval);
+      if (RasterPool* pool = device()->executionPool(); pool != nullptr) {
+        if (!pacedThreads_) pacedThreads_.emplace(pool->size());
+        pool->limitThreads(pacedThreads_->afterPresent(wait.sleptNs, wait.periodNs));
+      }
+    }
     return result;
   }
 
@@ -447,6 +454,8 @@ private:
   const WindowHandle window_;
   SwapChainDesc1 desc_;
   const Rational refresh_;
+  // The threads this chain's paced presents leave the device's rasteriser.
+  std::optional<PacedThreads> pacedThreads_;
   const bool offersV1_;
   Ref<Texture2D> backBuffer_;
   std::uint32_t presentCount_ = 0;

@@ -279,11 +279,14 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
 void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
                        const std::function<std::uint32_t(std::uint32_t)>* place) {
   if (count == 0) return;
-  if (workers_.empty() || count == 1) {
+  const std::uint32_t limit = limit_.load(std::memory_order_relaxed);
+  const auto workers = static_cast<std::uint32_t>(workers_.size());
+  const std::uint32_t usable = limit == 0 ? workers : std::min(workers, limit - 1);
+  if (usable == 0 || count == 1) {
     for (std::uint32_t i = 0; i < count; ++i) fn(i, 0);
     return;
   }
-  const std::uint32_t asked = std::min(count - 1, static_cast<std::uint32_t>(workers_.size()));
+  const std::uint32_t asked = std::min(count - 1, usable);
   // No worker is inside a run (the last one was closed, and every worker
   // that entered it has left), so these are the caller's to set; the
   // entry's release publishes them. Only the caller changes the generation.
@@ -337,6 +340,27 @@ void RasterPool::share(std::uint32_t count, const std::function<void(std::uint32
     }
   }
   job_ = nullptr;
+}
+
+std::uint32_t PacedThreads::afterPresent(std::int64_t sleptNs, std::int64_t periodNs) {
+  if (sleptNs < 0 || periodNs <= 0) {
+    limit_ = threads_;
+    calm_ = 0;
+    return 0;
+  }
+  const double idle = static_cast<double>(sleptNs) / static_cast<double>(periodNs);
+  if (idle < kTightShare) {
+    limit_ = threads_;
+    calm_ = 0;
+  } else if (idle > kIdleShare && limit_ > 1) {
+    if (++calm_ >= kCalmFrames) {
+      --limit_;
+      calm_ = 0;
+    }
+  } else {
+    calm_ = 0;
+  }
+  return limit_ == threads_ ? 0 : limit_;
 }
 
 void copyBytes(RasterPool* pool, std::uint8_t* destination, const std::uint8_t* source, std::uint64_t count) {

@@ -70,6 +70,11 @@ public:
   // a task remains unknown to it (any may take what another leaves).
   void run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
            const std::function<std::uint32_t(std::uint32_t)>& place);
+  // At most n threads (the caller among them) take part in later runs; 0
+  // lifts the limit. Any thread may set it; a run reads it once, at its
+  // start, so a run under way keeps its threads.
+  void limitThreads(std::uint32_t n) { limit_.store(n, std::memory_order_relaxed); }
+  std::uint32_t threadLimit() const { return limit_.load(std::memory_order_relaxed); }
 
 private:
   void work(std::uint32_t thread);
@@ -118,6 +123,35 @@ private:
   std::atomic<std::uint32_t> sleeping_{0};  // workers asleep on wakes_, or about to be
   std::atomic<bool> waiting_{false};        // the caller asleep on done_, or about to be
   std::atomic<bool> stop_{false};
+  std::atomic<std::uint32_t> limit_{0};
+};
+
+// How many of the rasteriser's threads paced presents need: a frame that
+// leaves most of each refresh unused draws as fast on fewer threads, and
+// every thread a run wakes costs the kernel's hand-off and the caller's
+// wait for it (the title's menu in a window sleeps over half of each
+// refresh on one thread as on four, and costs a fifth less CPU on one).
+// The limit comes down one thread after kCalmFrames frames in a row left
+// more than kIdleShare of their refresh asleep; a frame that left less
+// than kTightShare gets every thread back at once, so a scene that grows
+// never waits for the descent to undo itself. A present that
+// was not paced (headless, an interval of 0, off the display) lifts the
+// limit: unpaced frames draw as fast as the pool allows.
+class PacedThreads {
+public:
+  static constexpr double kIdleShare = 0.35;
+  static constexpr double kTightShare = 0.15;
+  static constexpr std::uint32_t kCalmFrames = 120;
+  explicit PacedThreads(std::uint32_t threads) : threads_(threads < 1 ? 1 : threads), limit_(threads_) {}
+  // After a present: sleptNs of periodNs asleep for its refresh (sleptNs
+  // below 0 when it was not paced). Returns the limit for the next frame
+  // (RasterPool::limitThreads; 0 for none).
+  std::uint32_t afterPresent(std::int64_t sleptNs, std::int64_t periodNs);
+
+private:
+  std::uint32_t threads_;
+  std::uint32_t limit_;
+  std::uint32_t calm_ = 0;
 };
 
 // Four half-precision floats (the low 16 bits of each 32-bit lane) as

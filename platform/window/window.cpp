@@ -459,21 +459,22 @@ std::uint64_t Window::shownFrames() const {
   return shown_;
 }
 
-void Window::awaitRefresh(std::uint32_t syncInterval) {
-  if (syncInterval == 0 || !pacing() || !onDisplay()) return;
+Window::RefreshWait Window::awaitRefresh(std::uint32_t syncInterval) {
+  if (syncInterval == 0 || !pacing() || !onDisplay()) return {};
   const std::int64_t period = 1000000000 / std::max<std::int32_t>(refreshRateHz(), 1);
   const std::int64_t now = clock::nowNs();
   std::int64_t origin = refreshOrigin_.load(std::memory_order_relaxed);
   if (origin == 0) {
     // The first paced present meets a refresh: it starts the count.
     refreshOrigin_.store(now == 0 ? 1 : now, std::memory_order_relaxed);
-    return;
+    return {0, period};
   }
   // The refresh that shows the frame: the Nth after now; a present on a
   // refresh waits for the next one.
   const std::int64_t passed = (now - origin) / period;
   const std::int64_t at = origin + (passed + syncInterval) * period;
   clock::sleepNs(at - now);
+  return {at - now, period};
 }
 
 Rect Window::frameOf(std::uint32_t style) {

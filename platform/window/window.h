@@ -220,7 +220,14 @@ public:
 
   // Waits, after a present with syncInterval (0 to 4), for the refresh
   // that shows it (see above); returns at once when nothing is paced.
-  void awaitRefresh(std::uint32_t syncInterval);
+  // The wait it made: the nanoseconds slept of one refresh's period, or
+  // sleptNs -1 when nothing is paced (the first paced present, which
+  // starts the count, sleeps 0).
+  struct RefreshWait {
+    std::int64_t sleptNs = -1;
+    std::int64_t periodNs = 0;
+  };
+  RefreshWait awaitRefresh(std::uint32_t syncInterval);
   // Paced presents on (the default) or off.
   void setPacing(bool on) { pacing_.store(on, std::memory_order_relaxed); }
   bool pacing() const { return pacing_.load(std::memory_order_relaxed); }

@@ -1089,6 +1089,73 @@ TEST(RasterPoolTest, RunsByPlaceTakeEachTaskOnceWhereverItsPlacesFall) {
   }
 }
 
+// A limit caps the threads of later runs, the caller among them, in both
+// kinds of run (a run by place gives a thread past the limit's places to
+// one within it); lifting it gives the pool back whole.
+TEST(RasterPoolTest, ALimitCapsTheThreadsOfLaterRuns) {
+  platform::d3d11::impl::RasterPool pool(4);
+  const auto highestThread = [&](std::uint32_t count, bool byPlace) {
+    std::vector<std::atomic<std::uint32_t>> taken(count);
+    std::atomic<std::uint32_t> highest{0};
+    const auto job = [&](std::uint32_t task, std::uint32_t thread) {
+      taken[task].fetch_add(1);
+      std::uint32_t seen = highest.load();
+      while (thread > seen && !highest.compare_exchange_weak(seen, thread)) {
+      }
+    };
+    if (byPlace) {
+      pool.run(count, job, [](std::uint32_t task) { return task % 4; });
+    } else {
+      pool.run(count, job);
+    }
+    for (std::uint32_t t = 0; t < count; ++t) EXPECT_EQ(taken[t].load(), 1u) << "task " << t << " of " << count;
+    return highest.load();
+  };
+  for (const bool byPlace : {false, true}) {
+    for (const std::uint32_t limit : {1u, 2u, 3u}) {
+      pool.limitThreads(limit);
+      for (int round = 0; round < 100; ++round) {
+        ASSERT_LT(highestThread(375, byPlace), limit) << "limit " << limit << (byPlace ? ", by place" : "");
+      }
+    }
+    pool.limitThreads(0);
+    std::uint32_t highest = 0;
+    // Whether a worker comes in time is the scheduler's: over many runs of
+    // many tasks one does.
+    for (int round = 0; round < 200 && highest == 0; ++round) highest = std::max(highest, highestThread(375, byPlace));
+    EXPECT_GT(highest, 0u) << (byPlace ? "by place" : "by share");
+  }
+}
+
+// Paced presents: the limit comes down a thread after a run of calm frames,
+// all threads come back on the first tight one, and an unpaced present
+// lifts the limit.
+TEST(PacedThreadsTest, TheLimitFollowsTheShareOfEachRefreshLeftAsleep) {
+  using platform::d3d11::impl::PacedThreads;
+  constexpr std::int64_t kPeriod = 16'666'667;
+  const auto asleep = [](double share) { return static_cast<std::int64_t>(share * kPeriod); };
+  PacedThreads paced(4);
+  const auto calmRun = [&](double share) {
+    std::uint32_t limit = 99;
+    for (std::uint32_t f = 0; f < PacedThreads::kCalmFrames; ++f) limit = paced.afterPresent(asleep(share), kPeriod);
+    return limit;
+  };
+  EXPECT_EQ(calmRun(0.9), 3u);
+  EXPECT_EQ(calmRun(0.9), 2u);
+  EXPECT_EQ(calmRun(0.9), 1u);
+  EXPECT_EQ(calmRun(0.9), 1u) << "never below the caller alone";
+  // Between the two shares the limit holds, and the calm count starts over.
+  EXPECT_EQ(calmRun(0.3), 1u);
+  EXPECT_EQ(paced.afterPresent(asleep(0.1), kPeriod), 0u) << "a tight frame gets every thread back";
+  for (std::uint32_t f = 0; f + 1 < PacedThreads::kCalmFrames; ++f) paced.afterPresent(asleep(0.9), kPeriod);
+  EXPECT_EQ(paced.afterPresent(asleep(0.3), kPeriod), 0u) << "one frame short of a calm run";
+  EXPECT_EQ(calmRun(0.9), 3u);
+  EXPECT_EQ(paced.afterPresent(-1, 0), 0u) << "an unpaced present lifts the limit";
+  EXPECT_EQ(calmRun(0.9), 3u) << "and the descent starts again from the whole pool";
+  PacedThreads alone(1);
+  EXPECT_EQ(alone.afterPresent(asleep(0.9), kPeriod), 0u);
+}
+
 TEST_F(RasterTest, PixelsDoNotDependOnTheThreadCount) {
   const std::vector<std::uint8_t> one = renderScene(1);
   const std::vector<std::uint8_t> four = renderScene(4);
