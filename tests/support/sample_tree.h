@@ -454,6 +454,10 @@ constexpr float arenaTeamX(int team, int n) { return (team == 0 ? -1.0f : 1.0f) 
 // when the battle's time is up.
 inline constexpr const char* kCapturePointGadget = "capture_point";
 inline constexpr const char* kArenaCapturePoint = "cp_a";
+// Its gadget row's "standard_rad": the area's extent over its placement's
+// size (1): a square of 4 x 4 at the centre, clear of both teams' starts
+// (x ±3 and beyond), so that a hero holds it only by walking in.
+inline constexpr float kCapturePointRad = 4.0f;
 // The arena's two magic bases (gadget/area_arena.gdt, gadgets of
 // kMagicBaseGadget), labelled as the game rules' magic-base list names them.
 // Both stand on one spot ahead of the heroes' start (+z, the way the camera

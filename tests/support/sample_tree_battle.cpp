@@ -223,11 +223,15 @@ std::vector<std::uint8_t> gadgetFile() {
   GadgetRow door = box(sample::kCampDoorGadget, "BASECAMP_DOOR", 2.5f);
   door.cells.pop_back();  // nothing breaks it
   rows.push_back(door);
-  // The arena's capture point: an area on the ground, nothing to see.
+  // The arena's capture point: an area on the ground, nothing to see,
+  // kCapturePointRad times its placement's size across, between the two
+  // teams' first starts (a point without the scale is an area no hero is
+  // ever inside).
   rows.push_back({sample::kCapturePointGadget,
                   {{"name", KeyedCell::string(sample::kCapturePointGadget)},
                    {"type", KeyedCell::string("GIMMICK")},
-                   {"kind", KeyedCell::string("CAPTURE_POINT")}}});
+                   {"kind", KeyedCell::string("CAPTURE_POINT")},
+                   {"standard_rad", KeyedCell::string(std::to_string(static_cast<int>(sample::kCapturePointRad)))}}});
   // The arena's magic bases: a block a hero's attacks reach, with the
   // health of a neutral base and of a taken one (online only).
   rows.push_back({sample::kMagicBaseGadget,
