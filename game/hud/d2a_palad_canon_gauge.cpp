@@ -43,7 +43,8 @@ bool D2aPaladCanonGauge::allowedByEvents() {
 }
 
 void D2aPaladCanonGauge::applyHpColour() {
-  if (layouts_[0]) layouts_[0]->setObjectColorRGB("t_hp", kHpColour[0], kHpColour[1], kHpColour[2]);
+  // The colour is given 0 to 1; the layout's channels hold 0 to 255.
+  if (layouts_[0]) layouts_[0]->setObjectColorRGBf("t_hp", kHpColour);
 }
 
 bool D2aPaladCanonGauge::query() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
 #include "engine/core/load/loader.h"
 #include "platform/file/file.h"
 #include "tests/support/boss_gauge_layout_writer.h"
@@ -57,6 +58,13 @@ TEST(D2aPaladCanonGauge, AShownGaugeThatClosesPlaysItsOutAndGoes) {
       ready = gauge->query();
     }
     ASSERT_TRUE(ready);
+    // The player's team's bar is light cyan, (119, 255, 255) in the
+    // layout's 0 to 255 channels: the fill shows over its dark plate.
+    const auto* bar = gauge->layout(0)->data().findObjectByHash(ovn::crc32String("t_hp"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->varColor.channels[1].evaluate(0.0f), 119.0f, 0.5f);
+    EXPECT_NEAR(bar->varColor.channels[2].evaluate(0.0f), 255.0f, 0.5f);
+    EXPECT_NEAR(bar->varColor.channels[3].evaluate(0.0f), 255.0f, 0.5f);
     gauge->open();
     constexpr float kDt = 1.0f / 30.0f;
     for (int i = 0; i < 60 && gauge->gaugePhase() == 1; ++i) gauge->execute(kDt);
