@@ -836,16 +836,36 @@ DdsFile plateAtlas(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows
 // row 3, the badges', and rows 4 and 5, the magic bases' class cells: each
 // a white mark of its own on a clear ground (the mark atlas's cells 12 to
 // 23), which the panel draws white and tints with its accent: a badge or
-// a class reads by its mark, not as a filled square.
+// a class reads by its mark, not as a filled square. A badge's mark is half
+// its cell wide, in the cell's middle: the panel widens its title box by
+// half the badge's width and lets the title's end run into the badge's
+// cell, so that a mark as wide as its cell would stand on the title's last
+// letters.
 DdsFile marginAtlas() {
   constexpr std::uint32_t kCell = 16, kColumns = 4, kRows = 8;
+  constexpr std::uint32_t kBadgeRow = 3, kBadgeMark = kCell / 2;
   DdsFile file = plateAtlas(kCell, kColumns, kRows);
   const DdsFile marks = makeUiMarkAtlasDds(kCell, kColumns, kRows);
-  const std::size_t rowBytes = std::size_t{4} * kCell * kColumns;
-  const std::size_t first = std::size_t{3} * kCell * rowBytes, last = std::size_t{6} * kCell * rowBytes;
-  std::copy(marks.pixels.begin() + static_cast<std::ptrdiff_t>(first),
-            marks.pixels.begin() + static_cast<std::ptrdiff_t>(last),
-            file.pixels.begin() + static_cast<std::ptrdiff_t>(first));
+  const DdsFile badges = makeUiMarkAtlasDds(kBadgeMark, kColumns, kRows);
+  const std::uint32_t width = kCell * kColumns;
+  for (std::uint32_t y = kBadgeRow * kCell; y < 6 * kCell; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* texel = file.pixels.data() + 4 * (std::size_t{y} * width + x);
+      const std::uint32_t u = x % kCell, v = y % kCell;
+      const std::uint32_t inset = (kCell - kBadgeMark) / 2;
+      const std::uint8_t* from = marks.pixels.data() + 4 * (std::size_t{y} * width + x);
+      if (y / kCell == kBadgeRow) {
+        const bool inMark = u >= inset && u < inset + kBadgeMark && v >= inset && v < inset + kBadgeMark;
+        static constexpr std::uint8_t kClear[4] = {255, 255, 255, 0};
+        from = kClear;
+        if (inMark) {
+          const std::uint32_t bx = (x / kCell) * kBadgeMark + (u - inset), by = kBadgeRow * kBadgeMark + (v - inset);
+          from = badges.pixels.data() + 4 * (std::size_t{by} * (kBadgeMark * kColumns) + bx);
+        }
+      }
+      std::copy(from, from + 4, texel);
+    }
+  }
   return file;
 }
 
