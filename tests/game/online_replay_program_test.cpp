@@ -391,11 +391,16 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   HubRun hub(scratch);
   ASSERT_TRUE(hub.listening());
   const auto deadline = backstop();
-  // The host's result once it has played in: its team's table under the
-  // victory banner, no HUD over it; the guest's at the same time, where the
-  // battle's end banner stands: nothing over its result (the rows above,
-  // whose best combo differs from run to run, made black).
-  const std::vector<Shot> shots = {{0, "result: online shown+30", "online_result_frame"},
+  // The host holding the arena's capture point (its hero walks in 3000
+  // frames after the start): its team's gauge and its bar of the area
+  // gauge filling, the other team's empty, and the member panels (the
+  // gauge's timer, which the two paces set, and the scene below made
+  // black). The host's result once it has played in: its team's table
+  // under the victory banner, no HUD over it; the guest's at the same time,
+  // where the battle's end banner stands: nothing over its result (the rows
+  // above, whose best combo differs from run to run, made black).
+  const std::vector<Shot> shots = {{0, "stage: start st001+3300", "online_hold_frame", {0, 20, 695, 130}},
+                                   {0, "result: online shown+30", "online_result_frame"},
                                    {1, "result: online shown+30", "online_guest_result_frame", {0, 380, 1600, 520}}};
   const std::vector<std::unique_ptr<ChildProcess>> games =
       startGames(scratch, hub, "online-", kFrameLimit, deadline, {}, shots);
