@@ -2,6 +2,9 @@
 
 #include "tests/support/d2b_writer.h"
 
+#include <string>
+#include <vector>
+
 namespace ovn::test {
 namespace {
 
@@ -23,22 +26,39 @@ void addText(D2bLayout& layout, std::uint16_t id, const char* name, float x, flo
   layout.objects.push_back(d2bKeyed(1, id, name, x, y, size, size, multiHudLayoutWriterLengthOf(layout)));
 }
 
+// The count and the battle's start, end and extra messages: each centred on
+// the screen's middle over a dark band across the screen, the number large,
+// so that they read over the arena's bright ground and the heroes.
 std::vector<std::uint8_t> countDown() {
   D2bLayout layout =
       multiHudLayoutWriterLabelled({"in_num", "loop_num", "in_start", "loop_start", "out_start", "in_end", "loop_end",
                                     "out_end", "in_extra", "loop_extra", "out_extra"});
-  addText(layout, 1, "m_num_count_03", 912.0f, 500.0f);
-  addText(layout, 2, "m_num_count_start_00", 760.0f, 500.0f);
-  addText(layout, 3, "m_num_count_end_00", 760.0f, 500.0f);
-  addText(layout, 4, "m_num_count_extra_00", 760.0f, 500.0f);
+  addText(layout, 1, "m_num_count_03", 960.0f, 420.0f, 160.0f);
+  addText(layout, 2, "m_num_count_start_00", 960.0f, 465.0f, 80.0f);
+  addText(layout, 3, "m_num_count_end_00", 960.0f, 465.0f, 80.0f);
+  addText(layout, 4, "m_num_count_extra_00", 960.0f, 465.0f, 80.0f);
+  for (D2bObject& text : layout.objects) text.align = 1;
   // Each text shows only through its own three labels (the number through
-  // its two), so that the end message never stands over the start's.
+  // its two), so that the end message never stands over the start's; each
+  // band shows with its text.
   const float label = static_cast<float>(kMultiHudLabelFrames);
   const float spans[4][2] = {{0.0f, 2.0f}, {2.0f, 5.0f}, {5.0f, 8.0f}, {8.0f, 11.0f}};
-  for (std::size_t i = 0; i < 4; ++i) {
+  const float band[3] = {12.0f, 18.0f, 44.0f};
+  std::vector<D2bObject> plates;
+  for (std::uint16_t i = 0; i < 4; ++i) {
     layout.objects[i].dispStart = spans[i][0] * label;
     layout.objects[i].dispEnd = spans[i][1] * label;
+    D2bObject plate = d2bTexture(static_cast<std::uint16_t>(5 + i), "t_count_band_0" + std::to_string(i), "", 0.0f,
+                                 410.0f, 1920.0f, 200.0f);
+    plate.flags = 0x400;  // untextured
+    plate.color[0] = d2bValue(170.0f);
+    for (int c = 1; c < 4; ++c) plate.color[c] = d2bValue(band[c - 1]);
+    plate.dispStart = layout.objects[i].dispStart;
+    plate.dispEnd = layout.objects[i].dispEnd;
+    plates.push_back(plate);
   }
+  // The bands under the texts.
+  layout.objects.insert(layout.objects.begin(), plates.begin(), plates.end());
   return writeD2b(layout);
 }
 
