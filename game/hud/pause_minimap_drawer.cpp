@@ -36,7 +36,14 @@ void defaultPosition(float out[2]) {
 }
 
 void setPosition(const float position[2]) {
-  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setMapPosition(position[0], position[1]);
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (!hud) return;
+  hud->setMapPosition(position[0], position[1]);
+  hud->setPageFrame(nullptr);
+}
+
+void setPageFrame(const float rect[4]) {
+  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setPageFrame(rect);
 }
 
 PauseMinimapDrawer* createDrawer() {
@@ -84,6 +91,7 @@ const PauseMinimapServices kServices = [] {
   s.leavePauseLook = &leavePauseLook;
   s.defaultPosition = &defaultPosition;
   s.setPosition = &setPosition;
+  s.setPageFrame = &setPageFrame;
   s.createDrawer = &createDrawer;
   s.destroyDrawer = &destroyDrawer;
   s.panelLines = &panelLines;

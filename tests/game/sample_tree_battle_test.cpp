@@ -498,10 +498,13 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   bool held = false;
   bool frozen = false;
   bool releasedAfterHold = false;
+  // The second area's centre in the world.
+  const sample::GroundOffset ground = sample::groundOffset(sample::kStages[0]);
   ASSERT_TRUE(runUntil(
       boot,
       [&] {
-        camera->setViewEyeAndTarget({150.0f, 10.0f, 0.0f, 1.0f}, {150.0f, 0.0f, 10.0f, 1.0f}, 0);
+        camera->setViewEyeAndTarget({sample::kAreaBoxes[1].centreX + ground.x, 10.0f, ground.z, 1.0f},
+                                    {sample::kAreaBoxes[1].centreX + ground.x, 0.0f, 10.0f + ground.z, 1.0f}, 0);
         if (pause->isPaused()) {
           held = held || pause->isPausedExactly(AreaLoader::kPauseBit);
           frozen = frozen || (ActorManager::getInstance()->isPaused() && camera->isPaused());
@@ -878,7 +881,8 @@ TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
                hero->getCurrentStateId() == Hero::kStateWait;
       },
       300));
-  hero->warpTo({ground.x, 0.0f, ground.z - 5.0f, 1.0f});
+  const sample::GroundOffset offset = sample::groundOffset(sample::kStages[0]);
+  hero->warpTo({ground.x + offset.x, 0.0f, ground.z - 5.0f + offset.z, 1.0f});
   ASSERT_TRUE(runUntil(boot, [&] { return static_cast<std::int32_t>(soldiers().size()) == kHeld; }, 300));
   const D2AIngameHUD* root = D2AIngameHUD::getInstance();
   ASSERT_NE(root, nullptr);

@@ -231,6 +231,32 @@ inline constexpr Stage kStages[] = {
     {"st001", "field_ridge", 0, "area_ridge_a", 240.0f, 8, true},
 };
 inline constexpr std::int32_t kStageCount = 4;
+// A battle stage's two map areas are laid out around their own origin:
+// area a over x -100..100, area b over x 100..200, both over z -75..75.
+struct AreaBox {
+  float centreX;
+  float width;
+};
+inline constexpr AreaBox kAreaBoxes[2] = {{0.0f, 200.0f}, {150.0f, 100.0f}};
+inline constexpr float kAreaDepth = 150.0f;
+// Where a battle stage's ground stands in the world: every world position
+// the stage's files give (its areas, the hero's start, its map parts) is
+// the laid-out one moved by the stage's offset. The minimap shows a map of
+// w x h metres (the set's "MapSizeData") as the world's x from -w to 0 and
+// z from 0 to h, so the offset centres the ground in that span. Offsets
+// are whole multiples of 16 m, which a float holds exactly.
+struct GroundOffset {
+  float x;
+  float z;
+};
+inline constexpr GroundOffset kMeadowGround = {-256.0f, 144.0f};
+inline constexpr GroundOffset kHarborGround = {-208.0f, 112.0f};
+// The first play's stages keep the laid-out place: their maps (240 m wide)
+// are narrower than the ground.
+constexpr GroundOffset groundOffset(const Stage& stage) {
+  const std::string_view id = stage.id;
+  return id == "st201" ? kMeadowGround : id == "st202" ? kHarborGround : GroundOffset{0.0f, 0.0f};
+}
 // The harbor's (kStages[1]) second map area stands in the second area of
 // the stage's scene look (an SA_AREA of its map, numbered from 1): a dusk
 // look of the post effects the first areas leave off (Gaussian bloom, auto

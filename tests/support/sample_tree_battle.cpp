@@ -971,11 +971,11 @@ DdsFile jammingNoise() {
 
 // A jamming mask (64 x 64) over the minimap's window (the layer stretches
 // it over 416 x 496): white and opaque over the meadow's jammed ruins (a
-// patch of the field's far left, away from the areas the battle is
-// fought in), clear elsewhere, so the map reads under the rest.
+// patch of the field's lower left, below the areas the battle is fought
+// in), clear elsewhere, so the map reads under the rest.
 DdsFile jammingMask() {
   DdsFile file = plainDds(64, {0, 0, 0, 0});
-  for (std::uint32_t y = 24; y < 36; ++y) {
+  for (std::uint32_t y = 43; y < 50; ++y) {
     for (std::uint32_t x = 6; x < 24; ++x) std::fill_n(file.pixels.begin() + 4 * (y * 64 + x), 4, std::uint8_t{255});
   }
   return file;
@@ -1029,11 +1029,20 @@ void addMinimapFiles(SampleFiles& files) {
   // texels wide around a clear middle.
   picture("ui_com_square_line_00_00.dds", makeUiFrameAtlasDds(16, 1, 1, {190, 210, 240, 230}));
   // Each map area's sector texture and its two variants: a faint plate in
-  // a bright frame three texels wide, which the sector's side colour tints.
+  // a bright frame three texels wide, which the sector's side colour tints;
+  // a texel a metre of its map part, as the minimap draws it: area a's
+  // 200 x 150 and area b's unturned 150 x 100, which its quarter turn
+  // stands up over its 100 x 150.
+  const auto texels = [](float metres) { return static_cast<std::uint32_t>(metres); };
+  const std::uint32_t sectorSizes[2][2] = {
+      {texels(sample::kAreaBoxes[0].width), texels(sample::kAreaDepth)},
+      {texels(sample::kAreaDepth), texels(sample::kAreaBoxes[1].width)}};
   for (const sample::Stage& stage : sample::kStages) {
-    for (const std::string& area : {std::string(stage.areaName), sample::secondAreaName(stage)}) {
+    const std::string areas[2] = {stage.areaName, sample::secondAreaName(stage)};
+    for (int a = 0; a < 2; ++a) {
       for (int variant = 0; variant < 3; ++variant) {
-        picture(sample::sectorTextureName(area, variant) + ".dds", makeUiSelectionFrameDds(64, kHudWhite));
+        picture(sample::sectorTextureName(areas[a], variant) + ".dds",
+                makeUiSelectionFrameDds(sectorSizes[a][0], sectorSizes[a][1], kHudWhite));
       }
     }
   }

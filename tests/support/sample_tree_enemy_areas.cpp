@@ -33,32 +33,30 @@ std::string secondArea(const Stage& stage) {
   return area.substr(0, area.size() - 1) + "b";
 }
 
-// Area a spans x -100..100, area b x 100..200; both z -75..75.
-struct AreaBox {
-  float centreX;
-  float width;
-};
-constexpr AreaBox kFirstBox{0.0f, 200.0f};
-constexpr AreaBox kSecondBox{150.0f, 100.0f};
-constexpr float kAreaDepth = 150.0f;
+using sample::AreaBox;
+using sample::kAreaDepth;
+constexpr AreaBox kFirstBox = sample::kAreaBoxes[0];
+constexpr AreaBox kSecondBox = sample::kAreaBoxes[1];
 
-// Each area's map and enemy files stand at the area's centre.
+// Each area's map and enemy files stand at the area's centre, where the
+// stage's ground offset places it.
 std::vector<std::uint8_t> areaDescription(const Stage& stage) {
   AreaDescriptionSpec layout;
   const AreaBox boxes[] = {kFirstBox, kSecondBox};
   const std::string areas[] = {firstArea(stage), secondArea(stage)};
+  const sample::GroundOffset offset = sample::groundOffset(stage);
   for (int a = 0; a < 2; ++a) {
     const std::string& area = areas[a];
-    const AreaDescVec3 centre{boxes[a].centreX, 0.0f, 0.0f};
+    const AreaDescVec3 centre{boxes[a].centreX + offset.x, 0.0f, offset.z};
     layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, centre, {}});
     layout.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, centre, {}});
     layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
     layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
   }
-  layout.areas.push_back(
-      boxArea(areas[0], {kFirstBox.centreX, 0.0f, 0.0f}, {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2, 3}, {1}));
-  layout.areas.push_back(
-      boxArea(areas[1], {kSecondBox.centreX, 0.0f, 0.0f}, {kSecondBox.width, 100.0f, kAreaDepth}, {4, 5, 6, 7}, {0}));
+  layout.areas.push_back(boxArea(areas[0], {kFirstBox.centreX + offset.x, 0.0f, offset.z},
+                                 {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2, 3}, {1}));
+  layout.areas.push_back(boxArea(areas[1], {kSecondBox.centreX + offset.x, 0.0f, offset.z},
+                                 {kSecondBox.width, 100.0f, kAreaDepth}, {4, 5, 6, 7}, {0}));
   return writeAreaDescription(layout);
 }
 

@@ -556,13 +556,28 @@ std::vector<std::uint8_t> stageListFile() {
 std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
   const std::string area = stage.areaName;
   const std::string second = area.substr(0, area.size() - 1) + "b";
+  const sample::GroundOffset offset = sample::groundOffset(stage);
+  // Each area's map part where its box stands in the world: its left edge
+  // at the world's x -posX_, its top at z posY_, its centre at x -centerX_,
+  // z centerY_ (the map's x runs from its right edge to the left). A
+  // quarter turn's width and height are stored as the unturned picture's
+  // (the reader swaps them).
+  const auto mapRow = [&](const std::string& name, std::int32_t side, float rotation, const sample::AreaBox& box,
+                          const std::string& link) {
+    const float centreX = box.centreX + offset.x;
+    const bool turned = rotation == 90.0f;
+    return std::vector<KeyedCell>{s(name), i(side), i(side), f(rotation), f(0.5f * box.width - centreX),
+                                  f(offset.z - 0.5f * sample::kAreaDepth), f(-centreX), f(offset.z),
+                                  f(turned ? sample::kAreaDepth : box.width), f(turned ? box.width : sample::kAreaDepth),
+                                  s(link), s(link), s(sample::sectorTextureName(name))};
+  };
   std::vector<KeyedCellTable> tables = {
       dbCellTable("CommonBaseData",
                   {"stageNameId_", "bgmFileName_", "saFileName_", "areaLoadGroup_", "initPosX_", "initPosY_",
                    "initPosZ_", "initRotX_", "initRotY_", "initRotZ_", "laFileName_", "minimapTextureName_",
                    "purposeTriggerId_", "defeatTriggerId_"},
                   {{s(std::string("STAGE_NAME_") + stage.id), s(std::string("bgm_") + stage.setName),
-                    s(std::string(stage.setName) + ".sa"), i(0), f(0.0f), f(0.0f), f(-10.0f), f(0.0f), f(90.0f),
+                    s(std::string(stage.setName) + ".sa"), i(0), f(offset.x), f(0.0f), f(offset.z - 10.0f), f(0.0f), f(90.0f),
                     f(0.0f), s(std::string(stage.setName) + ".la"), s(sample::minimapTextureName(stage)),
                     s(sample::kStagePurposeText), s(sample::kStageDefeatText)}}),
       dbCellTable("CharaData", {"charaId_", "charaListIndex_", "defaultFightTime_", "initAreaName_", "initSpawnPointName_"},
@@ -570,12 +585,10 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
       dbCellTable("CharaAttributeData", {"attCharaId_", "charaSide_", "hideNameFlag_"}, {{i(1), i(1), i(0)}, {i(2), i(1), i(0)}}),
       dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"}, {{f(stage.meterWidth), f(stage.meterWidth * 0.75f)}}),
       dbCellTable("StageMapData",
-                  {"resourceName_", "areaSide_", "areaRank_", "rot_", "posX_", "posY_", "width_", "height_", "connectArea0",
-                   "neighborArea0", "textureName_"},
-                  {{s(area), i(1), i(1), f(0.0f), f(0.0f), f(0.0f), f(200.0f), f(150.0f), s(second), s(second),
-                    s(sample::sectorTextureName(area))},
-                   {s(second), i(2), i(2), f(90.0f), f(200.0f), f(0.0f), f(100.0f), f(150.0f), s(area), s(area),
-                    s(sample::sectorTextureName(second))}}),
+                  {"resourceName_", "areaSide_", "areaRank_", "rot_", "posX_", "posY_", "centerX_", "centerY_", "width_",
+                   "height_", "connectArea0", "neighborArea0", "textureName_"},
+                  {mapRow(area, 1, 0.0f, sample::kAreaBoxes[0], second),
+                   mapRow(second, 2, 90.0f, sample::kAreaBoxes[1], area)}),
       dbCellTable("EventData", {"eventName_"}, {{s(std::string(stage.id) + "_events")}}),
       dbCellTable("DifficultyRecommendLevel", {"easyLevel_", "normalLevel_", "hardLevel_", "veryHardLevel_"},
                   {{i(stage.group), i(stage.group + 5), i(stage.group + 10), i(stage.group + 20)}}),

@@ -89,14 +89,17 @@ DdsFile makeUiPlateDds(std::uint32_t width, std::uint32_t height, UiColour fill,
   return canvas.file;
 }
 
-DdsFile makeUiSelectionFrameDds(std::uint32_t size, UiColour colour) {
-  Canvas canvas(size, size);
-  const std::int64_t s = size;
-  canvas.fill(0, 0, s, s, scaled(colour, 1.0, 40));
-  canvas.fill(0, 0, s, 3, colour);
-  canvas.fill(0, s - 3, s, s, colour);
-  canvas.fill(0, 0, 3, s, colour);
-  canvas.fill(s - 3, 0, s, s, colour);
+DdsFile makeUiSelectionFrameDds(std::uint32_t size, UiColour colour) { return makeUiSelectionFrameDds(size, size, colour); }
+
+DdsFile makeUiSelectionFrameDds(std::uint32_t width, std::uint32_t height, UiColour colour) {
+  Canvas canvas(width, height);
+  const std::int64_t w = width;
+  const std::int64_t h = height;
+  canvas.fill(0, 0, w, h, scaled(colour, 1.0, 40));
+  canvas.fill(0, 0, w, 3, colour);
+  canvas.fill(0, h - 3, w, h, colour);
+  canvas.fill(0, 0, 3, h, colour);
+  canvas.fill(w - 3, 0, w, h, colour);
   return canvas.file;
 }
 

@@ -26,6 +26,7 @@ DdsFile makeUiPlateDds(std::uint32_t width, std::uint32_t height, UiColour fill,
 // A selection frame: a bright border three texels wide around a clear
 // middle, a faint glow inside it.
 DdsFile makeUiSelectionFrameDds(std::uint32_t size, UiColour colour);
+DdsFile makeUiSelectionFrameDds(std::uint32_t width, std::uint32_t height, UiColour colour);
 // A pointer: a filled triangle pointing right, on a clear ground.
 DdsFile makeUiPointerDds(std::uint32_t size, UiColour colour);
 // A standing figure: head, body and legs in the colour, an outline darker,

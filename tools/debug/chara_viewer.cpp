@@ -27,6 +27,8 @@
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_ai_param.h"
+#include "game/database/stage_data.h"
+#include "game/flow/stage_sequence_base.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/database/minion_param.h"
@@ -184,6 +186,19 @@ CharaViewer::CharaViewer(TaskBase* parent) : TaskBase(parent, "CharaViewer", 0, 
   if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->stopAllStreams();
   mobs_.reserve(kMobReserve);
   mobCueSlots_.reserve(kMobReserve * 2);
+  // The viewer camera's first switch-on keeps its view: it starts behind
+  // the stage's start, over the stage's ground wherever the stage lies in
+  // the world.
+  const vask::StageSequenceBase* sequence = vask::StageSequenceBase::getInstance();
+  const vask::StageData* stage = sequence ? sequence->getSetRecord() : nullptr;
+  vask::CameraController* camera = vask::CameraController::getInstance();
+  vask::CameraParams params;
+  if (stage && camera && camera->getDefaultUnitRecord(params)) {
+    const float* at = stage->initPos;
+    params.target = math::Vector4{at[0], at[1] + 1.0f, at[2], 1.0f};
+    params.eye = math::Vector4{at[0], at[1] + 1.5f, at[2] - 4.0f, 1.0f};
+    camera->setDefaultUnitRecord(params);
+  }
   // The stage's own player gives way to the one the viewer places.
   if (vask::ActorManager* actors = vask::ActorManager::getInstance()) {
     if (ActorBase* player = playerActor()) {

@@ -242,6 +242,7 @@ ovn::ClipRect MinimapHud::windowClip() {
   ovn::ClipRect clip;
   const MinimapHud* hud = getInstance();
   if (!hud) return clip;
+  if (hud->pauseView_ && hud->pageFrame_.enable) return hud->pageFrame_;
   const float w = kWindowSize[0] * hud->mapScale_;
   const float h = kWindowSize[1] * hud->mapScale_;
   clip.enable = 1;
@@ -250,6 +251,19 @@ ovn::ClipRect MinimapHud::windowClip() {
   clip.right = static_cast<std::int32_t>(std::ceil(hud->mapPosition_[0] + w * 0.5f));
   clip.bottom = static_cast<std::int32_t>(std::ceil(hud->mapPosition_[1] + h * 0.5f));
   return clip;
+}
+
+void MinimapHud::setPageFrame(const float rect[4]) {
+  pageFrame_ = ovn::ClipRect{};
+  if (!rect || !(rect[2] > rect[0]) || !(rect[3] > rect[1])) return;
+  // A layout's frame may stand anywhere: kept within what a pixel index
+  // holds.
+  const auto pixel = [](float v) { return static_cast<std::int32_t>(std::fmax(-1.0e6f, std::fmin(1.0e6f, v))); };
+  pageFrame_.enable = 1;
+  pageFrame_.left = pixel(std::floor(rect[0]));
+  pageFrame_.top = pixel(std::floor(rect[1]));
+  pageFrame_.right = pixel(std::ceil(rect[2]));
+  pageFrame_.bottom = pixel(std::ceil(rect[3]));
 }
 
 void MinimapHud::worldToMap(float x, float, float z, float out[2]) const {

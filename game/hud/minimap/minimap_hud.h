@@ -214,8 +214,13 @@ public:
   // a 2D clip, or a disabled one without an instance. The icons and the
   // outer panels' leader lines are cut by it: a mark or a line that
   // reaches past the window shows only inside it, not over the screen
-  // around the map.
+  // around the map. In the pause look with a page frame set, the frame
+  // is the clip instead: a page whose frame is smaller than the window
+  // shows the map only inside its frame.
   static ovn::ClipRect windowClip();
+  // The pause page's map frame (left, top, right, bottom, screen units);
+  // null clears it. Leaving the pause look clears it too.
+  void setPageFrame(const float rect[4]);
   void setMapPosition(float x, float y) {
     mapPosition_[0] = x;
     mapPosition_[1] = y;
@@ -225,7 +230,10 @@ public:
   void setMapScale(float scale) { mapScale_ = scale; }
   std::int32_t getDisplayMode() const { return displayMode_; }
   void setDisplayMode(std::int32_t mode) { displayMode_ = mode; }
-  void setPauseView(bool on) { pauseView_ = on ? 1 : 0; }
+  void setPauseView(bool on) {
+    pauseView_ = on ? 1 : 0;
+    if (!on) pageFrame_.enable = 0;
+  }
   void setPauseViewShown(bool on) { pauseViewShown_ = on ? 1 : 0; }
   void setIgnoreEventHud(bool on) { ignoreEventHud_ = on ? 1 : 0; }
   // Takes icon into the set of map mode (0 or 1); another mode or a null
@@ -545,6 +553,7 @@ private:
   std::uint8_t loadRequested_ = 0;
   std::uint8_t iconsCreated_ = 0;
   std::uint8_t pauseView_ = 0;
+  ovn::ClipRect pageFrame_;
   std::uint8_t basecampMode_ = 0;
   std::uint8_t distinctMasters_;
   std::uint8_t ignoreEventHud_ = 0;

@@ -47,6 +47,11 @@ void IngamePauseMinimapManager::setPosition(const float position[2]) {
   if (s && s->setPosition) s->setPosition(position);
 }
 
+void IngamePauseMinimapManager::setPageFrame(const float rect[4]) {
+  const PauseMinimapServices* s = services_;
+  if (s && s->setPageFrame) s->setPageFrame(rect);
+}
+
 void IngamePauseMinimapManager::setMinimapShown(bool shown) {
   const PauseMinimapServices* s = services();
   if (s && s->setShownInMenu) s->setShownInMenu(shown);

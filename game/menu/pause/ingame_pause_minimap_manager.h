@@ -31,8 +31,12 @@ struct PauseMinimapServices {
   void (*leavePauseLook)(const float position[2]) = nullptr;
   // The minimap's default screen place.
   void (*defaultPosition)(float out[2]) = nullptr;
-  // Its screen place; nothing without the minimap.
+  // Its screen place; nothing without the minimap. A move drops the page
+  // frame.
   void (*setPosition)(const float position[2]) = nullptr;
+  // The page's map frame (left, top, right, bottom, screen units): the
+  // minimap draws only inside it until it moves again.
+  void (*setPageFrame)(const float rect[4]) = nullptr;
   // The companion; null when memory is exhausted.
   PauseMinimapDrawer* (*createDrawer)() = nullptr;
   void (*destroyDrawer)(PauseMinimapDrawer* drawer) = nullptr;
@@ -95,6 +99,9 @@ public:
     const float p[2] = {x, y};
     setPosition(p);
   }
+  // Cuts the minimap to the page's map frame (left, top, right, bottom)
+  // until the next move.
+  void setPageFrame(const float rect[4]);
   // In its pause look the minimap draws only while shown; nothing without
   // the minimap (the installed table's).
   static void setMinimapShown(bool shown);

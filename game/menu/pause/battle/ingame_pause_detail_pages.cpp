@@ -54,7 +54,8 @@ void showHelp(const char* key) {
 }
 
 // The HUD minimap placed so that the frame's background b stays put while
-// the map grows by 1.5 around it: b + (a - b) x 1.5.
+// the map grows by 1.5 around it: b + (a - b) x 1.5; it draws only over
+// the background (its window, 1.5 times as large, reaches past it).
 void placeEnlarged(PauseLayout& layout, IngamePauseMinimapManager& manager) {
   ovn::D2aTask* frame = findD2aChild(layout.task(), "pause_p_map_large_00", 0);
   if (!frame) return;
@@ -66,7 +67,9 @@ void placeEnlarged(PauseLayout& layout, IngamePauseMinimapManager& manager) {
   const float a[2] = {t[0], t[1]};
   frame->getObjectTransform(bg, t);
   const float b[2] = {t[0], t[1]};
+  const float rect[4] = {t[0], t[1], t[0] + t[2], t[1] + t[3]};
   manager.setPosition((a[0] - b[0]) * kEnlargedScale + b[0], (a[1] - b[1]) * kEnlargedScale + b[1]);
+  manager.setPageFrame(rect);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -265,6 +266,39 @@ TEST_F(MinimapHudTest, ThePauseViewAndTheDrawSwitchGateTheDraw) {
   ovn::Config::destroyInstance();
   hud->applyVisible(false);
   EXPECT_TRUE(pass(hud).empty());
+}
+
+TEST_F(MinimapHudTest, APausePagesFrameCutsTheMapUntilThePauseLookEnds) {
+  MinimapHud* hud = ready(stage(800.0f, 480.0f));
+  const ovn::ClipRect window = windowClip();
+  const auto mapClip = [&] {
+    const std::vector<Drawn> drawn = pass(hud);
+    const Drawn* map = find(drawn, kBase - 2.0f);
+    return map ? map->clip : ovn::ClipRect{};
+  };
+  const float frame[4] = {1500.5f, 150.0f, 1800.0f, 400.2f};
+  hud->setPageFrame(frame);
+  // Outside the pause look the frame does not count.
+  EXPECT_EQ(mapClip(), window);
+  hud->setPauseView(true);
+  const ovn::ClipRect framed = mapClip();
+  EXPECT_EQ(framed.enable, 1);
+  EXPECT_NE(framed, window);
+  EXPECT_EQ(framed, windowClip());
+  const ovn::ClipRect expected{1, 1500, 150, 1800, 401};
+  ovn::ClipRect copied;
+  ovn::DrawHelper::copyClip(copied, &expected);
+  EXPECT_EQ(framed, copied);
+  // A frame of no size or not a number keeps the window.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& bad : {std::array<float, 4>{10, 10, 10, 20}, std::array<float, 4>{nan, 0, 100, 100}}) {
+    hud->setPageFrame(bad.data());
+    EXPECT_EQ(mapClip(), window);
+  }
+  hud->setPageFrame(frame);
+  hud->setPauseView(false);
+  hud->setPauseView(true);
+  EXPECT_EQ(mapClip(), window);
 }
 
 TEST_F(MinimapHudTest, PauseBitsDecideWhetherIconsUpdateAndTheMapShows) {
