@@ -237,23 +237,45 @@ const char* layoutName(const D2aCommon& object) {
 // The quad's bounds lie wholly outside the 2D screen (with its letterbox
 // margins); a turned quad is taken by the circle about its pivot that holds
 // it at any angle. False without a context or for an empty quad.
+// The quad's bounds as its middle and half extents.
+struct QuadBounds {
+  float cx;
+  float cy;
+  float ex;
+  float ey;
+};
+
+QuadBounds boundsOf(const Placement& p) {
+  QuadBounds b{p.x, p.y, p.w * 0.5f, p.h * 0.5f};
+  if (p.angle != 0.0f) {
+    b.cx += p.px;
+    b.cy += p.py;
+    b.ex = b.ey = std::sqrt(p.px * p.px + p.py * p.py) + std::sqrt(b.ex * b.ex + b.ey * b.ey);
+  }
+  return b;
+}
+
+bool outside(const QuadBounds& b, float left, float top, float right, float bottom) {
+  return b.cx + b.ex <= left || b.cx - b.ex >= right || b.cy + b.ey <= top || b.cy - b.ey >= bottom;
+}
+
 bool whollyOffScreen(const Placement& p) {
   const GraphicsContext* context = GraphicsContext::getInstance();
   if (!context || context->width2D_ == 0 || context->height2D_ == 0 || !(p.w > 0.0f) || !(p.h > 0.0f)) return false;
-  float cx = p.x;
-  float cy = p.y;
-  float ex = p.w * 0.5f;
-  float ey = p.h * 0.5f;
-  if (p.angle != 0.0f) {
-    cx += p.px;
-    cy += p.py;
-    ex = ey = std::sqrt(p.px * p.px + p.py * p.py) + std::sqrt(ex * ex + ey * ey);
-  }
   const float left = -context->letterboxX_;
   const float top = -context->letterboxY_;
   const float right = static_cast<float>(context->width2D_) + context->letterboxX_;
   const float bottom = static_cast<float>(context->height2D_) + context->letterboxY_;
-  return cx + ex <= left || cx - ex >= right || cy + ey <= top || cy - ey >= bottom;
+  return outside(boundsOf(p), left, top, right, bottom);
+}
+
+// The quad lies wholly outside its enabled clip rectangle: it shows nothing
+// by its layout's design (a list's row scrolled past its view), wherever it
+// stands.
+bool whollyClipped(const Placement& p, const ClipRect& clip) {
+  if (!clip.enable) return false;
+  return outside(boundsOf(p), static_cast<float>(clip.left), static_cast<float>(clip.top),
+                 static_cast<float>(clip.right), static_cast<float>(clip.bottom));
 }
 
 }  // namespace
@@ -297,7 +319,7 @@ void D2aTexture::draw(float deltaSeconds) {
     reportDrawError("layout %s part %u: mask texture \"%s\" not loaded", layoutName(*this), uniqueId,
                                   maskName.c_str());
   }
-  if (owner && owner->checkPlacement && whollyOffScreen(p)) {
+  if (owner && owner->checkPlacement && whollyOffScreen(p) && !whollyClipped(p, clipRect)) {
     reportDrawError("layout %s part %u: placed wholly off the screen", layoutName(*this), uniqueId);
   }
   const bool clamp = (flags & kFlagClamp) != 0;

@@ -166,6 +166,10 @@ public:
   // when keyId is missing or the formed key would not fit 127 characters.
   bool getTextRecordF(TextRecord& record, std::uint32_t keyId) const;
   bool hasText(std::uint32_t keyId) const;
+  // The draw error of a text a screen asks for and no file holds ("text
+  // <keyName> has no entry", or by its id without a name); nothing while
+  // the files still load. For readers that test hasText before they ask.
+  void reportMissingText(std::uint32_t keyId, const char* keyName) const;
   // The stored UTF-16 text of keyId's entry, as TextRecord::getSourceText
   // gives it, appended to out; false, out untouched, when no file holds the
   // key. No record is made: a caller reading many texts keeps out's buffer.
@@ -291,7 +295,6 @@ private:
   // bindTextRecord; with report, a missing key is a draw error named by
   // keyName when it is given, by its id otherwise.
   bool bindRecord(TextRecord& record, std::uint32_t keyId, const char* keyName, bool report) const;
-  void reportMissingText(std::uint32_t keyId, const char* keyName) const;
   void getByFormat(SimpleStringWide& out, bool plain, bool emptyWhenMissing, const char* format,
                    std::int32_t value) const;
 

@@ -363,12 +363,20 @@ void D2aListScrollBase::draw() {
 
 void D2aListScrollBase::applyClip() {
   std::int32_t right = 0;
-  if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) right = graphics->clipRight2D();
+  float bottom = getViewBottom();
+  if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) {
+    right = graphics->clipRight2D();
+    // A band that reaches past the screen's foot ends there: what scrolls
+    // in below it is out of sight, not a part placed off the screen.
+    if (graphics->height2D_ != 0) {
+      bottom = std::min(bottom, static_cast<float>(graphics->height2D_) + graphics->letterboxY_);
+    }
+  }
   clipRect_.enable = 1;
   clipRect_.left = 0;
   clipRect_.top = static_cast<std::int32_t>(getViewTop());
   clipRect_.right = right;
-  clipRect_.bottom = static_cast<std::int32_t>(getViewBottom());
+  clipRect_.bottom = static_cast<std::int32_t>(bottom);
   for (ovn::D2aTask* layout : itemLayouts_) {
     if (layout) layout->setClipRectExcept(clipRect_, clipExclusions_.data(), clipExclusions_.count());
   }

@@ -95,8 +95,9 @@ public:
   // the move, whether or not the cursor moved.
   virtual void moveCursor(std::int32_t kind);
   virtual void setupClipExclusions() {}
-  // Clips every item layout to the band (right edge: the render width),
-  // sparing the objects of clipExclusions.
+  // Clips every item layout to the band (right edge: the render width; it
+  // ends at the screen's foot at the latest), sparing the objects of
+  // clipExclusions.
   virtual void applyClip();
   virtual void onClipApplied(const ovn::ClipRect&) {}
   virtual void onDecide() {}

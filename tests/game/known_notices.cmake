@@ -24,9 +24,6 @@ set(known_notices
 # it). Keep one line per entry: tests/game/online_replay_program_test.cpp
 # reads this list too.
 set(known_draw_errors
-    # Layout parts placed wholly off the screen.
-    "DrawError: layout event_p_btn_select_00.d2b part 1: placed wholly off the screen"
-    "DrawError: layout hud_enemy_gage_hp.d2b part 1: placed wholly off the screen"
     )
 
 function(known_notice line out)

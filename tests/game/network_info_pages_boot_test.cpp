@@ -23,6 +23,8 @@
 #include "engine/render/device/graphics_context.h"
 #include "game/ui/d2a_ranking_list.h"
 #include "platform/d3d11/raster.h"
+#include "platform/store/store_session.h"
+#include "platform/store/user.h"
 #include "platform/window/window.h"
 #include "tests/game/hub_boot.h"
 #include "tests/support/expected_image.h"
@@ -55,15 +57,28 @@ protected:
     ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t1600\r\nScreenHeight\t900\r\n"));
     for (const char* board : {"Vyre Kaverne Vask Battle Ranking", "Vyre Kaverne Vask Battle Ranking Test"}) {
       for (std::int32_t i = 0; i < kEntries; ++i) {
+        // The details: 1, the hero kind and the two titles (of the sample
+        // tree's three).
         hub_.addBoardEntry(board, 900000 + static_cast<std::uint64_t>(i), "R" + std::to_string(i), 5000 - i,
-                           {1, i % 16 + 1, i, i + 1});
+                           {1, i % 16 + 1, i % 3, (i + 1) % 3});
       }
     }
     path_ = hubDir_.join("hub.sock");
     ASSERT_TRUE(hub_.listen(path_));
     server_ = std::thread([this] { hub_.serve(); });
     ::setenv(store::kHubSocketVariable, path_.c_str(), 1);
+    // The store client runs as the program starts it, signed in as a user
+    // of its own: the own line shows that user's name.
+    store::setUser(kOwnUser, "Rowan");
+    ASSERT_TRUE(store::start());
   }
+  void TearDown() override {
+    HubSampleTreeTest::TearDown();
+    store::stop();
+    store::setUser(store::kDefaultUserId, store::kDefaultPersonaName);
+  }
+
+  static constexpr std::uint64_t kOwnUser = 76561198000000501;
 
   // The device draws from the boot's first frame, so that the outline
   // fonts' pages are there when the picture is taken.
@@ -149,6 +164,7 @@ TEST_F(NetworkInfoPagesBoot, TheTopPageOpensTheUserInfoAndTheRankingAndComesBack
   // The local player is not on the board: unranked, no points.
   EXPECT_EQ(textOf(ranking->rankingLayout(), "m_num_rank_self_00"), u"-");
   EXPECT_EQ(textOf(ranking->rankingLayout(), "m_num_pt_self_00"), u"0");
+  EXPECT_EQ(textOf(ranking->rankingLayout(), "m_psn_id_self_00"), u"Rowan");
   // The briefing-room picture shows behind the ranking.
   const BackgroundTask* background = BackgroundTask::getInstance();
   ASSERT_NE(background, nullptr);

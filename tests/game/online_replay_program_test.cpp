@@ -5,7 +5,9 @@
 // custom room whose host fills a slot with an AI hero and swaps the guest's
 // side (custom-room-host.replay and custom-room-guest.replay); and two meet
 // in a room on the local network, over loopback, and play its battle to the
-// result (lan-room-host.replay and lan-room-guest.replay). Each runs
+// result (lan-room-host.replay and lan-room-guest.replay). One process
+// alone reads the hub's leaderboard on the ranking page
+// (online-ranking.replay). Each runs
 // over the build's sample tree with a user folder and a store user of its
 // own; once both have shown what is checked, both are asked to close and
 // exit 0. Each draws every 60th frame of its run at the default 1600 x 900,
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <memory>
@@ -143,10 +146,13 @@ struct Player {
 const Player kPlayers[2] = {{"host", "76561198000000401", "Hosting"}, {"guest", "76561198000000402", "Guest"}};
 
 // The store stand-in's hub on a socket in scratch, served on a thread of
-// its own until the end of the test.
+// its own until the end of the test; fill, when given, sets the hub up
+// before it serves (its leaderboards).
 class HubRun {
 public:
-  explicit HubRun(const test::TempDirectory& scratch) : socket_(scratch.join("hub.sock")) {
+  explicit HubRun(const test::TempDirectory& scratch, const std::function<void(platform::store::Hub&)>& fill = {})
+      : socket_(scratch.join("hub.sock")) {
+    if (fill) fill(hub_);
     listening_ = hub_.listen(socket_);
     if (listening_) server_ = std::thread([this] { hub_.serve(); });
   }
@@ -412,6 +418,47 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   checkFrames(games, scratch);
   checkShots(shots, scratch);
   expectOneWonWhereTheOtherLost(*games[0], *games[1]);
+}
+
+// The online ranking over the hub, whose board holds twelve entries: one
+// game goes from the sequence debug menu to the online menu's top page,
+// opens the ranking (online-ranking.replay), whose own line names the
+// store's user, scrolls it a row and goes back to the top page.
+TEST(OnlineReplayProgram, OneProgramReadsTheRankingOverTheHub) {
+  constexpr const char* kRankingFrameLimit = "2400";
+  test::TempDirectory scratch;
+  HubRun hub(scratch, [](platform::store::Hub& served) {
+    for (const char* board : {"Vyre Kaverne Vask Battle Ranking", "Vyre Kaverne Vask Battle Ranking Test"}) {
+      for (std::int32_t i = 0; i < 12; ++i) {
+        // The details: 1, the hero kind and the two titles (of the sample
+        // tree's three).
+        served.addBoardEntry(board, 76561198000000600 + static_cast<std::uint64_t>(i), "Rival " + std::to_string(i + 1),
+                             3000 - 100 * i, {1, i % 16 + 1, i % 3, (i + 1) % 3});
+      }
+    }
+  });
+  ASSERT_TRUE(hub.listening());
+  ASSERT_TRUE(scratch.makeDirectory("users"));
+  ASSERT_TRUE(scratch.makeDirectory("frames"));
+  // The ranking once it has played in, before the Down.
+  const std::vector<std::string> environment{std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
+                                             "OVN_STORE_USER_ID=76561198000000501", "OVN_STORE_PERSONA=Rowan",
+                                             "OVN_USER_DATA_DIR=" + scratch.join("users"), "DISPLAY=",
+                                             "OVN_CAPTURE_DIR=" + scratch.join("frames"),
+                                             "OVN_CAPTURE_FRAMES=online room: state 14+280"};
+  ChildProcess game(VASK_PROGRAM,
+                    {"--debug-sequence", "SequenceDebugMenu", "--quiet", "--debug-input", "--replay",
+                     kReplays + "online-ranking.replay", "--seed", "1", "--frames", kRankingFrameLimit},
+                    scratch.path(), environment);
+  ASSERT_TRUE(game.started());
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(kBackstop, &code)) << text(game.output()) << text(game.errors());
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(missingLine(game.output(), expectedLines(kReplays + "online-ranking.lines")), "") << text(game.output());
+  for (const ChildProcess::Line& line : game.errors()) EXPECT_TRUE(isKnownNotice(line.text)) << line.text;
+  platform::window::Picture picture;
+  ASSERT_TRUE(platform::window::readPng(scratch.join("frames/shot_01.png"), &picture)) << text(game.output());
+  EXPECT_TRUE(test::matchesExpectedImage("online_ranking_replay_frame", picture));
 }
 
 // The arena's magic bases in a quick match: the rules' first wave starts

@@ -675,13 +675,16 @@ std::vector<MenuLayoutFile> aiHeroOverlayLayoutFiles() {
 std::vector<MenuLayoutFile> rankingLayoutFiles() {
   std::vector<MenuLayoutFile> files;
   auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
-  // The list lays its rows out from "n_list_ranking" against the hero
-  // list's dialog (kHeroListPlace, kHeroDialogSize): at its y of 64 the
-  // first row's top stands at 206, where the list's view begins, and rows
-  // follow 128 apart; each row 600 wide from x 304, left of the scroll bar
-  // (x 922). The own line stands over the first row in the same form.
+  // The list's view runs from y 206, where the hero list's dialog
+  // (kHeroListPlace, kHeroDialogSize) puts it, for seven rows 128 apart;
+  // a row stands on its row's middle (y 270 for the first), so that its
+  // plate fills its row but a gap and the seventh ends above the screen's
+  // foot (y 1076), left of the help bar. Each row is 600 wide from x 304,
+  // left of the scroll bar (x 922). The own line stands over the first row
+  // in the same form, under the page's caption.
   constexpr float kRowWidth = 600.0f;
-  constexpr float kRowHeight = 104.0f;
+  constexpr float kRowHeight = 100.0f;
+  constexpr float kRowTop = -62.0f;
   constexpr float kOwnTop = 104.0f;
   constexpr float kOwnHeight = 92.0f;
   constexpr float kOwnLeft = 304.0f;
@@ -695,6 +698,13 @@ std::vector<MenuLayoutFile> rankingLayoutFiles() {
     part.align = 2;
     return part;
   };
+  // The title runs under the name (184 in from the row's left) to the
+  // row's right end, under the points on the name's line.
+  auto title = [&pale](const char* name, float x, float y) {
+    Part part = menuLayoutWriterText(name, x, y, 24.0f, pale);
+    part.lineWidth = kRowWidth - 200.0f;
+    return part;
+  };
   Part ownIcon = at("t_charaicon_00", kOwnLeft + 16.0f, kOwnTop + 10.0f, 72.0f, 72.0f);
   add("multi_l_ranking_00",
       {kMenuLayoutWriterInLoopOut,
@@ -702,24 +712,25 @@ std::vector<MenuLayoutFile> rankingLayoutFiles() {
         panel("t_bg_self_00", kOwnLeft, kOwnTop, kRowWidth, kOwnHeight, ownPlate, 5.0f), ownIcon,
         number("m_num_rank_self_00", kOwnLeft + 160.0f, kOwnTop + 26.0f, 40.0f, gold),
         menuLayoutWriterText("m_psn_id_self_00", kOwnLeft + 184.0f, kOwnTop + 14.0f, 32.0f, white),
-        menuLayoutWriterText("m_title_self_00", kOwnLeft + 184.0f, kOwnTop + 56.0f, 24.0f, pale),
-        number("m_num_pt_self_00", kOwnLeft + kRowWidth - 80.0f, kOwnTop + 26.0f, 36.0f, white),
-        menuLayoutWriterText("m_unit_pt_self_00", kOwnLeft + kRowWidth - 72.0f, kOwnTop + 36.0f, 24.0f, pale)}});
+        title("m_title_self_00", kOwnLeft + 184.0f, kOwnTop + 56.0f),
+        number("m_num_pt_self_00", kOwnLeft + kRowWidth - 80.0f, kOwnTop + 12.0f, 36.0f, white),
+        menuLayoutWriterText("m_unit_pt_self_00", kOwnLeft + kRowWidth - 72.0f, kOwnTop + 22.0f, 24.0f, pale)}});
   // A row: its plate, the entrant's icon, the rank, the name over the
   // title and the points at its right end. The flash lights the row while
   // the cursor is on it.
-  Part flash = panel("t_flash_00", 0.0f, 0.0f, kRowWidth, kRowHeight, {0, 120, 170, 255}, 3.0f);
+  Part flash = panel("t_flash_00", 0.0f, kRowTop, kRowWidth, kRowHeight, {0, 120, 170, 255}, 3.0f);
   flash.alphaKeys = {{0, 0}, {10, 0}, {20, 80}, {30, 80}, {40, 0}, {70, 0}};
   add("list_p_ranking_00",
       {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
-       {panel("t_bg_00", 0.0f, 0.0f, kRowWidth, kRowHeight, plate, 5.0f), flash,
-        number("m_num_rank_00", 160.0f, 30.0f, 40.0f, gold), menuLayoutWriterText("m_psn_id_00", 184.0f, 18.0f, 32.0f, white),
-        menuLayoutWriterText("m_title_00", 184.0f, 60.0f, 24.0f, pale),
-        number("m_num_pt_00", kRowWidth - 80.0f, 30.0f, 36.0f, white),
-        menuLayoutWriterText("m_unit_pt_00", kRowWidth - 72.0f, 40.0f, 24.0f, pale), refTo("com_g_cursor_00"),
-        refAt("com_g_icon_chara_00", 16.0f, 12.0f)}});
+       {panel("t_bg_00", 0.0f, kRowTop, kRowWidth, kRowHeight, plate, 5.0f), flash,
+        number("m_num_rank_00", 160.0f, kRowTop + 28.0f, 40.0f, gold),
+        menuLayoutWriterText("m_psn_id_00", 184.0f, kRowTop + 16.0f, 32.0f, white),
+        title("m_title_00", 184.0f, kRowTop + 58.0f),
+        number("m_num_pt_00", kRowWidth - 80.0f, kRowTop + 14.0f, 36.0f, white),
+        menuLayoutWriterText("m_unit_pt_00", kRowWidth - 72.0f, kRowTop + 24.0f, 24.0f, pale),
+        refAt("com_g_cursor_00", 0.0f, kRowTop), refAt("com_g_icon_chara_00", 16.0f, kRowTop + 12.0f)}});
   return files;
 }
 

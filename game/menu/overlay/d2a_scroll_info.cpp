@@ -397,7 +397,14 @@ void D2AScrollInfo::setKeyHelpById(std::uint32_t keyHelpId) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!parts_[1] || !texts) return;
   ovn::SimpleStringWide text;
-  if (keyHelpId != 0 && texts->hasText(keyHelpId)) texts->getRawString(keyHelpId, text);
+  if (keyHelpId != 0) {
+    if (texts->hasText(keyHelpId)) {
+      texts->getRawString(keyHelpId, text);
+    } else {
+      // The bar would stand without the keys the page takes.
+      texts->reportMissingText(keyHelpId, nullptr);
+    }
+  }
   if (keyHelpChild_) {
     keyHelpChild_->setText("m_msg_00", text.c_str());
     keyHelpWidth_ = 0.0f;

@@ -135,8 +135,9 @@ public:
 
   // ---- Key help ----
   // The raw text of keyHelpId into "m_msg_00", measured as tagged text at
-  // size 32 (empty without an entry, the id still recorded); nothing
-  // without the underbar part or a text database.
+  // size 32 (empty without an entry, the id still recorded, and a draw
+  // error names the id); nothing without the underbar part or a text
+  // database. Id 0 is no key help.
   void setKeyHelpById(std::uint32_t keyHelpId);
   void setKeyHelpPath(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
   void setKeyHelp(const MenuPath& path) { setKeyHelpById(keyHelpIdForPath(path)); }

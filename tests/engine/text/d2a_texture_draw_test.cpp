@@ -230,7 +230,8 @@ TEST_F(D2aTextureDrawTest, AClipTextureShowsThroughTheMask) {
 
 // A picture part without its picture still draws (the white texture shows)
 // and says so, naming its layout and part; so does a part placed wholly off
-// the screen while the layout rests, and no other.
+// the screen while the layout rests, and no other: one its clip rectangle
+// leaves out (a list's row scrolled past its view) shows nothing by design.
 TEST_F(D2aTextureDrawTest, APartThatCannotShowItsPictureIsADrawError) {
   test::DrawErrorLog log;
   data_.sourcePath.assignCStr("title_l_top_00.d2b");
@@ -244,6 +245,10 @@ TEST_F(D2aTextureDrawTest, APartThatCannotShowItsPictureIsADrawError) {
   D2aTexture* edge = texture();  // id 3: untextured, partly on the screen
   place(*edge, -50.0f, 20.0f, 100.0f, 50.0f, 1.0f);
   edge->flags = D2aCommon::kFlagUntextured;
+  D2aTexture* clipped = texture();  // id 4: untextured, off the screen below its list's view
+  place(*clipped, 10.0f, 2000.0f, 100.0f, 50.0f, 1.0f);
+  clipped->flags = D2aCommon::kFlagUntextured;
+  clipped->clipRect = {1, 0, 0, 400, 300};
   drawAll();
   drawAll();
   const std::vector<std::string> whileMoving = {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/engine/text/glyph_font_fixture.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/draw_error_log.h"
 #include "tests/support/task_frames.h"
 #include "tests/support/text_database_writer.h"
 
@@ -274,8 +276,8 @@ TEST_F(D2AScrollInfoTest, TheShortUnderbarTakesTheKeyHelpsTaggedWidth) {
 }
 
 // A text id the database lacks clears the message; as a key help it
-// empties "m_msg_00" but is still the id shown. Without a database
-// neither changes anything.
+// empties "m_msg_00" but is still the id shown, and says so as a draw
+// error. Without a database neither changes anything.
 TEST_F(D2AScrollInfoTest, MissingTextsClearTheMessageAndEmptyTheKeyHelp) {
   ready();
   bar_->setHelpMessage(ovn::SimpleStringWide(u"kept"));
@@ -289,12 +291,18 @@ TEST_F(D2AScrollInfoTest, MissingTextsClearTheMessageAndEmptyTheKeyHelp) {
   EXPECT_TRUE(bar_->message().empty());
   bar_->setKeyHelpById(ovn::crc32String("SYS_MENU_5-5-1_KEYHELP"));
   EXPECT_EQ(keyHelp(), u"Back");
+  ovn::test::DrawErrorLog drawErrors;
   bar_->setKeyHelpById(ovn::crc32String("NOT_THERE"));
   EXPECT_EQ(keyHelp(), u"");
   EXPECT_FALSE(bar_->isKeyHelpEmpty());
   EXPECT_EQ(bar_->keyHelpId(), ovn::crc32String("NOT_THERE"));
+  char missing[64];
+  std::snprintf(missing, sizeof missing, "DrawError: text 0x%08X has no entry", ovn::crc32String("NOT_THERE"));
+  EXPECT_EQ(drawErrors.lines(), std::vector<std::string>{missing});
+  // Clearing the key help asks for no text.
   bar_->clearKeyHelp();
   EXPECT_TRUE(bar_->isKeyHelpEmpty());
+  EXPECT_EQ(drawErrors.lines().size(), 1u);
 
   const MenuPath room = {5, 5, 1, -1};
   bar_->setCaption(room);
