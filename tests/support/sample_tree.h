@@ -326,6 +326,10 @@ inline constexpr const char* kMeadowSummary = "SYS_MES_summary_meadow";
 inline constexpr const char* kMeadowTexts[] = {"SYS_MES_meadow_alert", "SYS_MES_meadow_lost",
                                                "SYS_MES_meadow_taken", "SYS_MES_meadow_ally_danger",
                                                "SYS_MES_meadow_ally_talk", "SYS_MES_meadow_late"};
+// Seconds from the player's arrival in the meadow's near area to the late
+// turn: well inside the meadow's battle, which its soldiers' defeats end
+// about a minute in.
+inline constexpr int kMeadowLateTurnSeconds = 20;
 // Every battle set's win and defeat conditions (the pause page's pair): its
 // stage is cleared by defeating its soldiers and lost when the hero falls.
 inline constexpr const char* kStagePurposeText = "SYS_MES_stage_purpose_soldiers";
@@ -1517,19 +1521,27 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_COMMON_index_rec_lv", u"Rec. Lv", u"Rec. Lv"},
     {"SYS_MENU_3-1_stage_rec_lv_left", u"(Rec. Lv", u"(Rec. Lv"},
     {"SYS_MENU_3-1_stage_rec_lv_right", u")", u")"},
+    // The headings the mission's HUD commands put before their texts: an
+    // updated summary, the stage's win and defeat conditions.
+    {"SYS_MES_info_msn_updata", u"Mission updated", u"Mission updated"},
+    {"SYS_MES_stageclear_condition_000", u"To win", u"To win"},
+    {"SYS_MES_gameover_condition_000", u"Defeat if", u"Defeat if"},
+    // The situation the meadow's late turn gives the ally (hero 2) as its
+    // cannon shells the near area.
+    {"SYS_MES_info_cannon_shelling_ch002", u"Your ally shells the meadow", u"Your ally shells the meadow"},
     {kMeadowSummary, u"Take the far meadow", u"Take the far meadow"},
     {kMeadowTexts[0], u"Soldiers close on the meadow", u"Soldiers close on the meadow"},
     {kMeadowTexts[1], u"The near meadow has fallen", u"The near meadow has fallen"},
     {kMeadowTexts[2], u"The far meadow is ours", u"The far meadow is ours"},
     {kMeadowTexts[3], u"Your ally is in danger", u"Your ally is in danger"},
-    {kMeadowTexts[4], u"Hold on, I am coming!", u"Hold on, I am coming!"},
+    {kMeadowTexts[4], u"Hold on, I am coming!", u"Hold on, I am coming!", kHeroes[1].chara},
     {kMeadowTexts[5], u"Fresh soldiers pour in: end it quickly", u"Fresh soldiers pour in: end it quickly"},
     {kStagePurposeText, u"Defeat every soldier", u"Defeat every soldier"},
     {kStageDefeatText, u"Your hero falls", u"Your hero falls"},
     {kHarborSummary, u"Hold the harbor until the time runs out", u"Hold the harbor until the time runs out"},
     {kHarborTexts[0], u"Soldiers storm the far quay", u"Soldiers storm the far quay"},
     {kHarborTexts[1], u"The near quay holds", u"The near quay holds"},
-    {kHarborTexts[2], u"Keep them off the quay!", u"Keep them off the quay!"},
+    {kHarborTexts[2], u"Keep them off the quay!", u"Keep them off the quay!", kHeroes[1].chara},
     {"SYS_COMMON_index_k_lv", u"Bond", u"Bond"},
     {"SYS_COMMON_index_defeatinfo", u"Defeat condition", u"Defeat condition"},
     {"SYS_COMMON_index_wininfo", u"Victory condition", u"Victory condition"},

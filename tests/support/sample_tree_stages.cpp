@@ -35,30 +35,10 @@ KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
 KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
 KeyedCell f(float value) { return KeyedCell::number(value); }
 
-// The mission script a battle stage's set names ("<set>.luac"): its
-// registration runs over two frames and leaves the set's name in the global
-// "registeredMissionScript". The first play's stages are won by defeating
-// every soldier of their squads: a defeat mission, started at once, whose
-// first control plays the set's music and whose final control clears the
-// stage once the player's KO count reaches them.
-// The meadow starts the mission "M_main" instead: its opening control
-// changes the stage music, shows the mission summary, makes its second
-// area a target to take, names its first area a magic base on the minimap
-// (area role 3) and gives the lead a line for its defeat; its second
-// control starts once the player stands in its first area and makes the
-// ally (role 1) an escort target (job type 511) and hands the player the
-// command spells, whose counter shows; its third clears the stage
-// once the player has defeated as many soldiers as its squads hold. The
-// harbor starts "M_harbor": it is held against a countdown, whose end
-// clears it, and its ally fights at a rampage level.
-// The meadow's watches over its battle, after the controls above (whose
-// triggers keep their numbers): the opening control also names the texts
-// the situations of its areas and of the ally show, its subtitles' rotation
-// and the ally's gauges; the ally's low HP, the loss of the first area, the
-// far area's taking, the player's ultimate and drive gauge and the stage's
-// late turn (a quarter of an hour in) each make their own control, which
-// tells the player of it on the HUD and in the ally's words.
-std::string meadowWatches(const Stage& stage) {
+// The meadow's late turn (its own control, watched between the near
+// area's escort and the clear: a mission's watches are met one after
+// another, each in its own phase).
+std::string meadowLateTurn(const Stage& stage) {
   const std::string near = stage.areaName;
   const std::string far = sample::secondAreaName(stage);
   const std::string ruins = sample::kMeadowJamming.sector;
@@ -70,114 +50,14 @@ std::string meadowWatches(const Stage& stage) {
   };
   const auto at = [](const char* control) { return std::string("'M_main', '") + control + "'"; };
   const auto q = [](const std::string& text) { return "'" + text + "'"; };
-  const std::string alert = q(sample::kMeadowTexts[0]), lost = q(sample::kMeadowTexts[1]),
-                    taken = q(sample::kMeadowTexts[2]), danger = q(sample::kMeadowTexts[3]),
-                    talk = q(sample::kMeadowTexts[4]), late = q(sample::kMeadowTexts[5]);
-  // The opening control's situation texts: each area's and the ally's.
-  for (const char* name : {"AddAssignGetAreaSituationTextCommand", "AddAssignStartFightAreaSituationTextCommand"})
-    call(name, at("texts") + ", " + q(far) + ", " + taken + ", '', 0, 0");
-  for (const char* name : {"AddAssignProtectAreaSituationTextCommand", "AddAssignAlertAreaSituationTextCommand",
-                           "AddAssignDangerAreaSituationTextCommand"})
-    call(name, at("texts") + ", " + q(near) + ", " + alert + ", '', 0, 0");
-  call("AddAssignRemoteAttackAreaTextCommand", at("texts") + ", " + q(near) + ", " + alert + ", ''");
-  for (const char* name :
-       {"AddAssignCharaWarningTextCommand", "AddAssignCharaAlertTextCommand", "AddAssignCharaDangerTextCommand",
-        "AddAssignCharaTranslateTextCommand", "AddAssignCharaAppearTextCommand", "AddAssignCharaWithdrawTextCommand",
-        "AddAssignCharaTempWithdrawTextCommand", "AddAssignCharaMeetPlayerTextCommand",
-        "AddAssignCharaStartFightTextCommand", "AddAssignCharaAttackAreaTextCommand",
-        "AddAssignCharaReadyAttackAreaTextCommand", "AddAssignCharaEndAttackAreaTextCommand",
-        "AddAssignCharaLeaveTextCommand"})
-    call(name, at("texts") + ", ally, " + danger + ", '', 0, 0");
-  call("AddAssignCharaMeetsCharaTextCommand", at("texts") + ", ally, lead, " + talk + ", 0");
-  call("AddRegisterSubtitleRotationTextCommand", at("texts") + ", {" + talk + ", " + danger + "}, 'meadow_ally'");
-  call("AddCommandOverwriteSubtitleType", at("texts") + ", ally, 1");
-  call("AddCommandActorSetNpGaugeRaiseRate", at("texts") + ", 1.0");
-  call("AddCommandActorSetDriveGaugeRaiseRate", at("texts") + ", 1.0");
-  call("AddCommandActorSetNpGaugeDecreaseRate", at("texts") + ", 1.0");
-  call("AddCommandActorSetDriveGaugeDecreaseRate", at("texts") + ", 1.0");
-
-  // The ally at a third of its HP: the player is told to protect it.
-  lua += "  CreateNewControl('M_main', 'ally_low', '', 0, 0, 1)\n";
-  call("AddCharaHpLowerTrigger", at("ally_low") + ", ally, 0.3");
-  call("SetTriggerControlDelay", at("ally_low") + ", 0.5");
-  call("SetActionControlDisableAbortFlag", at("ally_low"));
-  call("AddCommandSetMissionProtectChara", at("ally_low") + ", ally");
-  call("AddCommandStartCharaEmphasis", at("ally_low") + ", ally");
-  call("AddCommandReplayCharaHighlight", at("ally_low") + ", ally");
-  call("AddCommandReplayCharaMinimapGoalEmphasis", at("ally_low") + ", ally");
-  call("AddCommandShowCharaGoalEmphasisManual", at("ally_low") + ", ally, true");
-  call("AddCommandWarSituationInfomationWithCharaName", at("ally_low") + ", " + danger + ", 0, ally, ''");
-  call("AddCommandSeamlessCharaTalkWithCharaName", at("ally_low") + ", " + talk + ", ally");
-  call("AddCommandSetCharaHpDecrementCoefficient", at("ally_low") + ", ally, 0.5");
-  call("AddCommandActorRequsetFillupNpGauge", at("ally_low"));
-  call("AddCommandSetCharaWithdrawMode", at("ally_low") + ", ally, 1, 0.1");
-  call("AddPlaySubtitleCommandRotation", at("ally_low") + ", 'meadow_ally'");
-
-  // The ally defeated or gone: the protection ends, the defeat text says so.
-  lua += "  CreateNewControl('M_main', 'ally_down', '', 0, 0, 1)\n";
-  call("AddDefeatCharaTrigger", at("ally_down") + ", ally, ''");
-  call("AddConditionOr", at("ally_down"));
-  call("AddLeaveCharaTrigger", at("ally_down") + ", ally");
-  call("AddCommandClearMissionProtectChara", at("ally_down") + ", ally");
-  call("AddCommandResetCharaHpDecrementCoefficient", at("ally_down") + ", ally");
-  call("AddCommandResetCharaWithdrawMode", at("ally_down") + ", ally");
-  call("AddCommandShowCharaGoalEmphasisManual", at("ally_down") + ", ally, false");
-  call("AddCommandWarSituationInfomationShortWithCharaName", at("ally_down") + ", " + danger + ", 0, ally, ''");
-  call("AddClearCharaAssingedTextCommand", at("ally_down") + ", 0, ally");
-  call("AddStopCharaAutoTextCommand", at("ally_down") + ", ally");
-
-  // The first area lost: the player is sent back to protect it.
-  lua += "  CreateNewControl('M_main', 'lost', '', 0, 0, 1)\n";
-  call("AddLoseAreaTrigger", at("lost") + ", " + q(near));
-  call("AddConditionAreaSide", at("lost") + ", " + q(near) + ", -1");
-  call("AddCommandWarSituationInfomation", at("lost") + ", " + lost + ", 0");
-  call("AddCommandUpdateSummry", at("lost") + ", " + lost + ", 0");
-  call("AddCommandSetMissionProtectArea", at("lost") + ", " + q(near));
-  call("AddCommandStartAreaEmphasis", at("lost") + ", " + q(near));
-  call("AddCommandReplayAreaHighlight", at("lost") + ", " + q(near));
-  call("AddCommandReplayAreaMinimapGoalEmphasis", at("lost") + ", " + q(near));
-  call("AddCommandShowAreaGoalEmphasisManual", at("lost") + ", " + q(near) + ", true");
-  call("AddCommandSeamlessCharaTalk", at("lost") + ", " + talk);
-  call("AddStopAreaAutoTextCommand", at("lost") + ", " + q(near));
-  call("AddClearAreaAssingedTextCommand", at("lost") + ", 0, " + q(near));
-
-  // The far area taken: the target is met and its warp opens.
-  lua += "  CreateNewControl('M_main', 'taken', '', 0, 0, 1)\n";
-  call("AddGetAreaTrigger", at("taken") + ", " + q(far) + ", lead");
-  call("AddConditionOr", at("taken"));
-  call("AddGetAreaTriggerWithSectorRank", at("taken") + ", " + q(far) + ", 0, lead");
-  call("SetTriggerContinuousLabel", at("taken") + ", 'lost'");
-  call("AddCommandResetMissionTarget", at("taken"));
-  call("AddCommandClearMissionProtectArea", at("taken") + ", " + q(near));
-  call("AddCommandShowAreaGoalEmphasisManual", at("taken") + ", " + q(near) + ", false");
-  call("AddCommandActivateAreaReijuWarp", at("taken") + ", " + q(far));
-  call("AddCommandMissionInfomation", at("taken") + ", " + taken + ", 0");
-  call("AddCommandUpdateStagePurpose", at("taken") + ", '" + std::string(sample::kStagePurposeText) + "'");
-  call("AddCommandReplayAllMinimapEmphasis", at("taken"));
-  call("AddClearStopAreaAutoTextCommand", at("taken"));
-  call("AddClearStopCharaAutoTextCommand", at("taken"));
-  call("AddClearAllAssingedAreaTextCommand", at("taken"));
-
-  // The player's ultimate and drive gauge: the ally cheers.
-  lua += "  CreateNewControl('M_main', 'power', '', 0, 0, 1)\n";
-  call("AddTriggerFireUltimate", at("power"));
-  call("AddConditionOr", at("power"));
-  call("AddTriggerFillDriveGauge", at("power"));
-  call("AddConditionOr", at("power"));
-  call("AddTriggerFireDriveUltimate", at("power"));
-  call("AddConditionOr", at("power"));
-  call("AddTriggerSpendDriveGauge", at("power"));
-  call("AddConditionOr", at("power"));
-  call("AddTriggerShiftOverdrive", at("power"));
-  call("SetActionControlEnableSkipFlag", at("power"));
-  call("AddCommandSeamlessCharaTalkRandom", at("power") + ", {" + talk + "}");
-  call("AddCommandGeneralPlayerCharaTalk", at("power") + ", 'ultimate', 0");
-  call("AddCommandInsertBreath", at("power"));
-
-  // A quarter of an hour in, the late turn: the ruins' jamming, fresh
-  // soldiers and the summary's countdown to the end of the battle.
-  lua += "  CreateNewControl('M_main', 'late', '', 0, 0, 1)\n";
-  call("AddTriggerTimeWait", at("late") + ", 900");
+  const std::string late = q(sample::kMeadowTexts[5]);
+  // Twenty seconds after the player reached the near area, the late turn:
+  // the ruins' jamming, fresh soldiers and the summary's countdown to the
+  // end of the battle. It is of kind 8, which holds a channel of its own:
+  // its commands run on to the end of the battle, and a control that holds
+  // the common channel keeps the clear's control from starting.
+  lua += "  CreateNewControl('M_main', 'late', '', 0, 0, 8)\n";
+  call("AddTriggerTimeWait", at("late") + ", " + std::to_string(sample::kMeadowLateTurnSeconds));
   call("AddConditionMissionCleared", at("late") + ", 'M_main', 0");
   call("AddConditionElse", at("late"));
   call("AddConditionEndif", at("late"));
@@ -219,8 +99,7 @@ std::string meadowWatches(const Stage& stage) {
   // master sent off and back; the retreat's events (their plain and quick
   // plays), the scene's look, the load group, the gimmicks of a
   // kind, the near area's magic base, every area's warp, the near sector
-  // broken, the sequence's end, the game-over banner and the challenge
-  // missions; the mission called again from its start.
+  // broken and the challenge missions.
   {
     const std::string plant = q(sample::kMeadowReserves[0]), spawner = q(sample::kMeadowReserves[1]),
                       cannon = q(sample::kMeadowReserves[2]), post = q(sample::kMeadowReserves[3]);
@@ -254,16 +133,28 @@ std::string meadowWatches(const Stage& stage) {
           "AddCommandPlayBEventQuick, " + retreat, std::string("AddCommandChangeSceneEffect, 2"),
           std::string("AddCommandSetActiveMapLoadGroup, 1, true"), std::string("AddCommandSetActiveGimmickByKind, 1, true"),
           "AddCommandActivateMagicBase, " + q(near), std::string("AddCommandActivateAllAreaReijuWarp"),
-          "AddCommandBreakSector, " + q(near), std::string("AddCommandEndSequence"), std::string("AddCommandGameOverEffect"),
-          std::string("AddCommandStartChallengeMission"), std::string("AddCommandStartRandomChallengeMission"),
-          std::string("AddCommandCallMission, 'M_main'")}) {
+          "AddCommandBreakSector, " + q(near), std::string("AddCommandStartChallengeMission"), std::string("AddCommandStartRandomChallengeMission")}) {
       const std::size_t comma = args.find(", ");
       call(args.substr(0, comma), at("late") + (comma == std::string::npos ? "" : args.substr(comma)));
     }
   }
 
-  // Beside the control that ends the battle, the same KO count closes the
-  // meadow's HUD and the lead's powers: the goal marker's and the crate's
+  return lua;
+}
+
+// What the meadow's clear does beside ending the battle (the commands of
+// its "clear" control after the clear effect).
+std::string meadowClosing(const Stage& stage) {
+  const std::string near = stage.areaName;
+  std::string lua;
+  const auto call = [&lua](const std::string& name, const std::string& args) {
+    lua += "  " + name + "(" + args + ")\n";
+  };
+  const auto at = [](const char* control) { return std::string("'M_main', '") + control + "'"; };
+  const auto q = [](const std::string& text) { return "'" + text + "'"; };
+  const std::string talk = q(sample::kMeadowTexts[4]), late = q(sample::kMeadowTexts[5]);
+  // The control that ends the battle also closes the meadow's HUD and the
+  // lead's powers: the goal marker's and the crate's
   // emphasis shown and hidden, the crate's outer mark set and cleared, the
   // mission target named as the ally's defeat and the crate's break, the
   // result's action key help played and closed, the summary hidden, the
@@ -271,11 +162,7 @@ std::string meadowWatches(const Stage& stage) {
   // every power switched on; the crate's gimmick and door and the near
   // area's first sub-area left active, the encounter events off, the ally's
   // job and behaviour cleared; a note for the debug window.
-  std::int32_t soldiers = 0;
-  for (const sample::EnemySquad& squad : sample::kEnemySquads) soldiers += squad.members;
   const std::string crate = q(sample::kCrateLabel);
-  lua += "  CreateNewControl('M_main', 'closing', '', 0, 0, 1)\n";
-  call("AddDefeatReachKOCount", at("closing") + ", " + std::to_string(soldiers) + ", 0");
   for (const std::string& args :
        {std::string("AddCommandShowMarkerGoalEmphasisManual, 'goal', 0, 0"), std::string("AddCommandHideMarkerGoalEmphasisManual, 'goal'"),
         "AddCommandStartGadgetEmphasis, " + crate, "AddCommandSetGadgetOuterInfo, " + crate + ", 1",
@@ -294,8 +181,155 @@ std::string meadowWatches(const Stage& stage) {
         std::string("AddCommandStopGame"), std::string("AddCommandDebugWindow, 'meadow closed'")}) {
     const std::size_t comma = args.find(", ");
     const std::string name = args.substr(0, comma);
-    call(name, at("closing") + (comma == std::string::npos ? "" : args.substr(comma)));
+    call(name, at("clear") + (comma == std::string::npos ? "" : args.substr(comma)));
   }
+
+  return lua;
+}
+
+// The mission script a battle stage's set names ("<set>.luac"): its
+// registration runs over two frames and leaves the set's name in the global
+// "registeredMissionScript". The first play's stages are won by defeating
+// every soldier of their squads: a defeat mission, started at once, whose
+// first control plays the set's music and whose final control clears the
+// stage once the player's KO count reaches them.
+// The meadow starts the mission "M_main" instead: its opening control
+// changes the stage music, shows the mission summary, makes its second
+// area a target to take, names its first area a magic base on the minimap
+// (area role 3) and gives the lead a line for its defeat; its second
+// control starts once the player stands in its first area and makes the
+// ally (role 1) an escort target (job type 511) and hands the player the
+// command spells, whose counter shows; the late turn follows it; the
+// clear's control ends the stage once the player has defeated as many
+// soldiers as its squads hold. The
+// harbor starts "M_harbor": it is held against a countdown, whose end
+// clears it, and its ally fights at a rampage level.
+// The meadow's watches after its clear (whose triggers keep their
+// numbers), which a battle may not meet: the opening control also names the
+// texts the situations of its areas and of the ally show, its subtitles'
+// rotation and the ally's gauges; the ally's low HP, the loss of the first
+// area, the far area's taking and the player's ultimate and drive gauge
+// each make their own control, which tells the player of it on the HUD and
+// in the ally's words.
+std::string meadowWatches(const Stage& stage) {
+  const std::string near = stage.areaName;
+  const std::string far = sample::secondAreaName(stage);
+  std::string lua =
+      "  local lead = GetCharaUniqueNameFromRoleId(-1)\n"
+      "  local ally = GetCharaUniqueNameFromRoleId(1)\n";
+  const auto call = [&lua](const std::string& name, const std::string& args) {
+    lua += "  " + name + "(" + args + ")\n";
+  };
+  const auto at = [](const char* control) { return std::string("'M_main', '") + control + "'"; };
+  const auto q = [](const std::string& text) { return "'" + text + "'"; };
+  const std::string alert = q(sample::kMeadowTexts[0]), lost = q(sample::kMeadowTexts[1]),
+                    taken = q(sample::kMeadowTexts[2]), danger = q(sample::kMeadowTexts[3]),
+                    talk = q(sample::kMeadowTexts[4]);
+  // The opening control's situation texts: each area's and the ally's.
+  for (const char* name : {"AddAssignGetAreaSituationTextCommand", "AddAssignStartFightAreaSituationTextCommand"})
+    call(name, at("texts") + ", " + q(far) + ", " + taken + ", '', 0, 0");
+  for (const char* name : {"AddAssignProtectAreaSituationTextCommand", "AddAssignAlertAreaSituationTextCommand",
+                           "AddAssignDangerAreaSituationTextCommand"})
+    call(name, at("texts") + ", " + q(near) + ", " + alert + ", '', 0, 0");
+  call("AddAssignRemoteAttackAreaTextCommand", at("texts") + ", " + q(near) + ", " + alert + ", ''");
+  for (const char* name :
+       {"AddAssignCharaWarningTextCommand", "AddAssignCharaAlertTextCommand", "AddAssignCharaDangerTextCommand",
+        "AddAssignCharaTranslateTextCommand", "AddAssignCharaAppearTextCommand", "AddAssignCharaWithdrawTextCommand",
+        "AddAssignCharaTempWithdrawTextCommand", "AddAssignCharaMeetPlayerTextCommand",
+        "AddAssignCharaStartFightTextCommand", "AddAssignCharaAttackAreaTextCommand",
+        "AddAssignCharaReadyAttackAreaTextCommand", "AddAssignCharaEndAttackAreaTextCommand",
+        "AddAssignCharaLeaveTextCommand"})
+    call(name, at("texts") + ", ally, " + danger + ", '', 0, 0");
+  call("AddAssignCharaMeetsCharaTextCommand", at("texts") + ", ally, lead, " + talk + ", 0");
+  call("AddRegisterSubtitleRotationTextCommand", at("texts") + ", {" + talk + ", " + danger + "}, 'meadow_ally'");
+  call("AddCommandOverwriteSubtitleType", at("texts") + ", ally, 1");
+  call("AddCommandActorSetNpGaugeRaiseRate", at("texts") + ", 1.0");
+  call("AddCommandActorSetDriveGaugeRaiseRate", at("texts") + ", 1.0");
+  call("AddCommandActorSetNpGaugeDecreaseRate", at("texts") + ", 1.0");
+  call("AddCommandActorSetDriveGaugeDecreaseRate", at("texts") + ", 1.0");
+
+  // The ally at a third of its HP: the player is told to protect it.
+  lua += "  CreateNewControl('M_main', 'ally_low', '', 0, 0, 1)\n";
+  call("AddCharaHpLowerTrigger", at("ally_low") + ", ally, 0.3");
+  call("SetTriggerControlDelay", at("ally_low") + ", 0.5");
+  call("SetActionControlDisableAbortFlag", at("ally_low"));
+  call("AddCommandSetMissionProtectChara", at("ally_low") + ", ally");
+  call("AddCommandStartCharaEmphasis", at("ally_low") + ", ally");
+  call("AddCommandReplayCharaHighlight", at("ally_low") + ", ally");
+  call("AddCommandReplayCharaMinimapGoalEmphasis", at("ally_low") + ", ally");
+  call("AddCommandShowCharaGoalEmphasisManual", at("ally_low") + ", ally, true");
+  call("AddCommandWarSituationInfomationWithCharaName", at("ally_low") + ", " + danger + ", 0, ally, ''");
+  call("AddCommandSeamlessCharaTalkWithCharaName", at("ally_low") + ", " + talk + ", ally");
+  call("AddCommandSetCharaHpDecrementCoefficient", at("ally_low") + ", ally, 0.5");
+  call("AddCommandActorRequsetFillupNpGauge", at("ally_low"));
+  call("AddCommandSetCharaWithdrawMode", at("ally_low") + ", ally, 1, 0.1");
+  call("AddPlaySubtitleCommandRotation", at("ally_low") + ", 'meadow_ally'");
+
+  // The ally defeated or gone: the protection ends, the defeat text says
+  // so, the game-over banner shows and the sequence ends.
+  lua += "  CreateNewControl('M_main', 'ally_down', '', 0, 0, 1)\n";
+  call("AddDefeatCharaTrigger", at("ally_down") + ", ally, ''");
+  call("AddConditionOr", at("ally_down"));
+  call("AddLeaveCharaTrigger", at("ally_down") + ", ally");
+  call("AddCommandClearMissionProtectChara", at("ally_down") + ", ally");
+  call("AddCommandResetCharaHpDecrementCoefficient", at("ally_down") + ", ally");
+  call("AddCommandResetCharaWithdrawMode", at("ally_down") + ", ally");
+  call("AddCommandShowCharaGoalEmphasisManual", at("ally_down") + ", ally, false");
+  call("AddCommandWarSituationInfomationShortWithCharaName", at("ally_down") + ", " + danger + ", 0, ally, ''");
+  call("AddClearCharaAssingedTextCommand", at("ally_down") + ", 0, ally");
+  call("AddStopCharaAutoTextCommand", at("ally_down") + ", ally");
+  call("AddCommandGameOverEffect", at("ally_down"));
+  call("AddCommandEndSequence", at("ally_down"));
+
+  // The first area lost: the player is sent back to protect it, and the
+  // mission is called again from its start.
+  lua += "  CreateNewControl('M_main', 'lost', '', 0, 0, 1)\n";
+  call("AddLoseAreaTrigger", at("lost") + ", " + q(near));
+  call("AddConditionAreaSide", at("lost") + ", " + q(near) + ", -1");
+  call("AddCommandWarSituationInfomation", at("lost") + ", " + lost + ", 0");
+  call("AddCommandUpdateSummry", at("lost") + ", " + lost + ", 0");
+  call("AddCommandSetMissionProtectArea", at("lost") + ", " + q(near));
+  call("AddCommandStartAreaEmphasis", at("lost") + ", " + q(near));
+  call("AddCommandReplayAreaHighlight", at("lost") + ", " + q(near));
+  call("AddCommandReplayAreaMinimapGoalEmphasis", at("lost") + ", " + q(near));
+  call("AddCommandShowAreaGoalEmphasisManual", at("lost") + ", " + q(near) + ", true");
+  call("AddCommandSeamlessCharaTalk", at("lost") + ", " + talk);
+  call("AddStopAreaAutoTextCommand", at("lost") + ", " + q(near));
+  call("AddClearAreaAssingedTextCommand", at("lost") + ", 0, " + q(near));
+  call("AddCommandCallMission", at("lost") + ", 'M_main'");
+
+  // The far area taken: the target is met and its warp opens.
+  lua += "  CreateNewControl('M_main', 'taken', '', 0, 0, 1)\n";
+  call("AddGetAreaTrigger", at("taken") + ", " + q(far) + ", lead");
+  call("AddConditionOr", at("taken"));
+  call("AddGetAreaTriggerWithSectorRank", at("taken") + ", " + q(far) + ", 0, lead");
+  call("SetTriggerContinuousLabel", at("taken") + ", 'lost'");
+  call("AddCommandResetMissionTarget", at("taken"));
+  call("AddCommandClearMissionProtectArea", at("taken") + ", " + q(near));
+  call("AddCommandShowAreaGoalEmphasisManual", at("taken") + ", " + q(near) + ", false");
+  call("AddCommandActivateAreaReijuWarp", at("taken") + ", " + q(far));
+  call("AddCommandMissionInfomation", at("taken") + ", " + taken + ", 0");
+  call("AddCommandUpdateStagePurpose", at("taken") + ", '" + std::string(sample::kStagePurposeText) + "'");
+  call("AddCommandReplayAllMinimapEmphasis", at("taken"));
+  call("AddClearStopAreaAutoTextCommand", at("taken"));
+  call("AddClearStopCharaAutoTextCommand", at("taken"));
+  call("AddClearAllAssingedAreaTextCommand", at("taken"));
+
+  // The player's ultimate and drive gauge: the ally cheers.
+  lua += "  CreateNewControl('M_main', 'power', '', 0, 0, 1)\n";
+  call("AddTriggerFireUltimate", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerFillDriveGauge", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerFireDriveUltimate", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerSpendDriveGauge", at("power"));
+  call("AddConditionOr", at("power"));
+  call("AddTriggerShiftOverdrive", at("power"));
+  call("SetActionControlEnableSkipFlag", at("power"));
+  call("AddCommandSeamlessCharaTalkRandom", at("power") + ", {" + talk + "}");
+  call("AddCommandGeneralPlayerCharaTalk", at("power") + ", 'ultimate', 0");
+  call("AddCommandInsertBreath", at("power"));
 
   // What the meadow keeps watching without acting on it (the watches block:
   // they start nothing): the lead meeting the ally in the near area (each
@@ -322,8 +356,8 @@ std::string meadowWatches(const Stage& stage) {
   call("AddConditionPlayerCharaId", at("watch") + ", master");
   call("AddConditionCharaDefeated", at("watch") + ", ally, 0");
   lua += "  ShiftAndGroupId()\n";
-  // The meadow's reserve missions, which its late turn would start: their
-  // watches over the reserves above are laid out with them (a mission
+  // The meadow's reserve missions, which no control of its battle calls:
+  // their watches over the late turn's reserves are laid out with them (a mission
   // holds at most 30 watches, and the main one has its own): the
   // lead in the near area at a sector rank or in a fight, the near base
   // stopped, the lead and ally meeting there by owner and rank, the ally
@@ -479,12 +513,13 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    "GetCharaUniqueNameFromRoleId(-1), 'area_meadow_a')\n"
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
-                                                   "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n"
+                                                   "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n" +
+                                                   meadowLateTurn(stage) +
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"
                                                    "  AddCommandGameClearEffect('M_main', 'clear')\n" +
-                                                   meadowWatches(stage) + "  SetStartingMissionName('M_main')\n";
+                                                   meadowClosing(stage) + meadowWatches(stage) + "  SetStartingMissionName('M_main')\n";
   // The harbor's starting mission: its summary with the countdown, and
   // the clear once the countdown has run out (the harbor is held to the
   // end of its time, however many soldiers fall).

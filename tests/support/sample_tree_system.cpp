@@ -240,7 +240,7 @@ std::vector<TextDbEntry> textEntries() {
   for (const sample::StartupText& t : sample::kCutSceneTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kNameInputTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kOptionTexts) texts.push_back({.key = t.key, .text = t.stored});
-  for (const sample::StartupText& t : sample::kScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::StartupText& t : sample::kScreenTexts) texts.push_back({.key = t.key, .text = t.stored, .charaId = t.chara});
   for (const sample::StartupText& t : sample::kMenuScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::StartupText& t : sample::kCommonScreenTexts) texts.push_back({.key = t.key, .text = t.stored});
   for (const sample::TheaterLine& l : sample::kPrologueLines) {
