@@ -602,6 +602,70 @@ std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
   return steps;
 }
 
+// The weapon kit's guard (the kit hero's guard list): as it raises its
+// guard the hero's list flag is set and cleared, its motion's speed drawn
+// between 1 and 1, the camera sent to its command place, shaken by name,
+// moved to a place of its own behind the hero and back to the hero's
+// normal camera, the rush camera shaken, an effect set on the camera and
+// on the kit's weapon, its body switch and its weapon's shown, the root
+// motion kept, a random sound waited for, the combo's cancel types
+// cleared, the attack's extension asked for, the hero shown and
+// controllable, its jump reset, an added motion played and stopped, the
+// weapon's motion and its speed, the ray effect under it, its collision
+// off and on again, the enemies stopped and let go, the pad on, a move
+// and a lift of no distance and a feint attack shape; then its rigid time
+// and button lock end and the gap opens.
+std::vector<McomCommand> kitGuardSteps() {
+  const auto id = [](const char* name) { return static_cast<std::int32_t>(crc32String(name)); };
+  const std::int32_t effect = id(sample::kItemBoxEffects[1]);
+  std::vector<McomCommand> feint = attackSteps(2.0f, 6.0f, 0.6f);
+  feint[0].id = 115;  // ATTACK_FAKE_START
+  std::vector<McomCommand> steps = {
+      mcomCommand(15, {0, 40}),                                  // FLAG_ON
+      mcomCommand(16, {0, 40}),                                  // FLAG_OFF
+      mcomCommand(31, {0, mcomReal(1.0f), mcomReal(1.0f)}),      // MSPEED_RANDOM
+      mcomCommand(22, {0, 0, 0, 0, 0, 0}),                       // CAMERA
+      mcomCommand(23, {0, id("kit_guard"), 0, 0, 0, 0}),         // XSCACAMERA
+      mcomCommand(111, {0, McomWord("SHAKE_GUARD")}),            // CAMERA_SHAKE_START
+      mcomCommand(112),                                          // CAMERA_SHAKE_STOP
+      // CAMERA_POSITION: no damage filter, restored in 0.5 s, the eye 4
+      // behind and 2 above the hero, looking 4 ahead of it.
+      mcomCommand(117, {0, 0, 0, mcomReal(0.5f), 0, mcomReal(0.0f), mcomReal(2.0f), mcomReal(-4.0f), mcomReal(0.0f),
+                        mcomReal(-1.0f), mcomReal(8.0f)}),
+      mcomCommand(118),                                          // CAMERA_END
+      mcomCommand(59),                                           // CAMERA_RESET
+      mcomCommand(60),                                           // CAMERA_NORMAL
+      mcomCommand(124, {1}),                                     // RUSH_CAMERA_SHAKE
+      mcomCommand(102, {0, effect, 0, 0, McomWord("SWORD")}),    // CAMERA_EFFECT
+      mcomCommand(26, {0, effect, 0, 0, McomWord("MAIN_WEAPON"), 0, McomWord("SWORD"), 0}),  // EFFECT_PARTS
+      mcomCommand(92, {0, id("Weapon"), 0, 1}),                  // BODYPARTS
+      mcomCommand(99, {id("MAIN_WEAPON"), 0, id("Weapon"), 0, 1}),  // WEAPON_BODYPARTS
+      mcomCommand(61, {0}),                                      // REFERENCE_CUT
+      mcomCommand(91, {0}),                                      // RANDOMSE
+      mcomCommand(71, {0, 0, 0}),                                // COMBO_CANCELTYPE
+      mcomCommand(105, {0}),                                     // ATK_EXTENSION
+      mcomCommand(46),                                           // DISPON
+      mcomCommand(93),                                           // JUMP_RESET
+      mcomCommand(2, {0, McomWord("GUARD"), 0, 0, mcomReal(0.0f), mcomReal(-1.0f)}),  // ADDMOTION
+      mcomCommand(86),                                           // ADDMOTION_STOP
+      mcomCommand(74, {id("MAIN_WEAPON"), 0, id("HAND_OPEN"), 0, 0, mcomReal(0.0f), mcomReal(-1.0f),
+                       mcomReal(1.0f), mcomReal(0.1f)}),         // MOTION_PARTS
+      mcomCommand(75, {id("MAIN_WEAPON"), 0, mcomReal(1.0f)}),   // MOTION_PARTS_SPEED
+      mcomCommand(90, {effect, 0, 0, McomWord("SWORD"), mcomReal(0.0f)}),  // RAYEFFECT
+      mcomCommand(109),                                          // COLLISION_OFF
+      mcomCommand(108),                                          // COLLISION_ON
+      mcomCommand(64, {1}),                                      // ENEMYSTOP
+      mcomCommand(64, {0}),
+      mcomCommand(36, {1}),                                      // PAD
+      mcomCommand(32, {0, mcomReal(0.0f), mcomReal(0.0f), mcomReal(0.1f), 0}),  // MOVE
+      mcomCommand(33, {0, mcomReal(0.0f), mcomReal(0.0f), mcomReal(0.0f), mcomReal(0.1f)}),  // MOVEY
+  };
+  steps.push_back(std::move(feint[0]));
+  steps.push_back(std::move(feint[1]));
+  for (const std::int32_t mode : {28, 29, 96}) steps.push_back(mcomCommand(mode));  // RIGIDEND, BUTTON_ENABLE, GAP
+  return steps;
+}
+
 // A motion signal (CALLBACK) at frame, and one with an integer
 // (CALLBACK_I).
 McomCommand signalAt(float frame, const char* signal) { return mcomCommand(76, {mcomReal(frame), 0, McomWord(signal)}); }
@@ -644,6 +708,7 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
   std::vector<McomCommand> strong = kit ? kitAttackSteps(4.0f, 12.0f, 1.2f) : strongAttackSteps(4.0f, 12.0f, 1.2f);
   std::vector<McomCommand> air = attackSteps(2.0f, 10.0f, 1.0f);
   std::vector<McomCommand> guard;
+  if (kit) guard = kitGuardSteps();
   if (mirror) {
     strike = withCommands(std::move(strike), {signalAt(1.0f, "MIRROR_EXEC_ZERO")}, {signalAt(3.0f, "MIRROR_1", 0)});
     strong = mirrorStrongSteps(4.0f, 12.0f, 1.2f);
