@@ -4,6 +4,7 @@
 #include "platform/d3d11/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -470,13 +471,41 @@ struct InputFetch {
   std::uint32_t stepRate = 0;
 };
 
+// An 8-bit UNORM code as the codec decodes it (the quotient in double).
+constexpr std::array<float, 256> kUnorm8 = [] {
+  std::array<float, 256> table{};
+  for (std::uint32_t b = 0; b < 256; ++b) table[b] = static_cast<float>(static_cast<double>(b) / 255.0);
+  return table;
+}();
+
+// A 16-bit float at p (little-endian).
+float halfAt(const std::uint8_t* p) { return codec::floatFromHalf(std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8)); }
+
 F4 decodeVertex(std::uint32_t format, const std::uint8_t* p) {
   float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  // The skinned and textured meshes' formats are decoded here channel by
+  // channel, as the codec's walk over its channel table decodes them.
   switch (format) {
     case kFormatR32G32B32A32Float: std::memcpy(c, p, 16); break;
     case kFormatR32G32B32Float: std::memcpy(c, p, 12); break;
     case kFormatR32G32Float: std::memcpy(c, p, 8); break;
     case kFormatR32Float: std::memcpy(c, p, 4); break;
+    case kFormatR8G8B8A8Unorm:
+      for (int i = 0; i < 4; ++i) c[i] = kUnorm8[p[i]];
+      break;
+    case kFormatR8G8B8A8Uint:
+      for (int i = 0; i < 4; ++i) c[i] = static_cast<float>(p[i]);
+      break;
+    case kFormatR8G8B8A8Snorm:
+      for (int i = 0; i < 4; ++i) c[i] = std::fmax(static_cast<float>(static_cast<std::int8_t>(p[i])) / 127.0f, -1.0f);
+      break;
+    case kFormatR16G16B16A16Float:
+      for (int i = 0; i < 4; ++i) c[i] = halfAt(p + 2 * i);
+      break;
+    case kFormatR16G16Float:
+      c[0] = halfAt(p);
+      c[1] = halfAt(p + 2);
+      break;
     default: codec::decodeColor(format, p, c); break;
   }
   return F4{c[0], c[1], c[2], c[3]};

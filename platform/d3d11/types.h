@@ -85,6 +85,7 @@ enum Format : std::uint32_t {
   kFormatR8G8B8A8Unorm = 28,
   kFormatR8G8B8A8UnormSrgb = 29,
   kFormatR8G8B8A8Uint = 30,
+  kFormatR8G8B8A8Snorm = 31,
   kFormatR16G16Float = 34,
   kFormatR32Typeless = 39,
   kFormatD32Float = 40,

@@ -626,6 +626,75 @@ TEST_F(RasterTest, BgrxAndRgTexturesReadAsTheCodecDecodesThem) {
   }
 }
 
+TEST_F(RasterTest, VertexColoursOfEveryMeshFormatReadAsTheCodecDecodesThem) {
+  // Each pixel of a 64 x 1 float target is a quad of one vertex colour,
+  // given in the format by a second vertex buffer. The bytes run over every
+  // code of a byte and finite halves of every kind (zeros, subnormals,
+  // normals, the largest, both signs): an infinity would not survive the
+  // interpolation.
+  constexpr std::uint32_t kQuads = 64;
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Uint, kFormatR8G8B8A8Snorm,
+                                     kFormatR16G16B16A16Float, kFormatR16G16Float}) {
+    SCOPED_TRACE(format);
+    const std::uint32_t bytes = format == kFormatR16G16B16A16Float ? 8 : 4;
+    const InputElementDesc layout[] = {
+        {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertexData, 0},
+        {"COLOR", 0, format, 1, 0, kInputPerVertexData, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 32, kInputPerVertexData, 0},
+    };
+    InputLayout* input = nullptr;
+    ASSERT_EQ(device_->createInputLayout(layout, 3, kPassVsBlob.data(), kPassVsBlob.size(), &input), kOk);
+    own(input);
+    bindTarget(kQuads, 1, kFormatR32G32B32A32Float);
+    std::vector<RasterVertex> vertices;
+    std::vector<std::uint8_t> colours;
+    std::vector<std::uint8_t> codes(kQuads * bytes);
+    const std::uint16_t halves[] = {0x0000, 0x8000, 0x0001, 0x83FF, 0x0400, 0x3C00, 0xBC00, 0x7BFF, 0xFBFF,
+                                    0x3555, 0x1234};
+    for (std::uint32_t q = 0; q < kQuads; ++q) {
+      std::uint8_t* code = &codes[q * bytes];
+      for (std::uint32_t b = 0; b < bytes; ++b) code[b] = static_cast<std::uint8_t>(q * 4 + b * 61);
+      if (bytes == 8 || format == kFormatR16G16Float) {
+        for (std::uint32_t h = 0; h < bytes / 2; ++h) {
+          const std::uint16_t half = halves[(q + h * 5) % std::size(halves)];
+          code[2 * h] = static_cast<std::uint8_t>(half);
+          code[2 * h + 1] = static_cast<std::uint8_t>(half >> 8);
+        }
+      }
+      for (const RasterVertex& v : quad(q, 0, q + 1, 1)) {
+        vertices.push_back(v);
+        colours.insert(colours.end(), code, code + bytes);
+      }
+    }
+    Buffer* positions = own(makeBuffer(static_cast<std::uint32_t>(vertices.size() * sizeof(RasterVertex)), kUsageDefault,
+                                       kBindVertexBuffer, 0, vertices.data()));
+    Buffer* colourBuffer =
+        own(makeBuffer(static_cast<std::uint32_t>(colours.size()), kUsageDefault, kBindVertexBuffer, 0, colours.data()));
+    Buffer* buffers[2] = {positions, colourBuffer};
+    const std::uint32_t strides[2] = {sizeof(RasterVertex), bytes};
+    const std::uint32_t offsets[2] = {0, 0};
+    context_->iaSetVertexBuffers(0, 2, buffers, strides, offsets);
+    context_->iaSetInputLayout(input);
+    context_->iaSetPrimitiveTopology(kTopologyTriangleList);
+    context_->vsSetShader(vs_);
+    context_->psSetShader(colorPs_);
+    context_->rsSetState(noCull_);
+    context_->draw(static_cast<std::uint32_t>(vertices.size()), 0);
+    const std::vector<std::uint8_t> got = readSubresource(target_, 0);
+    ASSERT_EQ(got.size(), kQuads * 16u);
+    for (std::uint32_t q = 0; q < kQuads; ++q) {
+      float expected[4];
+      ASSERT_TRUE(codec::decodeColor(format, &codes[q * bytes], expected));
+      float pixel[4];
+      std::memcpy(pixel, &got[q * 16], 16);
+      for (int c = 0; c < 4; ++c) {
+        // (Equal values: the interpolation makes a negative zero a zero.)
+        EXPECT_EQ(pixel[c], expected[c]) << "quad " << q << " channel " << c;
+      }
+    }
+  }
+}
+
 TEST_F(RasterTest, SignedBlockTexturesReadAsTheirValues) {
   // A single-channel block of two endpoints and 16 three-bit indices.
   const auto block = [](std::uint8_t e0, std::uint8_t e1, std::initializer_list<std::uint32_t> indices) {
