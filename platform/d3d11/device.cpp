@@ -346,12 +346,16 @@ void ResourceCore::writePendingClear(RasterPool* pool) {
   // block, whatever it held: the clear covers every byte of the packed
   // subresources). Short of memory for them or a copy, the clear is written
   // over shared bytes: their other owners are the ones to lose.
-  bool whole = true;
+  // Slices whose clear a draw took hold what it drew: they are kept.
+  bool whole = clearLeft_ == everySubresource();
   for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
   if (!whole || !bytes_->shared() || !fresh(true)) unshare(pool);
-  for (const SubresourceLayout& l : layouts) {
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    if (i < 64 && (clearLeft_ & (std::uint64_t{1} << i)) == 0) continue;
+    const SubresourceLayout& l = layouts[i];
     fillTexels(pool, bytes_->data() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
   }
+  clearLeft_ = 0;
 }
 
 void ResourceCore::runPending() {
@@ -397,12 +401,20 @@ std::uint8_t* ResourceCore::rewrite(bool overwritten) {
   return bytes_->data();
 }
 
-bool ResourceCore::takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes) {
-  if (!clearPending_ || pending_ || layouts.size() != 1 || dimension != kResourceDimensionTexture2D) return false;
+bool ResourceCore::clearTakeable(std::uint32_t subresource) const {
+  return clearPending_ && !pending_ && dimension == kResourceDimensionTexture2D && mipLevels == 1 &&
+         layouts.size() <= 64 && subresource < layouts.size() && (clearLeft_ & (std::uint64_t{1} << subresource)) != 0;
+}
+
+bool ResourceCore::takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes, std::uint32_t subresource) {
+  if (!clearTakeable(subresource)) return false;
   *pattern = clear_;
-  clearPending_ = false;
+  // Fresh bytes (whatever they hold) serve only while no slice holds what
+  // a draw wrote after taking its clear.
+  bool whole = clearLeft_ == everySubresource();
+  clearLeft_ &= ~(std::uint64_t{1} << subresource);
+  clearPending_ = clearLeft_ != 0;
   patternVersion_ = 0;
-  bool whole = true;
   for (std::uint32_t b = 0; b < clear_.bytes; ++b) whole = whole && clear_.mask[b] == 0xFF;
   if (!whole || !bytes_->shared() || !fresh(true)) unshare();
   ++version_;
@@ -445,6 +457,7 @@ void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
   dropPending();
   clear_ = pattern;
   clearPending_ = true;
+  clearLeft_ = everySubresource();
   patternVersion_ = ++version_;
   sign(made);
 }

@@ -327,11 +327,15 @@ public:
   // reads them, so fresh bytes need not be zero (a kept block serves, and
   // its pages are not faulted in anew).
   std::uint8_t* rewrite(bool overwritten = false);
-  // The bytes of a one-subresource texture for a writer that writes the
-  // clear it waits for itself, piece by piece, before anything reads them:
-  // *pattern takes the clear (false, and nothing changed, when there is none
-  // or pending work is to run first); a new version.
-  bool takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes);
+  // The bytes of a 2D texture of one level (one slice or up to 64) for a
+  // writer that writes the clear its subresource waits for itself, piece
+  // by piece, before anything reads them: *pattern takes the clear of that
+  // subresource alone (false, and nothing changed, when it waits for none
+  // or pending work is to run first), the other slices' clear still
+  // waiting; a new version.
+  bool takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes, std::uint32_t subresource = 0);
+  // Whether takeClear may take subresource's clear.
+  bool clearTakeable(std::uint32_t subresource) const;
   // Takes block (totalBytes) over as the contents, adding a reference: a
   // new version, a pending clear and pending work dropped.
   void adopt(SharedBytes* block);
@@ -362,13 +366,15 @@ public:
   // pitches as this one's.
   bool sameLayouts(const ResourceCore& other) const;
   // The pattern every texel of every subresource holds while a whole clear
-  // waits to be written, else null.
-  const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }
+  // waits to be written (no slice of it taken), else null.
+  const codec::TexelPattern* pendingClear() const {
+    return clearPending_ && clearLeft_ == everySubresource() ? &clear_ : nullptr;
+  }
   // The pattern every texel of every subresource holds while a whole clear
   // waits to be written or, for a texture, since its creation without
   // initial data (zeros) until its first writer; else null.
   const codec::TexelPattern* heldPattern() const {
-    return clearPending_ || patternVersion_ == version_ ? &clear_ : nullptr;
+    return pendingClear() != nullptr || patternVersion_ == version_ ? &clear_ : nullptr;
   }
   std::uint64_t version() const { return version_; }
   // Hash of the current contents, computed once per version.
@@ -413,7 +419,13 @@ private:
   bool fresh(bool overwritten = false);
   std::unique_ptr<SharedBytes, ReleaseBytes> bytes_;
   std::uint64_t version_ = 1;
+  // The subresources a pending clear waits for, a bit each (every bit where
+  // there are more than 64): fewer than all once takeClear took some.
+  std::uint64_t everySubresource() const {
+    return layouts.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << layouts.size()) - 1;
+  }
   bool clearPending_ = false;
+  std::uint64_t clearLeft_ = 0;
   codec::TexelPattern clear_;
   std::uint64_t patternVersion_ = 0;  // the version clear_ describes (0: none)
   std::uint64_t hashVersion_ = 0;

@@ -892,11 +892,12 @@ bool targetPlace(ViewCore& view, const SubresourceLayout** layout, std::uint64_t
   return true;
 }
 
-// Whether the clear a target waits for may be written by the tiles that
-// draw into it (takeClear's targets).
-bool tileClearable(const ResourceCore& core) {
-  return core.pendingClear() != nullptr && !core.pendingWork() && core.dimension == kResourceDimensionTexture2D &&
-         core.subresourceCount() == 1;
+// The subresource of a 2D texture whose texels start at offset (a target
+// view's place), else the subresource count.
+std::uint32_t subresourceAt(const ResourceCore& core, std::uint64_t offset) {
+  std::uint32_t i = 0;
+  while (i < core.layouts.size() && core.layouts[i].offset != offset) ++i;
+  return i;
 }
 
 // Where a depth view's texels lie, for a draw: its bytes written for it, or
@@ -906,7 +907,7 @@ bool tileClearable(const ResourceCore& core) {
 std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, ResourceCore** waiting,
                         std::uint64_t* offset, RasterPool* pool) {
   if (!targetPlace(view, layout, offset)) return nullptr;
-  if (tileClearable(*view.core)) {
+  if (view.core->clearTakeable(static_cast<std::uint32_t>(*layout - view.core->layouts.data()))) {
     *waiting = view.core;
     return view.core->block()->data() + *offset;
   }
@@ -3640,12 +3641,14 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     std::uint8_t* bytes = nullptr;
     TileClear& c = clears[clearCount];
     clearCores[clearCount] = &core;
-    if (drawsAny && core.takeClear(&c.pattern, &bytes)) {
+    const std::uint32_t subresource = subresourceAt(core, offset);
+    if (drawsAny && core.takeClear(&c.pattern, &bytes, subresource)) {
+      const SubresourceLayout& layout = core.layouts[subresource];
       c.base = bytes + offset;
-      c.rowPitch = core.layouts[0].rowPitch;
+      c.rowPitch = layout.rowPitch;
       c.texelBytes = texelBytes;
-      c.width = static_cast<std::int32_t>(core.layouts[0].width);
-      c.height = static_cast<std::int32_t>(core.layouts[0].height);
+      c.width = static_cast<std::int32_t>(layout.width);
+      c.height = static_cast<std::int32_t>(layout.height);
       c.whole = wholePattern(&c.pattern, texelBytes);
       ++clearCount;
       return bytes;

@@ -170,6 +170,66 @@ TEST_F(RasterTest, DepthTestKeepsTheNearerOfInterpenetratingQuads) {
   }
 }
 
+TEST_F(RasterTest, TheSlicesOfAClearedArrayHoldTheClearWhereNoDrawWroteThem) {
+  // A whole clear of three slices of more than a tile, then draws into
+  // slice 1 (twice, the second behind the first in part) and slice 2; slice
+  // 0 is drawn into by nobody. Each slice reads back as its own draws over
+  // the clear, on one thread or four.
+  constexpr std::uint32_t kW = 80, kH = 70;
+  for (const std::uint32_t threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    ExecutionScope execution(threads);
+    Texture2DDesc td;
+    td.width = kW;
+    td.height = kH;
+    td.arraySize = 3;
+    td.format = kFormatR32Typeless;
+    td.bindFlags = kBindDepthStencil;
+    Texture2D* depth = nullptr;
+    ASSERT_EQ(device_->createTexture2D(td, nullptr, &depth), kOk);
+    own(depth);
+    const auto view = [&](std::uint32_t first, std::uint32_t count) {
+      DepthStencilViewDesc dd;
+      dd.format = kFormatD32Float;
+      dd.viewDimension = kDsvDimensionTexture2DArray;
+      dd.firstArraySlice = first;
+      dd.arraySize = count;
+      DepthStencilView* dsv = nullptr;
+      EXPECT_EQ(device_->createDepthStencilView(depth, &dd, &dsv), kOk);
+      return own(dsv);
+    };
+    context_->clearDepthStencilView(view(0, 3), kClearDepth, 1.0f, 0);
+    struct Quad {
+      std::uint32_t slice;
+      double x0, y0, x1, y1;
+      float z;
+    };
+    const Quad quads[] = {{1, 10, 5, 50, 40, 0.25f}, {1, 30, 20, 75, 65, 0.5f}, {2, 30, 20, 75, 65, 0.75f}};
+    for (const Quad& q : quads) {
+      bindTarget(kW, kH, kFormatR8G8B8A8Unorm, view(q.slice, 1));
+      drawVertices(quad(q.x0, q.y0, q.x1, q.y1, nullptr, q.z));
+    }
+    for (std::uint32_t slice = 0; slice < 3; ++slice) {
+      const std::vector<std::uint8_t> bytes = readSubresource(depth, slice);
+      std::uint32_t pitch = 0;
+      subresourcePitches(depth, slice, &pitch, nullptr);
+      ASSERT_GE(bytes.size(), std::size_t{pitch} * kH);
+      for (std::uint32_t y = 0; y < kH; ++y) {
+        for (std::uint32_t x = 0; x < kW; ++x) {
+          float expected = 1.0f;
+          for (const Quad& q : quads) {
+            const bool inside = x + 0.5 > q.x0 && x + 0.5 < q.x1 && y + 0.5 > q.y0 && y + 0.5 < q.y1;
+            if (q.slice == slice && inside) expected = std::min(expected, q.z);
+          }
+          float got = 0.0f;
+          std::memcpy(&got, &bytes[std::size_t{y} * pitch + x * 4u], 4);
+          ASSERT_EQ(got, expected) << "slice " << slice << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RasterTest, StencilMarksAndMasksAndShaderDepthIsTested) {
   Texture2D* depthTexture = nullptr;
   DepthStencilView* dsv = own(makeDepthTarget(32, 32, &depthTexture));
