@@ -8,8 +8,10 @@
 // queues kept the channels apart, the random junk's unread channels filled
 // them and the host took the guest for gone. Whatever the junk, both games
 // end the match within its time, and agree: one won where the other lost,
-// or the host dropped the guest for its junk and won, and the guest shows
-// the lost connection.
+// or the host dropped the guest for its junk and ended the match with its
+// result, and the guest shows the lost connection. A dropped guest's hero
+// plays on under the computer, which may take the arena's capture point
+// before the host's hero holds it: the host's result is then a loss.
 //
 // Two more hostile peers: a program of the test's own that speaks only the
 // hub's protocol joins the host's room and says nothing else (the host
@@ -17,7 +19,7 @@
 // real guest); and a guest that stops mid-battle (SIGSTOP: its process and
 // its connection to the hub stay, its datagrams stop), which its host drops
 // by its silence and ends the match with its result, as for a guest that
-// went away.
+// went away (its hero, under the computer, plays on for its team).
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -424,11 +426,15 @@ TEST(OnlineHostileProgram, AGuestWhoseDatagramsStopIsDroppedAndBothEndTheMatch) 
   EXPECT_TRUE(waitForEnd(*guest, deadline))
       << text(guest->output()) << text(guest->errors());
   endGames(*host, *guest);
-  // The host wins as over a guest that went away; the guest shows the lost
-  // connection (or, had its result come first, the loss).
-  EXPECT_TRUE(won(lineWith(host->output(), "result: online "))) << text(host->output());
+  // The host ends with its result, as over a guest that went away: a win,
+  // or a loss when the dropped guest's hero, played on by the computer,
+  // took the arena's capture point first. The guest shows the lost
+  // connection (or, had its result come first, that result).
+  const std::string hostResult = lineWith(host->output(), "result: online ");
+  EXPECT_TRUE(won(hostResult) || lost(hostResult)) << text(host->output());
   const std::string guestResult = lineWith(guest->output(), "result: online ");
-  EXPECT_TRUE(!lineWith(guest->errors(), kLost).empty() || lost(guestResult)) << text(guest->output()) << text(guest->errors());
+  EXPECT_TRUE(!lineWith(guest->errors(), kLost).empty() || won(guestResult) || lost(guestResult))
+      << text(guest->output()) << text(guest->errors());
 }
 
 struct JunkCase {
@@ -478,10 +484,12 @@ TEST_P(OnlineJunkProgram, BothGamesEndTheMatchWithAgreeingResults) {
     if (line.text.rfind("online: ", 0) == 0) std::printf("host: %s\n", line.text.c_str());
   }
   // Dropped for its junk, the guest shows the lost connection and no result,
-  // while the host wins as over a guest that went away.
+  // while the host ends the match with its result as over a guest that went
+  // away: a win, or a loss when the guest's hero, played on by the
+  // computer, took the capture point first.
   const bool guestDropped = !lineWith(guest.errors(), kLost).empty() && guestResult.empty();
   EXPECT_TRUE((won(hostResult) && lost(guestResult)) || (lost(hostResult) && won(guestResult)) ||
-              (won(hostResult) && guestDropped))
+              ((won(hostResult) || lost(hostResult)) && guestDropped))
       << hostResult << "\n" << guestResult << "\nhost:\n" << text(host.output()) << text(host.errors())
       << "\nguest:\n" << text(guest.output()) << text(guest.errors());
 }
