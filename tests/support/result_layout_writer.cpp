@@ -124,10 +124,13 @@ std::vector<std::uint8_t> clearRow() {
   rowBackdrop(b, at);
   b.text("m_rank_number_00", at.x + 24.0f, at.y + 18.0f, 32.0f);
   b.text("m_title_time_00", at.x + 290.0f, at.y + 18.0f, 32.0f);
-  b.text("m_number_tminute_00", at.x + 410.0f, at.y + 18.0f, 32.0f);
-  b.text("m_time_colon_00", at.x + 452.0f, at.y + 18.0f, 32.0f);
+  // The time reads as one "mm:ss": the minutes end just before the colon
+  // and the seconds begin just after it.
+  b.text("m_number_tminute_00", at.x + 446.0f, at.y + 18.0f, 32.0f);
+  b.layout.objects.back().align = 2;
+  b.text("m_time_colon_00", at.x + 449.0f, at.y + 18.0f, 32.0f);
   b.layout.objects.back().text = {{0, u":", 0}};
-  b.text("m_number_second_00", at.x + 470.0f, at.y + 18.0f, 32.0f);
+  b.text("m_number_second_00", at.x + 460.0f, at.y + 18.0f, 32.0f);
   // The overall rank's pictures at the row's icon place (where rank icon
   // 4 stands over them): the EX one with its own picture, the other one
   // with the rank's, which the screen sets. Their flashes draw nothing.
