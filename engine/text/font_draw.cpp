@@ -348,10 +348,12 @@ __attribute__((always_inline)) inline void Font::shapeGlyph(const RunArgs& run, 
   }
   shape.top = set.top + boxUnits[0] * h;
   shape.bottom = shape.top + boxUnits[1] * h;
-  // A dash run is one glyph of their ink.
+  // A dash run is one glyph of their ink: an outline glyph's box reaches
+  // over the advances of the characters merged into it, so that the run
+  // draws as long as it stands.
   float ink = advanceWidth;
   for (std::uint32_t k = 0; k < merged; ++k) ink += advanceWidth;
-  shape.width = outline ? boxUnits[2] * s0 : ink * s * o;
+  shape.width = outline ? boxUnits[2] * s0 + static_cast<float>(merged) * advanceWidth * s : ink * s * o;
   shape.advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
   shape.uLeft = uLeft, shape.uRight = uRight, shape.vTop = vTop, shape.vBottom = vBottom;
   shape.o = o;
