@@ -134,10 +134,14 @@ inline constexpr const Hero& kFirstPlayHero = kHeroes[2];
 // once a record has chosen them (save_record --hero); the menus' own lists
 // (gallery, bonds, the home base's rooms) do not offer them. Character 5
 // carries four floating mirrors that form and shoot for its attacks and
-// two blades it sets down and throws (kMirrorHero*).
+// two blades it sets down and throws (kMirrorHero*). Character 4 carries
+// the cabinet it drops in front of itself for its strong attack
+// (kCabinetHero*).
 inline constexpr Hero kEquippedHeroes[] = {
     {5, "ch005", "cs_ch005", "ch005_c00", "resource/common/character/ch005_c00.chr", false, 4, 10.0f, 5,
      "ch_005_greet"},
+    {4, "ch004", "cs_ch004", "ch004_c00", "resource/common/character/ch004_c00.chr", false, 4, 10.0f, 6,
+     "ch_004_greet"},
 };
 // Each hero's special skill of no slot (group kHeroSupportSkillGroup, grade
 // 6, so no skill list shows it; id chara * 10 + 5, name "SKILL_SUPPORT_" +
@@ -894,6 +898,9 @@ struct HeroPart {
   float place[3];  // from the joint
   float half[3];   // the box's half sizes
   std::uint8_t colour[3];
+  // The part's motion list (resource/common/motion/<name>.mbp, its motions
+  // kCabinetMotions); null: the part has no motions.
+  const char* motionPack = nullptr;
 };
 // The mirror hero (character 5) holds a blade in each hand (ids 0 and 1),
 // hangs its two thrown blades (9 and 10) and their hilts (16 and 17) at its
@@ -920,7 +927,23 @@ inline constexpr HeroPart kHeroParts[] = {
     {5, 15, "ch005_w15", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
     {5, 16, "ch005_w16", "Hips", {0.2f, 0.0f, 0.0f}, {0.04f, 0.04f, 0.12f}, {80, 50, 30}},
     {5, 17, "ch005_w17", "Hips", {-0.2f, 0.0f, 0.0f}, {0.04f, 0.04f, 0.12f}, {80, 50, 30}},
+    // The cabinet hero (character 4): a mace in its right hand, a shield on
+    // its left arm and, on its back, the cabinet (id 2) with its motions.
+    {4, 0, "ch004_w00", "RightHand", {0.0f, -0.25f, 0.0f}, {0.05f, 0.3f, 0.05f}, {110, 110, 120}},
+    {4, 1, "ch004_w01", "LeftArm", {0.0f, -0.2f, 0.08f}, {0.2f, 0.25f, 0.03f}, {140, 40, 40}},
+    {4, 2, "ch004_w02", "Spine", {0.0f, 0.1f, -0.3f}, {0.3f, 0.5f, 0.2f}, {70, 60, 55}, "ch004_w02"},
 };
+// The cabinet hero's strong attack drops its cabinet at this special
+// position (1.0 above and 2.0 ahead of it): it falls, bounces and lands (the
+// landing shot kCabinetLandingShot, the position's first name), opens for two
+// loops of its open motion, closes, holds for half a second and crushes what
+// it caught. The cabinet's motions (parts motions): falling and opening,
+// open, closing, closed; each kCabinetMotionFrames long at 30 a second.
+inline constexpr std::int32_t kCabinetHeroChara = 4;
+inline constexpr const char* kCabinetPosition = "CH004_AS6";
+inline constexpr const char* kCabinetLandingShot = "ch004_cabinet_landing";
+inline constexpr const char* kCabinetMotions[] = {"WEP_1251", "WEP_1252", "WEP_1253", "WEP_1254"};
+inline constexpr std::int32_t kCabinetMotionFrames = 12;
 // The mirror hero's attacks: its strike fires a lone shot and sends one
 // mirror, its strong attack three and sets down and throws its two blades
 // (their special positions, kMirrorHeroThrows), its guard forms all four.
@@ -1043,7 +1066,7 @@ inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN"
                                            "DAMAGE",     "DOWN",           "GETUP",     "DEATH",
                                            "JUMP_ATTACK",
                                            "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
-inline constexpr const char* kPartMotions[] = {"HAND_OPEN", "HAND_CLOSE"};
+inline constexpr const char* kPartMotions[] = {"HAND_OPEN", "HAND_CLOSE", "WEP_1251", "WEP_1252", "WEP_1253", "WEP_1254"};
 inline constexpr std::int32_t kGalleryBgms = 2;
 // The menus' common look "resource/common/sa/COMMON.sa", which the gallery
 // loads as the stage's set: the built-in look but for its bloom weight.

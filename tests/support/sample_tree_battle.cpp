@@ -375,6 +375,15 @@ std::vector<std::uint8_t> shotFile() {
                                        .radiusGrowTime = 0.2f,
                                        .launchEffect = sample::kItemBoxEffects[1],
                                        .reaction = "DAMAGE_FLOAT"}));
+  // The cabinet hero's landing: a wide blast where its cabinet lands.
+  rows.push_back(shotRow(ShotRowFields{.name = sample::kCabinetLandingShot,
+                                       .speed = 0.0f,
+                                       .lifetime = 0.3f,
+                                       .radiusStart = 1.5f,
+                                       .radiusEnd = 2.5f,
+                                       .radiusGrowTime = 0.3f,
+                                       .launchEffect = sample::kItemBoxEffects[1],
+                                       .reaction = "DAMAGE_NORMAL"}));
   return recordFile({shotTable(rows)});
 }
 

@@ -215,6 +215,15 @@ std::vector<std::uint8_t> heroAdjustFile() {
                        .text(72, sample::kItemBoxEffects[1])
                        .text(88, sample::kItemBoxEffects[1]));
   }
+  // The cabinet's drop: 1.0 up and 2.0 ahead, two open loops ("value1"),
+  // held closed 0.5 s ("value2"), its landing shot the first name.
+  rows.push_back(DbRecord(96)
+                     .text(0, sample::kCabinetPosition)
+                     .f32(12, 1.0f)
+                     .f32(16, 2.0f)
+                     .f32(32, 2.0f)
+                     .f32(36, 0.5f)
+                     .text(48, sample::kCabinetLandingShot));
   return recordFile({dbRecordTable("HeroAdjustParameter", 96, {0, 48, 56, 64, 72, 80, 88}, rows)});
 }
 
@@ -454,10 +463,11 @@ std::string heroCharacterText(const Hero& hero, float radius, float height) {
   addSightLines(lines, "Head", 30, 60);
   for (const sample::HeroPart& part : sample::kHeroParts) {
     if (part.chara != hero.chara) continue;
-    // id, model, joint, angles, place, scale; no motion pack, no flags.
+    // id, model, joint, angles, place, scale, its motion list; no flags.
+    const std::string motions = part.motionPack ? std::string(part.motionPack) + ".mbp" : "";
     lines.push_back({keywordWithId(kAttachmentKeyword), std::to_string(part.id), std::string(part.model) + ".mdl",
                      part.joint, "0", "0", "0", std::to_string(part.place[0]), std::to_string(part.place[1]),
-                     std::to_string(part.place[2]), "1", "1", "1", "", "", ""});
+                     std::to_string(part.place[2]), "1", "1", "1", motions, "", ""});
   }
   return writeTabLines(lines);
 }
@@ -468,6 +478,40 @@ std::vector<std::uint8_t> heroPartModel(const sample::HeroPart& part) {
   mesh.addBox({0.0f, 0.0f, 0.0f, 0.0f}, {part.half[0], part.half[1], part.half[2], 0.0f},
               rgba(part.colour[0], part.colour[1], part.colour[2]));
   return writePackBlocks({onePrimitiveScene(part.model), colouredMeshResources("tri", mesh)});
+}
+
+// The cabinet (the part with motions): a box standing on its root, its
+// door on a hinge at its front left edge.
+Figure cabinetFigure(const sample::HeroPart& part) {
+  const std::uint32_t body = rgba(part.colour[0], part.colour[1], part.colour[2]);
+  Figure figure;
+  figure.joint("Reference", "", {0.0f, 0.0f, 0.0f})
+      .joint("Door", "Reference", {-part.half[0], part.half[1], part.half[2]})
+      .box("Reference", {0.0f, part.half[1], 0.0f}, {part.half[0], part.half[1], part.half[2]}, body)
+      .box("Door", {part.half[0], 0.0f, 0.02f}, {part.half[0], part.half[1] * 0.95f, 0.02f}, rgba(200, 170, 60));
+  return figure;
+}
+
+// Its motions (kCabinetMotions, each kCabinetMotionFrames long): the door
+// swings open, stays open, swings shut, stays shut.
+std::vector<std::uint8_t> cabinetMotion(const Figure& figure, std::size_t motion) {
+  const float seconds = static_cast<float>(sample::kCabinetMotionFrames) / 30.0f;
+  const auto door = [](float yaw) { return std::vector<std::pair<std::string, std::array<float, 3>>>{{"Door", {0.0f, yaw, 0.0f}}}; };
+  const float from[] = {0.0f, -110.0f, -110.0f, 0.0f};
+  const float to[] = {-110.0f, -110.0f, 0.0f, 0.0f};
+  return figureMotion(figure, seconds, {{0.0f, door(from[motion]), {}}, {seconds, door(to[motion]), {}}});
+}
+
+// A part's motion file of its list: "<list>_<motion>.mtb".
+std::string partMotionFile(const char* list, const char* motion) {
+  return std::string(list) + "_" + lowerCase(motion) + ".mtb";
+}
+
+// A part's motion list: one line per motion of kCabinetMotions.
+std::string partMotionListText(const char* list) {
+  std::vector<std::vector<std::string>> lines = {{std::string("; motions of ") + list}};
+  for (const char* motion : sample::kCabinetMotions) lines.push_back({"MOTION", partMotionFile(list, motion), motion});
+  return writeTabLines(lines);
 }
 
 // A hero's figure in colours of its own: its tunic by its menu position,
@@ -703,6 +747,7 @@ std::vector<McomCommand> mirrorStrongSteps(float from, float to, float radius) {
 std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
   const bool kit = chara == sample::kHeroKitChara;
   const bool mirror = chara == sample::kMirrorHeroChara;
+  const bool cabinet = chara == sample::kCabinetHeroChara;
   std::vector<McomCommand> strike = attackSteps(3.0f, 10.0f, 0.8f);
   std::vector<McomCommand> second = attackSteps(3.0f, 10.0f, 0.8f);
   std::vector<McomCommand> strong = kit ? kitAttackSteps(4.0f, 12.0f, 1.2f) : strongAttackSteps(4.0f, 12.0f, 1.2f);
@@ -713,6 +758,13 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
     strike = withCommands(std::move(strike), {signalAt(1.0f, "MIRROR_EXEC_ZERO")}, {signalAt(3.0f, "MIRROR_1", 0)});
     strong = mirrorStrongSteps(4.0f, 12.0f, 1.2f);
     guard = {signalAt(0.0f, "MIRROR_RESET"), signalAt(0.0f, "MIRRORLEVEL", 4), signalAt(2.0f, "MIRROR_EXEC")};
+  }
+  if (cabinet) {
+    // The strong attack drops the cabinet (CALLBACK_S: the signal with the
+    // special position's name id).
+    strong = withCommands(attackSteps(4.0f, 12.0f, 1.2f), {},
+                          {mcomCommand(79, {mcomReal(4.0f), 0, McomWord("IRONMAIDEN"),
+                                            nameIdWord(sample::kCabinetPosition)})});
   }
   McomFileSpec spec;
   spec.entries = {commandList("STAY", "IDLE", true),
@@ -797,8 +849,19 @@ void addHeroFiles(SampleFiles& files) {
   for (const sample::HeroPart& part : sample::kHeroParts) {
     for (const Hero* one : battleHeroes()) {
       if (one->chara != part.chara) continue;
-      add(files, std::string("resource/target/win/model/") + part.model + ".mdl", heroPartModel(part),
-          SampleUse::kNamed, one->chrPath);
+      const std::string model = std::string("resource/target/win/model/") + part.model + ".mdl";
+      if (!part.motionPack) {
+        add(files, model, heroPartModel(part), SampleUse::kNamed, one->chrPath);
+        continue;
+      }
+      const Figure cabinet = cabinetFigure(part);
+      add(files, model, figureModelPack(part.model, cabinet), SampleUse::kNamed, one->chrPath);
+      const std::string list = std::string("resource/common/motion/") + part.motionPack + ".mbp";
+      add(files, list, textBytes(partMotionListText(part.motionPack)), SampleUse::kNamed, one->chrPath);
+      for (std::size_t m = 0; m < std::size(sample::kCabinetMotions); ++m) {
+        add(files, "resource/target/win/motion/" + partMotionFile(part.motionPack, sample::kCabinetMotions[m]),
+            cabinetMotion(cabinet, m), SampleUse::kNamed, list);
+      }
     }
   }
   // The masters' bodies: the home base's player walks and jumps in them.
