@@ -142,6 +142,22 @@ inline constexpr Hero kEquippedHeroes[] = {
      "ch_005_greet"},
     {4, "ch004", "cs_ch004", "ch004_c00", "resource/common/character/ch004_c00.chr", false, 4, 10.0f, 6,
      "ch_004_greet"},
+    // The heroes of the weapon kinds (kKindHero*): their strong attacks
+    // start what their parts do.
+    {6, "ch006", "cs_ch006", "ch006_c00", "resource/common/character/ch006_c00.chr", false, 4, 10.0f, 7,
+     "ch_006_greet"},
+    {9, "ch009", "cs_ch009", "ch009_c00", "resource/common/character/ch009_c00.chr", false, 4, 10.0f, 8,
+     "ch_009_greet"},
+    {10, "ch010", "cs_ch010", "ch010_c00", "resource/common/character/ch010_c00.chr", false, 4, 10.0f, 9,
+     "ch_010_greet"},
+    {12, "ch012", "cs_ch012", "ch012_c00", "resource/common/character/ch012_c00.chr", false, 4, 10.0f, 10,
+     "ch_012_greet"},
+    {14, "ch014", "cs_ch014", "ch014_c00", "resource/common/character/ch014_c00.chr", false, 4, 10.0f, 11,
+     "ch_014_greet"},
+    {16, "ch016", "cs_ch016", "ch016_c00", "resource/common/character/ch016_c00.chr", false, 4, 10.0f, 12,
+     "ch_016_greet"},
+    {27, "ch027", "cs_ch027", "ch027_c00", "resource/common/character/ch027_c00.chr", false, 4, 10.0f, 13,
+     "ch_027_greet"},
 };
 // Each hero's special skill of no slot (group kHeroSupportSkillGroup, grade
 // 6, so no skill list shows it; id chara * 10 + 5, name "SKILL_SUPPORT_" +
@@ -932,7 +948,56 @@ inline constexpr HeroPart kHeroParts[] = {
     {4, 0, "ch004_w00", "RightHand", {0.0f, -0.25f, 0.0f}, {0.05f, 0.3f, 0.05f}, {110, 110, 120}},
     {4, 1, "ch004_w01", "LeftArm", {0.0f, -0.2f, 0.08f}, {0.2f, 0.25f, 0.03f}, {140, 40, 40}},
     {4, 2, "ch004_w02", "Spine", {0.0f, 0.1f, -0.3f}, {0.3f, 0.5f, 0.2f}, {70, 60, 55}, "ch004_w02"},
+    // Character 6: the edge that switches its two forms (id 0), the first
+    // form's blade (1), the second's pair (2 and 3) and the glowing stone
+    // (8).
+    {6, 0, "ch006_w00", "RightHand", {0.0f, -0.2f, 0.0f}, {0.03f, 0.25f, 0.03f}, {190, 200, 220}},
+    {6, 1, "ch006_w01", "RightHand", {0.0f, -0.5f, 0.0f}, {0.02f, 0.3f, 0.06f}, {170, 190, 230}},
+    {6, 2, "ch006_w02", "RightHand", {0.0f, -0.5f, 0.0f}, {0.02f, 0.35f, 0.08f}, {230, 120, 80}},
+    {6, 3, "ch006_w03", "LeftHand", {0.0f, -0.5f, 0.0f}, {0.02f, 0.35f, 0.08f}, {230, 120, 80}},
+    {6, 8, "ch006_w08", "Spine", {0.0f, 0.3f, 0.15f}, {0.05f, 0.05f, 0.05f}, {120, 240, 200}},
+    // Character 9: a spear (id 0) and the banner its effects are timed on
+    // (1).
+    {9, 0, "ch009_w00", "RightHand", {0.0f, -0.4f, 0.0f}, {0.025f, 0.6f, 0.025f}, {150, 120, 90}},
+    {9, 1, "ch009_w01", "Spine", {0.0f, 0.5f, -0.2f}, {0.2f, 0.3f, 0.01f}, {200, 60, 60}},
+    // Character 10: the staff that carries its skill's effect (id 0).
+    {10, 0, "ch010_w00", "RightHand", {0.0f, -0.3f, 0.0f}, {0.03f, 0.5f, 0.03f}, {140, 100, 200}},
+    // Character 12: two chains (ids 0 and 1) and their weight (2).
+    {12, 0, "ch012_w00", "RightHand", {0.0f, -0.3f, 0.0f}, {0.02f, 0.3f, 0.02f}, {160, 160, 170}},
+    {12, 1, "ch012_w01", "LeftHand", {0.0f, -0.3f, 0.0f}, {0.02f, 0.3f, 0.02f}, {160, 160, 170}},
+    {12, 2, "ch012_w02", "Hips", {0.2f, 0.0f, 0.0f}, {0.08f, 0.08f, 0.08f}, {90, 90, 100}},
+    // Character 14: its sword (id 0), the wheel it rides in its charge (1),
+    // the two blades the charge hides (2 and 3) and the wheel's fittings
+    // (4 to 7).
+    {14, 0, "ch014_w00", "RightHand", {0.0f, -0.3f, 0.0f}, {0.025f, 0.35f, 0.05f}, {200, 200, 210}},
+    {14, 1, "ch014_w01", "Hips", {0.0f, -0.5f, -0.3f}, {0.1f, 0.45f, 0.45f}, {120, 80, 40}},
+    {14, 2, "ch014_w02", "RightArm", {0.0f, -0.2f, 0.0f}, {0.02f, 0.2f, 0.04f}, {220, 220, 230}},
+    {14, 3, "ch014_w03", "LeftArm", {0.0f, -0.2f, 0.0f}, {0.02f, 0.2f, 0.04f}, {220, 220, 230}},
+    {14, 4, "ch014_w04", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {14, 5, "ch014_w05", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {14, 6, "ch014_w06", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {14, 7, "ch014_w07", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    // Character 16: the orb of its two forms (id 0).
+    {16, 0, "ch016_w00", "LeftHand", {0.0f, 0.0f, 0.1f}, {0.08f, 0.08f, 0.08f}, {250, 220, 120}},
+    // Character 27: its bow and quiver (ids 0 to 6, 8) and the scope the
+    // camera clips (7).
+    {27, 0, "ch027_w00", "LeftHand", {0.0f, 0.0f, 0.0f}, {0.02f, 0.5f, 0.04f}, {130, 90, 50}},
+    {27, 1, "ch027_w01", "Spine", {0.1f, 0.2f, -0.15f}, {0.06f, 0.3f, 0.06f}, {100, 70, 40}},
+    {27, 2, "ch027_w02", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {27, 3, "ch027_w03", "RightHand", {0.0f, 0.0f, 0.0f}, {0.01f, 0.01f, 0.25f}, {200, 200, 200}},
+    {27, 4, "ch027_w04", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {27, 5, "ch027_w05", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {27, 6, "ch027_w06", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    {27, 7, "ch027_w07", "Head", {0.08f, 0.1f, 0.1f}, {0.03f, 0.03f, 0.06f}, {40, 40, 50}},
+    {27, 8, "ch027_w08", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
 };
+// The weapon kinds' heroes (kEquippedHeroes after the cabinet hero) and
+// what their strong attacks start: character 6 its buff (BUF_START), which
+// turns it to its second form, its edge's switch effects on; 9 its banner's
+// timed effects (START_VORTHAKE); 10, 12, 16 and 27 their buffs; 14 shows
+// its wheel and rides it in a charge of kKindHeroChargeSeconds.
+inline constexpr std::int32_t kKindHeroCharas[] = {6, 9, 10, 12, 14, 16, 27};
+inline constexpr float kKindHeroChargeSeconds = 0.8f;
 // The cabinet hero's strong attack drops its cabinet at this special
 // position (1.0 above and 2.0 ahead of it): it falls, bounces and lands (the
 // landing shot kCabinetLandingShot, the position's first name), opens for two
