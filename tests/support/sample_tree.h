@@ -158,6 +158,8 @@ inline constexpr Hero kEquippedHeroes[] = {
      "ch_016_greet"},
     {27, "ch027", "cs_ch027", "ch027_c00", "resource/common/character/ch027_c00.chr", false, 4, 10.0f, 13,
      "ch_027_greet"},
+    {3, "ch003", "cs_ch003", "ch003_c00", "resource/common/character/ch003_c00.chr", false, 4, 10.0f, 14,
+     "ch_003_greet"},
 };
 // Each hero's special skill of no slot (group kHeroSupportSkillGroup, grade
 // 6, so no skill list shows it; id chara * 10 + 5, name "SKILL_SUPPORT_" +
@@ -990,13 +992,16 @@ inline constexpr HeroPart kHeroParts[] = {
     {27, 6, "ch027_w06", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
     {27, 7, "ch027_w07", "Head", {0.08f, 0.1f, 0.1f}, {0.03f, 0.03f, 0.06f}, {40, 40, 50}},
     {27, 8, "ch027_w08", "Spine", {0.0f, 0.1f, -0.15f}, {0.02f, 0.02f, 0.02f}, {90, 90, 110}},
+    // Character 3: the sword with its aura (id 0).
+    {3, 0, "ch003_w00", "RightHand", {0.0f, -0.4f, 0.0f}, {0.03f, 0.45f, 0.06f}, {120, 200, 255}},
 };
 // The weapon kinds' heroes (kEquippedHeroes after the cabinet hero) and
 // what their strong attacks start: character 6 its buff (BUF_START), which
 // turns it to its second form, its edge's switch effects on; 9 its banner's
 // timed effects (START_VORTHAKE); 10, 12, 16 and 27 their buffs; 14 shows
-// its wheel and rides it in a charge of kKindHeroChargeSeconds.
-inline constexpr std::int32_t kKindHeroCharas[] = {6, 9, 10, 12, 14, 16, 27};
+// its wheel and rides it in a charge of kKindHeroChargeSeconds; 3 its
+// buff, whose end bursts from its sword's aura.
+inline constexpr std::int32_t kKindHeroCharas[] = {6, 9, 10, 12, 14, 16, 27, 3};
 inline constexpr float kKindHeroChargeSeconds = 0.8f;
 // The cabinet hero's strong attack drops its cabinet at this special
 // position (1.0 above and 2.0 ahead of it): it falls, bounces and lands (the

@@ -3,6 +3,7 @@
 // menu rows, voices, button commands, bond levels, AI parameters and special
 // positions, and the character definitions their costumes name.
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -759,19 +760,21 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
     strong = mirrorStrongSteps(4.0f, 12.0f, 1.2f);
     guard = {signalAt(0.0f, "MIRROR_RESET"), signalAt(0.0f, "MIRRORLEVEL", 4), signalAt(2.0f, "MIRROR_EXEC")};
   }
-  if (chara == 6 || chara == 10 || chara == 12 || chara == 16 || chara == 27) {
-    std::vector<McomCommand> buff = {signalAt(2.0f, "BUF_START")};
-    if (chara == 6) buff.push_back(signalAt(2.0f, "SWORD_END_EFFECT", 1));
-    strong = withCommands(std::move(strong), {}, buff);
-  } else if (chara == 9) {
+  const bool kindHero = std::find(std::begin(sample::kKindHeroCharas), std::end(sample::kKindHeroCharas), chara) !=
+                        std::end(sample::kKindHeroCharas);
+  if (kindHero && chara == 9) {
     strong = withCommands(std::move(strong), {}, {signalAt(2.0f, "START_VORTHAKE")});
-  } else if (chara == 14) {
+  } else if (kindHero && chara == 14) {
     // The wheel shown (WHEEL_DRAW 1), then the charge (WHEEL_START, a
     // CALLBACK_F of its seconds).
     strong = withCommands(std::move(strong), {},
                           {signalAt(1.0f, "WHEEL_DRAW", 1),
                            mcomCommand(78, {mcomReal(3.0f), 0, McomWord("WHEEL_START"),
                                             mcomReal(sample::kKindHeroChargeSeconds)})});
+  } else if (kindHero) {
+    std::vector<McomCommand> buff = {signalAt(2.0f, "BUF_START")};
+    if (chara == 6) buff.push_back(signalAt(2.0f, "SWORD_END_EFFECT", 1));
+    strong = withCommands(std::move(strong), {}, buff);
   }
   if (cabinet) {
     // The strong attack drops the cabinet (CALLBACK_S: the signal with the
