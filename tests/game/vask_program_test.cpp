@@ -198,6 +198,22 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   EXPECT_EQ(loadingScreen[0], "loading screen: mode 1, tips off, 3D rows playing");
   ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title (title state 0, movie state ", sanitizerScaled(10s)))
       << "the game did not run on in the title";
+  // The frames checked below run to the title's first movie (frame 480).
+  // The status line comes once a second of real time, so a slower build
+  // (a sanitized one runs the title at a few dozen frames a second) prints
+  // its first title line earlier in frames: the run goes on until a status
+  // line has passed the last frame checked.
+  constexpr long kLastCheckedFrame = 480;
+  auto statusFrame = [&] {
+    for (auto line = game.output().rbegin(); line != game.output().rend(); ++line) {
+      if (isStatusLine(line->text)) return std::stol(line->text.substr(6));
+    }
+    return 0L;
+  };
+  for (int line = 0; line < 60 && statusFrame() < kLastCheckedFrame; ++line) {
+    ASSERT_TRUE(game.waitForOutput("frame ", sanitizerScaled(10s))) << "the title stopped before frame 480";
+  }
+  ASSERT_GE(statusFrame(), kLastCheckedFrame);
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
   ASSERT_TRUE(game.waitForExit(sanitizerScaled(10s), &code));
