@@ -7,6 +7,7 @@
 #include "tests/support/data_select_layout_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/stage_select_parts_writer.h"
+#include "tests/support/tutorial_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -25,8 +26,24 @@ void addSkillEntry(BasecampWidgetLayoutFiles& files) {
 
 D2bWidgetObject plainPanel(std::string name, std::vector<float> box, std::vector<float> colour);
 
-// The charm-skill icon and its button, which holds the picture (a square
-// of its colour: the tree has no icon sheet).
+// A texture showing a picture of the tree in its own colours.
+D2bWidgetObject picturePart(std::string name, std::vector<float> box, const char* picture) {
+  D2bWidgetObject part(std::move(name), std::move(box));
+  part.texture = picture;
+  return part;
+}
+
+// The arrow from the dress list to the craft it shows: the common side
+// arrow, pointing right, in a warm tint.
+D2bWidgetObject arrowPart() {
+  D2bWidgetObject arrow = picturePart("t_arrow_00", {0.0f, 0.0f, 24.0f, 24.0f}, kSideArrowPicture);
+  arrow.colour = {255.0f, 232.0f, 200.0f, 80.0f};
+  return arrow;
+}
+
+// The charm-skill icon and its button, which holds the picture: the cell of
+// the skill's icon in the charm-skill icon sheet (4 x 8 badges), which the
+// code picks.
 void addCcastIcon(BasecampWidgetLayoutFiles& files) {
   files.emplace_back(
       "com_g_icon_ccast_00.d2b",
@@ -41,8 +58,8 @@ void addCcastIcon(BasecampWidgetLayoutFiles& files) {
                                                                       {"exe_active_btnup", 35, 40},
                                                                       {"to_disable", 40, 45},
                                                                       {"loop_disable", 45, 55}},
-                                                                     {plainPanel("t_icon_00_anim", {0, -4, 24, 24},
-                                                                                 {255, 220, 110, 70})}));
+                                                                     {picturePart("t_icon_00_anim", {0, -4, 24, 24},
+                                                                                  "ui_com_icon_ccast_00_00")}));
 }
 
 // A panel of its colour alone (it asks for no picture).
@@ -72,8 +89,8 @@ void addCounters(BasecampWidgetLayoutFiles& files) {
                                    counterText("m_resource_coron_00", 400.0f),
                                    counterText("m_resource_number_00", 424.0f),
                                    counterText("m_resource_need_number_00", 120.0f),
-                                   plainPanel("t_icon_resource_craft_00", {0.0f, -2.0f, 32.0f, 32.0f},
-                                              {255, 110, 190, 170})}));
+                                   picturePart("t_icon_resource_craft_00", {0.0f, -2.0f, 32.0f, 32.0f},
+                                               "ui_com_icon_resource_craft_00_00")}));
 }
 
 // The needs of a craft on a dark panel: the captions, then the QP row and
@@ -493,7 +510,7 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                                                   d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
   files.emplace_back("basecamp_p_craft_date_00.d2b", craftDateLayout());
   files.emplace_back("com_p_icon_arrow_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {plainPanel("t_arrow_00", {0.0f, 0.0f, 24.0f, 24.0f}, {255, 232, 200, 80})}));
+                     writeD2bWidgetLayout(kLoop, {arrowPart()}));
   return files;
 }
 

@@ -343,15 +343,23 @@ std::vector<std::uint8_t> skillSlotLayout() {
   D2bObject icons[2] = {
       listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_iskill_00_anim", {0, 0, 64, 64}, kLength),
       listLayoutWriterKeyed(kListLayoutWriterTexture, 2, "t_icon_iskill_01_anim", {0, 0, 64, 64}, kLength)};
-  // Untextured: they read no picture; a blue square each.
-  const float slotColour[4] = {255.0f, 80.0f, 120.0f, 200.0f};
+  // The slot's picture in light blue, authored on its plain cell.
+  const float slotColour[4] = {255.0f, 150.0f, 180.0f, 230.0f};
+  const float plainCell[4] = {0.75f, 0.0f, 1.0f, 0.25f};
+  const float frameCell[4] = {0.75f, 0.75f, 1.0f, 1.0f};
   for (D2bObject& icon : icons) {
-    icon.flags = 0x400;
+    icon.texName = kSkillSlotPicture;
     for (int c = 0; c < 4; ++c) icon.color[c] = d2bValue(slotColour[c]);
+    for (int c = 0; c < 4; ++c) icon.uv[c] = d2bValue(plainCell[c]);
   }
+  // The plate the code colours in the skill's group colour: the frame
+  // cell's rim, clear inside, so that it frames the icon in that colour
+  // and never hides it.
+  D2bObject flash = listLayoutWriterKeyed(kListLayoutWriterTexture, 5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength);
+  flash.texName = kSkillSlotPicture;
+  for (int c = 0; c < 4; ++c) flash.uv[c] = d2bValue(frameCell[c]);
   layout.objects = {icons[0], icons[1], listLayoutWriterAnchor(3, "n_eff_kai_anim", {0, 0, 1, 1}, kLength),
-                    listLayoutWriterAnchor(4, "n_eff_shin", {0, 0, 1, 1}, kLength),
-                    listLayoutWriterAnchor(5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength)};
+                    listLayoutWriterAnchor(4, "n_eff_shin", {0, 0, 1, 1}, kLength), flash};
   return writeD2b(layout);
 }
 

@@ -113,4 +113,13 @@ inline constexpr float kSkillIconHalfHeight = 32.0f;
 // until it is given a code kind it has a cell for.
 inline constexpr const char* kItemCodePicture = "ui_com_icon_mcode_00_00";
 
+// The install-skill slot's picture ("com_p_icon_iskill_00" reads cells of a
+// 4 x 4 atlas by the skill's group and type): each cell a plate with a mark
+// of its own, cell 3 (a skill of no kind, or none) a plate alone, which the
+// slot shows until it is given a skill, and cell 15 (no kind's) a rim about
+// a clear middle, which frames the icon in the skill's group colour.
+inline constexpr const char* kSkillSlotPicture = "ui_com_icon_iskill_00_00";
+inline constexpr std::uint32_t kSkillSlotPlainCell = 3;
+inline constexpr std::uint32_t kSkillSlotFrameCell = 15;
+
 }  // namespace ovn::test

@@ -47,10 +47,11 @@ D2bChannel held(std::initializer_list<std::pair<std::int32_t, float>> keys) {
   return channel;
 }
 
-// A panel of one colour (a, r, g, b) over the box, shown over the timeline.
+// A panel of one colour (a, r, g, b) over the box, shown over the timeline:
+// the picture given tinted, or a plain panel.
 D2bObject reijuLayoutWriterPanel(std::uint16_t id, const char* name, float x, float y, float w, float h,
-                                 const float (&argb)[4]) {
-  D2bObject panel = d2bTexture(id, name, "sys_white", x, y, w, h);
+                                 const float (&argb)[4], const char* picture = "sys_white") {
+  D2bObject panel = d2bTexture(id, name, picture, x, y, w, h);
   panel.dispEnd = 1000.0f;
   for (int c = 0; c < 4; ++c) panel.color[c] = d2bValue(argb[c]);
   return panel;
@@ -96,7 +97,7 @@ std::vector<std::uint8_t> menu() {
   };
   const float square[4] = {255.0f, 220.0f, 40.0f, 60.0f};
   for (const char* name : {"t_icon_square_left_00", "t_icon_square_right_00"}) {
-    row.push_back(reijuLayoutWriterPanel(b.id++, name, 0.0f, 8.0f, 20.0f, 20.0f, square));
+    row.push_back(reijuLayoutWriterPanel(b.id++, name, -4.0f, 4.0f, 28.0f, 28.0f, square, kReijuStrokePicture));
   }
   for (const D2bObject& object : row) header.children.push_back(object.uniqueId);
   objects.push_back(header);
@@ -142,10 +143,12 @@ std::vector<std::uint8_t> mark() {
   b.label("exe_use", kReijuUseFrames);
   b.label("after_use");
   const float grey[4] = {255.0f, 90.0f, 90.0f, 100.0f};
-  D2bObject used = reijuLayoutWriterPanel(b.id++, "t_reiju_after_00_anim", 0.0f, 0.0f, 72.0f, 72.0f, grey);
+  D2bObject used =
+      reijuLayoutWriterPanel(b.id++, "t_reiju_after_00_anim", 0.0f, 0.0f, 72.0f, 72.0f, grey, kReijuStrokePicture);
   used.color[0].keys = {{0, 255.0f, 0}, {230, 255.0f, 0}};
   const float red[4] = {255.0f, 255.0f, 40.0f, 60.0f};
-  D2bObject fresh = reijuLayoutWriterPanel(b.id++, "t_reiju_before_00_anim", 0.0f, 0.0f, 72.0f, 72.0f, red);
+  D2bObject fresh =
+      reijuLayoutWriterPanel(b.id++, "t_reiju_before_00_anim", 0.0f, 0.0f, 72.0f, 72.0f, red, kReijuStrokePicture);
   // The fresh look fades in over "in" from 0.4, apart from its full red,
   // and is gone from the use's end on.
   const std::int32_t used0 = 3 * static_cast<std::int32_t>(kReijuLabelFrames) + kReijuUseFrames;
@@ -236,14 +239,16 @@ std::vector<std::uint8_t> hudTag() {
   for (const char* name : {"before", "use", "after"}) b.label(name);
   constexpr float kUseStart = kReijuLabelFrames;
   constexpr float kUseEnd = 2.0f * kReijuLabelFrames;
-  D2bObject fresh = d2bTexture(b.id++, "t_reiju_before_00", "sys_white", 0.0f, 0.0f, kReijuHudStroke, kReijuHudStroke);
+  D2bObject fresh =
+      d2bTexture(b.id++, "t_reiju_before_00", kReijuStrokePicture, 0.0f, 0.0f, kReijuHudStroke, kReijuHudStroke);
   const float red[4] = {255.0f, 220.0f, 40.0f, 60.0f};
   for (int c = 0; c < 4; ++c) fresh.color[c] = d2bValue(red[c]);
   fresh.color[0].keys = {{0, 255.0f, 0}, {static_cast<std::int32_t>(kUseStart), 255.0f, 0},
                          {static_cast<std::int32_t>(kUseEnd), 0.0f, 0}};
   fresh.dispEnd = kUseEnd;
   b.layout.objects.push_back(fresh);
-  D2bObject used = d2bTexture(b.id++, "t_reiju_after_00", "sys_white", 0.0f, 0.0f, kReijuHudStroke, kReijuHudStroke);
+  D2bObject used =
+      d2bTexture(b.id++, "t_reiju_after_00", kReijuStrokePicture, 0.0f, 0.0f, kReijuHudStroke, kReijuHudStroke);
   const float grey[4] = {200.0f, 90.0f, 90.0f, 100.0f};
   for (int c = 0; c < 4; ++c) used.color[c] = d2bValue(grey[c]);
   used.color[0].keys = {{static_cast<std::int32_t>(kUseStart), 0.0f, 0}, {static_cast<std::int32_t>(kUseEnd), 200.0f, 0}};

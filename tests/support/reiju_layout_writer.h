@@ -50,4 +50,9 @@ inline constexpr float kLocatorMarkSize = 72.0f;
 inline constexpr float kReijuHudStroke = 56.0f;
 NamedLayouts writeReijuHudLayouts();
 
+// The picture of a stroke the menu's marks, its header's two marks and the
+// HUD's tags show (the tree's ui_picture_writer makeUiSpellStrokeDds),
+// tinted red while fresh and grey once used.
+inline constexpr const char* kReijuStrokePicture = "ui_hud_reiju_stroke_00_00";
+
 }  // namespace ovn::test

@@ -5,6 +5,7 @@
 // minimap's icon rows and textures.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
@@ -981,11 +982,27 @@ DdsFile jammingNoise() {
 // A jamming mask (64 x 64) over the minimap's window (the layer stretches
 // it over 416 x 496): white and opaque over the meadow's jammed ruins (a
 // patch of the field's lower left, below the areas the battle is fought
-// in), clear elsewhere, so the map reads under the rest.
+// in), clear elsewhere, so the map reads under the rest. The patch
+// is a cloud of three overlapping lobes whose rim fades over a few texels,
+// so the static drifts in over the map as interference does, not as a
+// block laid on it.
 DdsFile jammingMask() {
   DdsFile file = plainDds(64, {0, 0, 0, 0});
-  for (std::uint32_t y = 43; y < 50; ++y) {
-    for (std::uint32_t x = 6; x < 24; ++x) std::fill_n(file.pixels.begin() + 4 * (y * 64 + x), 4, std::uint8_t{255});
+  struct Lobe {
+    double x, y, rx, ry;
+  };
+  const Lobe lobes[] = {{10.5, 46.5, 5.5, 4.0}, {16.5, 45.5, 6.0, 4.0}, {20.5, 47.0, 4.5, 3.5}};
+  for (std::uint32_t y = 0; y < 64; ++y) {
+    for (std::uint32_t x = 0; x < 64; ++x) {
+      double nearest = 2.0;
+      for (const Lobe& lobe : lobes) {
+        nearest = std::min(nearest, std::hypot((x + 0.5 - lobe.x) / lobe.rx, (y + 0.5 - lobe.y) / lobe.ry));
+      }
+      // Opaque within 70% of a lobe's reach, clear past its rim.
+      const double cover = std::clamp((1.0 - nearest) / 0.3, 0.0, 1.0);
+      const auto value = static_cast<std::uint8_t>(std::lround(255.0 * cover));
+      std::fill_n(file.pixels.begin() + 4 * (y * 64 + x), 4, value);
+    }
   }
   return file;
 }
@@ -1513,11 +1530,18 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The panel's backing, dark under the gauges and fading out, and the
-  // cool-down panel's plate.
+  // cool-down panel's picture (512 x 128): its left half the upper half of
+  // a dark diamond, which the panel draws 128 x 64 and mirrors below it,
+  // and texels 256 to 383 a diamond frame, which it draws 64 x 64 in each
+  // slot's colour on a cross within that diamond.
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelTextures[0],
       makeUiSoftBackingDds(128, {8, 12, 28, 170}).bytes(), SampleUse::kNamed);
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelTextures[1],
-      makeUiPlateDds(64, 32, {16, 24, 48, 200}, {130, 160, 210, 230}).bytes(), SampleUse::kNamed);
+      makeUiAtlasDds(512, 128,
+                     {{0, 0, makeUiDiamondDds(256, kHudFill, kHudEdge)},
+                      {256, 0, makeUiDiamondDds(128, {10, 14, 30, 110}, kHudWhite)}})
+          .bytes(),
+      SampleUse::kNamed);
   // The class icons the panel shows above its corner, 64 texels a cell
   // for the 48 x 48 the layout draws one at.
   add(files, std::string("resource/target/win/texture/") + kPlayerPanelClassIcons + ".dds",
@@ -1615,6 +1639,9 @@ void addBattleFiles(SampleFiles& files) {
   for (const CooldownLayoutFile& file : cooldownLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
+  for (const CooldownLayoutFile& file : cooldownPictureFiles()) {
+    add(files, "resource/target/win/texture/" + file.name, file.bytes, SampleUse::kNamed);
+  }
   for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
     std::snprintf(name, sizeof(name), "ui_hud_icon_askill_ch%03d_00.dds", kind);
@@ -1641,9 +1668,15 @@ void addBattleFiles(SampleFiles& files) {
       SampleUse::kNamed);
   add(files, hudTextures + "ui_hud_icon_battle_00_00.dds", makeUiMarkAtlasDds(64, 4, 2).bytes(), SampleUse::kNamed);
   // The magic bases' buff bar (read as every battle starts): a banner in
-  // rows 128 to 191 of its 512 x 256, drawn 512 x 64.
+  // rows 128 to 191 of its 512 x 256, drawn 512 x 64, fading out at its
+  // ends, where a diamond stands on either side of its text (which the bar
+  // centres), as the mission banner's do.
   add(files, hudTextures + "ui_hud_bg_summary_00_00.dds",
-      makeUiAtlasDds(512, 256, {{0, 128, makeUiBannerDds(512, 64, {40, 40, 40, 200}, kHudWhite, 80)}}).bytes(),
+      makeUiAtlasDds(512, 256,
+                     {{0, 128, makeUiBannerDds(512, 64, {40, 40, 40, 200}, kHudWhite, 80)},
+                      {72, 128 + 20, makeUiDiamondDds(24, {40, 40, 40, 220}, kHudWhite)},
+                      {512 - 72 - 24, 128 + 20, makeUiDiamondDds(24, {40, 40, 40, 220}, kHudWhite)}})
+          .bytes(),
       SampleUse::kNamed);
   add(files, "resource/target/win/texture/ui_hud_bg_timer_00_00.dds", countdownPlate().bytes(), SampleUse::kNamed);
   // The tactical information panel's three frames, the sector-rank
@@ -1676,10 +1709,12 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   add(files, "resource/common/efp/xe_common_evt_130_00.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
-  // The stroke counter, made beside the menu.
+  // The stroke counter, made beside the menu, and the stroke both draw.
   for (const auto& [name, bytes] : writeReijuHudLayouts()) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
+  add(files, std::string("resource/target/win/texture/") + kReijuStrokePicture + ".dds",
+      makeUiSpellStrokeDds(64).bytes(), SampleUse::kNamed);
   // The mission timer's window and digits, read when a battle scene starts,
   // and the textures of the profit panel (its bar is the square above) and
   // the challenge-mission panel.
@@ -1691,8 +1726,10 @@ void addBattleFiles(SampleFiles& files) {
   for (const auto& [name, bytes] : charmSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
-  for (const char* name : {"hud_cc_01.dds", "hud_cc_02.dds", "hud_cc_03.dds"}) {
-    add(files, std::string("resource/target/win/texture/") + name, makeUiPanelDds(8, 8).bytes(), SampleUse::kNamed);
+  // Each slot's digit (its tag draws it 32 x 32): 1 to 3 on a dark badge.
+  for (const char digit : {'1', '2', '3'}) {
+    add(files, std::string("resource/target/win/texture/hud_cc_0") + digit + ".dds",
+        makeUiDigitBadgeDds(32, digit, {20, 30, 70, 235}, kHudWhite).bytes(), SampleUse::kNamed);
   }
   // The square is a crisp frame: the master's diamonds and the profit bar
   // stretch it.

@@ -963,6 +963,8 @@ void addMenuFiles(SampleFiles& files) {
     }
     add(files, std::string(kTextures) + kItemCodePicture + ".dds", codes.bytes(), SampleUse::kNamed);
   }
+  add(files, std::string(kTextures) + kSkillSlotPicture + ".dds",
+      makeUiSkillIconAtlasDds(64, 4, 4, kSkillSlotPlainCell, kSkillSlotFrameCell).bytes(), SampleUse::kNamed);
   // The battle pause menu's pages: the summary, the battle details with
   // their rows and icons, the legend, the sector details, the zone of
   // control and the player detail, read when the pause menu opens a page.

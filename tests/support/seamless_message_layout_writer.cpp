@@ -4,6 +4,7 @@
 #include "platform/file/file.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -198,9 +199,17 @@ std::vector<SeamlessMessageFile> seamlessMessageSceneFiles() {
   };
   // The default face is clear: the face area shows a speaker's face only.
   files.push_back({"hud_fm_icon_99.dds", makeDds2D(8, 8, 1, kSeamlessDdsFormat).bytes()});
-  for (const char* picture : {"hud_cube.dds", "hud_btl_msg01_waku.dds", "hud_arrowicon_2.dds"}) {
-    files.push_back({picture, makeUiPanelDds(32, 32).bytes()});
-  }
+  // The strips' tiles: each a square of the tile's edge colour (the cube,
+  // drawn whole) under its face in the fill colour (the frame's cell at
+  // texels 64 to 95 of rows 0 to 31, which the strips cut), inset so that
+  // the edge rims it; the name strip's mark, a pointer, drawn twice side by
+  // side.
+  files.push_back({"hud_cube.dds", makeUiPlateDds(32, 32, {255, 255, 255, 255}, {255, 255, 255, 255}).bytes()});
+  files.push_back({"hud_btl_msg01_waku.dds",
+                   makeUiAtlasDds(128, 64, {{64 + 3, 3, makeUiPlateDds(26, 26, {255, 255, 255, 235},
+                                                                        {255, 255, 255, 255})}})
+                       .bytes()});
+  files.push_back({"hud_arrowicon_2.dds", makeUiPointerDds(32, {255, 255, 255, 255}).bytes()});
   return files;
 }
 

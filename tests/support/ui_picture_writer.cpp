@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/pixel_font_writer.h"
+
 namespace ovn::test {
 namespace {
 
@@ -905,6 +907,71 @@ DdsFile makeUiCheckBadgeDds(std::uint32_t size, UiColour ground, UiColour mark) 
   canvas.disc(s / 2, s / 2, s * 0.4, 0.0, ground);
   canvas.line(s * 0.28, s * 0.52, s * 0.44, s * 0.68, s * 0.12, mark);
   canvas.line(s * 0.44, s * 0.68, s * 0.74, s * 0.34, s * 0.12, mark);
+  return canvas.file;
+}
+
+}  // namespace ovn::test
+
+namespace ovn::test {
+
+DdsFile makeUiDigitBadgeDds(std::uint32_t size, char digit, UiColour ground, UiColour ink) {
+  Canvas canvas(size, size);
+  const double s = size;
+  canvas.disc(s / 2, s / 2, s * 0.48, 0.0, scaled(ground, 0.45, ground.a));
+  canvas.disc(s / 2, s / 2, s * 0.42, 0.0, ground);
+  // The glyph's 5 x 7 pixels within the disc's inner square.
+  const std::uint32_t pixel = std::max<std::uint32_t>(1, size * 2 / 3 / kPixelGlyphAscent);
+  const std::int64_t width = std::int64_t{kPixelGlyphColumns} * pixel;
+  const std::int64_t height = std::int64_t{kPixelGlyphAscent} * pixel;
+  const std::uint8_t colour[4] = {ink.r, ink.g, ink.b, ink.a};
+  stampPixelText(canvas.file, static_cast<std::int32_t>((size - width) / 2),
+                 static_cast<std::int32_t>((size - height) / 2), pixel, std::string_view(&digit, 1), colour);
+  return canvas.file;
+}
+
+DdsFile makeUiSpellStrokeDds(std::uint32_t size) {
+  Canvas canvas(size, size);
+  const double s = size;
+  // Each shape twice: grown by the rim in grey, then itself in white.
+  const auto shapes = [s](double grow) {
+    const double g = grow * s;
+    return std::vector<std::vector<std::pair<double, double>>>{
+        // The diamond.
+        {{s * 0.5, s * 0.06 - g}, {s * 0.64 + g, s * 0.45}, {s * 0.5, s * 0.86 + g}, {s * 0.36 - g, s * 0.45}},
+        // The wings: from beside the diamond's foot up and out to a point.
+        {{s * 0.44, s * 0.80 + g},
+         {s * 0.06 - g, s * 0.30 - g},
+         {s * 0.22, s * 0.42 - g},
+         {s * 0.47 + g, s * 0.64 - g}},
+        {{s * 0.56, s * 0.80 + g},
+         {s * 0.94 + g, s * 0.30 - g},
+         {s * 0.78, s * 0.42 - g},
+         {s * 0.53 - g, s * 0.64 - g}},
+    };
+  };
+  for (const auto& shape : shapes(0.035)) canvas.polygon(shape, {110, 110, 110, 255});
+  for (const auto& shape : shapes(0.0)) canvas.polygon(shape, {255, 255, 255, 255});
+  return canvas.file;
+}
+
+}  // namespace ovn::test
+
+namespace ovn::test {
+
+DdsFile makeUiSkillIconAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, std::uint32_t plain,
+                                std::uint32_t frame) {
+  Canvas canvas(cell * columns, cell * rows);
+  const std::int64_t s = cell;
+  const std::int64_t rim = std::max<std::int64_t>(2, s / 16);
+  const std::int64_t margin = std::max<std::int64_t>(1, s / 16);
+  for (std::uint32_t n = 0; n < columns * rows; ++n) {
+    const std::int64_t x = static_cast<std::int64_t>(n % columns) * s;
+    const std::int64_t y = static_cast<std::int64_t>(n / columns) * s;
+    canvas.fill(x + margin, y + margin, x + s - margin, y + s - margin, {235, 235, 235, 255});
+    canvas.fill(x + margin + rim, y + margin + rim, x + s - margin - rim, y + s - margin - rim,
+                n == frame ? UiColour{0, 0, 0, 0} : UiColour{70, 70, 70, 235});
+    if (n != plain && n != frame) drawMark(canvas, x + s / 5, y + s / 5, s - 2 * (s / 5), static_cast<std::int32_t>(n));
+  }
   return canvas.file;
 }
 

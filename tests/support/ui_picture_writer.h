@@ -162,5 +162,21 @@ DdsFile makeUiCheckBadgeDds(std::uint32_t size, UiColour ground, UiColour mark);
 // A coin (size x size) on a clear ground: a disc of the colour in a darker
 // rim, a darker ring inside it and a light glint at its upper left.
 DdsFile makeUiCoinDds(std::uint32_t size, UiColour colour);
+// A digit badge (size x size) on a clear ground: a disc of the ground
+// colour in a darker rim, the digit (a character of the sample tree's
+// pixel font) in the ink colour, as large as the disc holds, centred.
+DdsFile makeUiDigitBadgeDds(std::uint32_t size, char digit, UiColour ground, UiColour ink);
+// A command-spell stroke (size x size) on a clear ground: a tall diamond
+// between two wing blades sweeping up and out from its foot, white inside
+// a grey rim, so that a layout tints it the colour of a fresh or a used
+// stroke.
+DdsFile makeUiSpellStrokeDds(std::uint32_t size);
+// An atlas of columns x rows skill icons of cell x cell texels, for a
+// layout to tint: each a dark plate in a light rim with the mark of its
+// cell number (makeUiMarkAtlasDds's kinds) in white, but the cell plain, a
+// plate without a mark (a skill of no kind), and the cell frame, its rim
+// alone about a clear middle (a frame to lay about an icon).
+DdsFile makeUiSkillIconAtlasDds(std::uint32_t cell, std::uint32_t columns, std::uint32_t rows, std::uint32_t plain,
+                                std::uint32_t frame);
 
 }  // namespace ovn::test
