@@ -274,8 +274,12 @@ std::vector<std::uint8_t> listIconPartLayout() {
   layout.sections = {{"to_passive", 0, 5},    {"loop_passive", 5, 15},  {"to_active", 15, 20},
                      {"loop_active", 20, 30}, {"to_disable", 30, 35},   {"loop_disable", 35, 45},
                      {"disable_to_passive", 45, 50}};
+  // A gold mark: the cell of the item's kind in the list icons' picture,
+  // authored on a diamond's (kind 4), which an item of no kind shows.
   D2bObject icon = listLayoutWriterKeyed(kListLayoutWriterTexture, 1, "t_icon_00", {4, 4, 24, 24}, 50.0f);
-  icon.flags = 0x400;  // untextured: it reads no picture, a gold mark
+  icon.texName = kListIconPicture;
+  const float diamondCell[4] = {0.75f, 0.0f, 1.0f, 0.25f};
+  for (int c = 0; c < 4; ++c) icon.uv[c] = d2bValue(diamondCell[c]);
   const float gold[4] = {255.0f, 240.0f, 200.0f, 90.0f};
   for (int c = 0; c < 4; ++c) icon.color[c] = d2bValue(gold[c]);
   layout.objects = {icon};

@@ -113,6 +113,12 @@ inline constexpr float kSkillIconHalfHeight = 32.0f;
 // until it is given a code kind it has a cell for.
 inline constexpr const char* kItemCodePicture = "ui_com_icon_mcode_00_00";
 
+// The list items' icon picture ("com_p_icon_list_00" reads cells of a 4 x
+// 4 atlas by the item's kind, 1 to 9 from the first cell): white marks on a
+// clear ground (ui_picture_writer's makeUiMarkAtlasDds), which the icon
+// tints gold.
+inline constexpr const char* kListIconPicture = "ui_com_icon_list_00_00";
+
 // The install-skill slot's picture ("com_p_icon_iskill_00" reads cells of a
 // 4 x 4 atlas by the skill's group and type): each cell a plate with a mark
 // of its own, cell 3 (a skill of no kind, or none) a plate alone, which the

@@ -227,10 +227,14 @@ Builder buttonFace() {
   disabledName.alphaKeys = disabledKeys;
   Part shadowName = menuLayoutWriterText("m_name_passive_shadow_00_anim", 95, 23, 34, {160, 0, 0, 0});
   for (Part* name : {&activeName, &passiveName, &disabledName, &shadowName}) name->lineWidth = 400.0f;
+  // The icon: the cell of the entry's icon in the menu icons' picture (a
+  // mark of its own in each), in gold.
+  Part icon = panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90});
+  icon.picture = kMenuIconPicture;
   Builder face{{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
                 {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
                 {"loop_disable", 45, 55}},
-               {panel("t_icon_00", 14, 12, 52, 52, {255, 235, 200, 90}), activeBg,
+               {icon, activeBg,
                 panel("t_bg_passive_00", 0, 0, 520, 76, {220, 24, 34, 70}, 2), anchorAt("n_name", 92, 20),
                 shadowName, disabledName, passiveName, activeName, refAt("com_p_icon_new_number_00", 444, 10)}};
   return face;

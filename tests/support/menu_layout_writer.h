@@ -51,6 +51,11 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {
 // The bare name of the figure picture a kind's stand picture shows.
 std::string standBodyPicture(std::int32_t kind);
 
+// The menu buttons' icon picture (a button shows the cell of its entry in
+// a 4 x 4 atlas): white marks on a clear ground (ui_picture_writer's
+// makeUiMarkAtlasDds), which the face tints gold.
+inline constexpr const char* kMenuIconPicture = "ui_com_icon_menu_00_00";
+
 // The main menu's button "mainmenu_g_btn_00" (the common button's labels),
 // holding its face "mainmenu_p_btn_00" (the common face with its "new"
 // counter "com_p_icon_new_number_00") and the common cursor and highlight,

@@ -963,6 +963,10 @@ void addMenuFiles(SampleFiles& files) {
     }
     add(files, std::string(kTextures) + kItemCodePicture + ".dds", codes.bytes(), SampleUse::kNamed);
   }
+  add(files, std::string(kTextures) + kListIconPicture + ".dds", makeUiMarkAtlasDds(32, 4, 4).bytes(),
+      SampleUse::kNamed);
+  add(files, std::string(kTextures) + kMenuIconPicture + ".dds", makeUiMarkAtlasDds(64, 4, 4).bytes(),
+      SampleUse::kNamed);
   add(files, std::string(kTextures) + kSkillSlotPicture + ".dds",
       makeUiSkillIconAtlasDds(64, 4, 4, kSkillSlotPlainCell, kSkillSlotFrameCell).bytes(), SampleUse::kNamed);
   // The battle pause menu's pages: the summary, the battle details with
