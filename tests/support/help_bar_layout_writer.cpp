@@ -39,10 +39,14 @@ std::vector<std::uint8_t> captionLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}};
   const float caption[4] = {144, 36, 32, 32}, line[4] = {0, 96, 1920, 3}, icon[4] = {48, 36, 48, 48};
+  // The icon: the caption's emblem in its own colours.
+  D2bObject emblem = helpBarObject(0, 4, "n_icon_anim", icon, kHelpBarWhite);
+  emblem.texName = kCaptionIconPicture;
+  const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  for (int c = 0; c < 4; ++c) emblem.uv[c] = d2bValue(uv[c]);
   layout.objects = {helpBarObject(1, 1, "m_caption_00", caption, kHelpBarText),
                     helpBarObject(2, 2, "n_line_back", line, kHelpBarDark),
-                    helpBarObject(2, 3, "n_line_front", line, kHelpBarBlue),
-                    helpBarObject(2, 4, "n_icon_anim", icon, kHelpBarBlue)};
+                    helpBarObject(2, 3, "n_line_front", line, kHelpBarBlue), emblem};
   return writeD2b(layout);
 }
 

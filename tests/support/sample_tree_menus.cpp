@@ -833,6 +833,13 @@ void addMenuFiles(SampleFiles& files) {
   }
   add(files, std::string(kTextures) + kUnderbarPicture + ".dds", underbar.bytes(), SampleUse::kChecked,
       layouts + "com_g_underbar_00.d2b");
+  // The caption's emblem: a blue diamond in a light rim round a light one.
+  add(files, std::string(kTextures) + kCaptionIconPicture + ".dds",
+      makeUiAtlasDds(64, 64,
+                     {{0, 0, makeUiDiamondDds(64, {50, 80, 150, 255}, {170, 200, 250, 255})},
+                      {22, 22, makeUiDiamondDds(20, {200, 220, 255, 255}, {200, 220, 255, 255})}})
+          .bytes(),
+      SampleUse::kNamed, layouts + "com_p_caption_00.d2b");
   for (const HelpBarLayoutFile& file : helpBarLayoutFiles(kUnderbarPicture)) {
     if (std::string(file.name) == "com_p_keyhelp_underbar_00.d2b") {
       add(files, layouts + file.name, file.bytes, SampleUse::kChecked, layouts + "com_g_underbar_00.d2b");
