@@ -406,6 +406,16 @@ bool ResourceCore::clearTakeable(std::uint32_t subresource) const {
          layouts.size() <= 64 && subresource < layouts.size() && (clearLeft_ & (std::uint64_t{1} << subresource)) != 0;
 }
 
+std::uint8_t* ResourceCore::writeSubresource(std::uint32_t subresource, RasterPool* pool) {
+  if (pending_ || !clearPending_ || layouts.size() > 64 || subresource >= layouts.size() ||
+      (clearLeft_ & (std::uint64_t{1} << subresource)) != 0) {
+    return write(pool);
+  }
+  unshare(pool);
+  ++version_;
+  return bytes_->data();
+}
+
 bool ResourceCore::takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes, std::uint32_t subresource) {
   if (!clearTakeable(subresource)) return false;
   *pattern = clear_;

@@ -336,6 +336,10 @@ public:
   bool takeClear(codec::TexelPattern* pattern, std::uint8_t** bytes, std::uint32_t subresource = 0);
   // Whether takeClear may take subresource's clear.
   bool clearTakeable(std::uint32_t subresource) const;
+  // write() for a writer of one subresource alone: where its clear was
+  // taken and other slices' clear still waits, the bytes without writing
+  // that clear (a copy of their own when shared); a new version.
+  std::uint8_t* writeSubresource(std::uint32_t subresource, RasterPool* pool = nullptr);
   // Takes block (totalBytes) over as the contents, adding a reference: a
   // new version, a pending clear and pending work dropped.
   void adopt(SharedBytes* block);

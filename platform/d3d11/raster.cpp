@@ -907,11 +907,12 @@ std::uint32_t subresourceAt(const ResourceCore& core, std::uint64_t offset) {
 std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, ResourceCore** waiting,
                         std::uint64_t* offset, RasterPool* pool) {
   if (!targetPlace(view, layout, offset)) return nullptr;
-  if (view.core->clearTakeable(static_cast<std::uint32_t>(*layout - view.core->layouts.data()))) {
+  const auto subresource = static_cast<std::uint32_t>(*layout - view.core->layouts.data());
+  if (view.core->clearTakeable(subresource)) {
     *waiting = view.core;
     return view.core->block()->data() + *offset;
   }
-  std::uint8_t* bytes = view.core->write(pool);
+  std::uint8_t* bytes = view.core->writeSubresource(subresource, pool);
   return bytes == nullptr ? nullptr : bytes + *offset;
 }
 
@@ -3653,7 +3654,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       ++clearCount;
       return bytes;
     }
-    return core.write(&pool_);
+    return core.writeSubresource(subresource, &pool_);
   };
   // A draw that blends over its one target (slot 0) without depth, planned
   // tiles or tiles to find one colour, while nobody reads the samples it
