@@ -352,6 +352,8 @@ inline constexpr const char* kMeadowTexts[] = {"SYS_MES_meadow_alert", "SYS_MES_
 // turn: well inside the meadow's battle, which its soldiers' defeats end
 // about a minute in.
 inline constexpr int kMeadowLateTurnSeconds = 20;
+// Seconds from the late turn to the fresh soldiers pressing the ally.
+inline constexpr int kMeadowPressedSeconds = 5;
 // Every battle set's win and defeat conditions (the pause page's pair): its
 // stage is cleared by defeating its soldiers and lost when the hero falls.
 inline constexpr const char* kStagePurposeText = "SYS_MES_stage_purpose_soldiers";

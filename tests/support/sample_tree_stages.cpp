@@ -142,6 +142,57 @@ std::string meadowLateTurn(const Stage& stage) {
   return lua;
 }
 
+// The meadow's second turn, its own watch after the late turn's (of kind 8
+// as that one): a few seconds on, the fresh soldiers press the ally. The
+// player is told to protect it and the near area (their emphasis, their
+// goals on the minimap and the ally's words), the ally's HP falls at half
+// the rate and it withdraws at a tenth of it, the far area's warp opens,
+// the summary, the mission's information and the stage's purpose are
+// updated and the hero speaks; after a breath the protections end, the
+// marks and the assigned texts are cleared.
+std::string meadowPressedTurn(const Stage& stage) {
+  const std::string near = stage.areaName;
+  const std::string far = sample::secondAreaName(stage);
+  std::string lua;
+  const auto q = [](const std::string& text) { return "'" + text + "'"; };
+  const std::string alert = q(sample::kMeadowTexts[0]), danger = q(sample::kMeadowTexts[3]),
+                    talk = q(sample::kMeadowTexts[4]);
+  const auto call = [&lua](const std::string& args) {
+    const std::size_t comma = args.find(", ");
+    lua += "  " + args.substr(0, comma) + "('M_main', 'pressed'" +
+           (comma == std::string::npos ? std::string() : args.substr(comma)) + ")\n";
+  };
+  lua += "  CreateNewControl('M_main', 'pressed', '', 0, 0, 8)\n";
+  call("AddTriggerTimeWait, " + std::to_string(sample::kMeadowPressedSeconds));
+  for (const std::string& args :
+       {std::string("AddCommandSetMissionProtectChara, ally"), std::string("AddCommandStartCharaEmphasis, ally"),
+        std::string("AddCommandReplayCharaHighlight, ally"), std::string("AddCommandReplayCharaMinimapGoalEmphasis, ally"),
+        std::string("AddCommandShowCharaGoalEmphasisManual, ally, true"),
+        "AddCommandWarSituationInfomationWithCharaName, " + danger + ", 0, ally, ''",
+        "AddCommandSeamlessCharaTalkWithCharaName, " + talk + ", ally",
+        std::string("AddCommandSetCharaHpDecrementCoefficient, ally, 0.5"), std::string("AddCommandActorRequsetFillupNpGauge"),
+        std::string("AddCommandSetCharaWithdrawMode, ally, 1, 0.1"), std::string("AddPlaySubtitleCommandRotation, 'meadow_ally'"),
+        "AddCommandUpdateSummry, " + alert + ", 0", "AddCommandSetMissionProtectArea, " + q(near),
+        "AddCommandStartAreaEmphasis, " + q(near), "AddCommandReplayAreaHighlight, " + q(near),
+        "AddCommandReplayAreaMinimapGoalEmphasis, " + q(near), "AddCommandShowAreaGoalEmphasisManual, " + q(near) + ", true",
+        "AddCommandWarSituationInfomation, " + alert + ", 0", "AddCommandSeamlessCharaTalk, " + talk,
+        "AddCommandActivateAreaReijuWarp, " + q(far), "AddCommandMissionInfomation, " + alert + ", 0",
+        "AddCommandUpdateStagePurpose, '" + std::string(sample::kStagePurposeText) + "'",
+        std::string("AddCommandReplayAllMinimapEmphasis"), "AddCommandSeamlessCharaTalkRandom, {" + talk + "}",
+        std::string("AddCommandGeneralPlayerCharaTalk, 'ultimate', 0"), std::string("SeparateCommandPhase"),
+        std::string("AddCommandInsertBreath"), std::string("SeparateCommandPhase"),
+        std::string("AddCommandClearMissionProtectChara, ally"), std::string("AddCommandResetCharaHpDecrementCoefficient, ally"),
+        std::string("AddCommandResetCharaWithdrawMode, ally"), std::string("AddCommandShowCharaGoalEmphasisManual, ally, false"),
+        "AddCommandWarSituationInfomationShortWithCharaName, " + danger + ", 0, ally, ''",
+        "AddCommandClearMissionProtectArea, " + q(near), "AddCommandShowAreaGoalEmphasisManual, " + q(near) + ", false",
+        "AddStopAreaAutoTextCommand, " + q(near), std::string("AddStopCharaAutoTextCommand, ally"),
+        std::string("AddClearStopAreaAutoTextCommand"), std::string("AddClearStopCharaAutoTextCommand"),
+        "AddClearAreaAssingedTextCommand, 0, " + q(near), std::string("AddClearCharaAssingedTextCommand, 0, ally"),
+        std::string("AddClearAllAssingedAreaTextCommand")})
+    call(args);
+  return lua;
+}
+
 // What the meadow's clear does beside ending the battle (the commands of
 // its "clear" control after the clear effect).
 std::string meadowClosing(const Stage& stage) {
@@ -199,7 +250,8 @@ std::string meadowClosing(const Stage& stage) {
 // (area role 3) and gives the lead a line for its defeat; its second
 // control starts once the player stands in its first area and makes the
 // ally (role 1) an escort target (job type 511) and hands the player the
-// command spells, whose counter shows; the late turn follows it; the
+// command spells, whose counter shows; the late turn and the ally's
+// pressing follow it; the
 // clear's control ends the stage once the player has defeated as many
 // soldiers as its squads hold. The
 // harbor starts "M_harbor": it is held against a countdown, whose end
@@ -514,7 +566,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
                                                    "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n" +
-                                                   meadowLateTurn(stage) +
+                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) +
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"
