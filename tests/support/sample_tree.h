@@ -273,11 +273,15 @@ struct GroundOffset {
 };
 inline constexpr GroundOffset kMeadowGround = {-256.0f, 144.0f};
 inline constexpr GroundOffset kHarborGround = {-208.0f, 112.0f};
-// The first play's stages keep the laid-out place: their maps (240 m wide)
-// are narrower than the ground.
+// The first play's two stages: their maps (240 m wide) are narrower than
+// the ground, which stands centred across them.
+inline constexpr GroundOffset kOpeningGround = {-176.0f, 96.0f};
 constexpr GroundOffset groundOffset(const Stage& stage) {
   const std::string_view id = stage.id;
-  return id == "st201" ? kMeadowGround : id == "st202" ? kHarborGround : GroundOffset{0.0f, 0.0f};
+  return id == "st201"   ? kMeadowGround
+         : id == "st202" ? kHarborGround
+         : id == "st000" || id == "st001" ? kOpeningGround
+                                          : GroundOffset{0.0f, 0.0f};
 }
 // The harbor's (kStages[1]) second map area stands in the second area of
 // the stage's scene look (an SA_AREA of its map, numbered from 1): a dusk

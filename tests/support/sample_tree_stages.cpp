@@ -4,6 +4,7 @@
 // grading, the difficulty and enemy rows, the side missions and tutorials,
 // and each battle stage's mission script.
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -1086,6 +1087,19 @@ std::vector<std::uint8_t> chunkBytes(const std::string& source, const std::strin
   return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
 }
 
+// A point of the opening stage's world given around its ground's own
+// origin: the stage's ground offset moves the events' places as it moves
+// the ground.
+std::string openingPoint(float x, float y, float z) {
+  const sample::GroundOffset ground = sample::groundOffset(sample::kOpeningStage);
+  const auto number = [](float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return std::string(text);
+  };
+  return "{" + number(x + ground.x) + ", " + number(y) + ", " + number(z + ground.z) + "}";
+}
+
 void addEventScripts(SampleFiles& files, const std::string& eventList) {
   const std::string folder = "resource/target/win/script/";
   const std::string prologue = sample::kStoryEvents[0];
@@ -1154,8 +1168,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   {
     int id = 60;
     const auto step = [&settle, &at, &id](const std::string& command) { settle += "  " + command + "\n" + at(id++); };
-    for (const char* command :
-         {"render_setBloomEnable(true, true)", "render_setBloomThreshold(0.8, 0, true)",
+    for (const std::string& command : std::vector<std::string>{
+             "render_setBloomEnable(true, true)", "render_setBloomThreshold(0.8, 0, true)",
           "render_setBloomScale(1.0, 0, true)", "render_setBloomWeight(1.0, 0, true)",
           "render_setColorFilterEnable(true, true)", "render_setColorMtxEnable(false)",
           "render_setColorMtxR2rgb({1, 0, 0, 0}, 0, 7)", "render_setColorMtxG2rgb({0, 1, 0, 0}, 0, 7)",
@@ -1178,7 +1192,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "render_setShadowMapAperture(1)", "render_setHazeWeight(0)", "render_negaposiReversal(false)",
           "render_setRadialBlur({0.5, 0.5, 0, 0}, 0, 0, 0, 0)", "render_2DBlur(false, 0, 0, 0, 0)",
           "render_startColorShift()", "render_endColorShift(0)", "camera_setFov(50, 0, 0)",
-          "camera_setCameraPosition({0, 3, -9}, 0, 0)", "camera_shakeOneShot(0.2)",
+          "camera_setCameraPosition(" + openingPoint(0.0f, 3.0f, -9.0f) + ", 0, 0)", "camera_shakeOneShot(0.2)",
           "effect_pauseEffect('prologue', true)", "effect_stopEffect('prologue', true)"})
       step(command);
   }
@@ -1221,28 +1235,30 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "character_SetSVTPowerUpRender(" + unit + ", false, 0, false, false, false)",
           "character_callNoLoadHero(" + unit + ")", "character_startPursue(" + unit + ")",
           "sound_playSe(" + bgm + ")", "sound_stopSe(" + bgm + ")", "sound_playSystemSe(" + bgm + ")",
-          "sound_playPosSe(" + bgm + ", {0, 0, 2})", "sound_playPosVoice(" + voice + ", {0, 0, 2})",
+          "sound_playPosSe(" + bgm + ", " + openingPoint(0.0f, 0.0f, 2.0f) + ")",
+          "sound_playPosVoice(" + voice + ", " + openingPoint(0.0f, 0.0f, 2.0f) + ")",
           "sound_changeVolumeBgm(" + bgm + ", 100, 0)", "sound_restoreBgm(0)",
           "sound_setBgmBoxEnable(" + wall + ", 0, true)", "setCommand_EnableLipping(0, " + hero1 + ", true)",
           "setCommand_EnableTheaterFrame(true)", "setCommand_SetAllHighLight(false, false)",
           "setCommand_ChangeCharaNamePlate(" + hero1 + ", '')", "gadget_wakeUp(" + wall + ")",
           "gadget_controlCurlGimmick(" + wall + ", 0, 0, 0)", "gadget_controlPillarGimmick(" + wall + ", 0, 0, 0)",
-          "character_skipReset(" + guest + ", {2, 0, 1}, {0, 90, 0}, {0, 0, 0}, '', 0)"};
+          "character_skipReset(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", {0, 90, 0}, {0, 0, 0}, '', 0)"};
     for (const std::string& command : commands) step(command);
   }
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
-                               "  system_startEvent3dTask('', {0, 0, 0}, 0)\n" + at(0) +
+                               "  system_startEvent3dTask('', " + openingPoint(0.0f, 0.0f, 0.0f) + ", 0)\n" + at(0) +
                                "  common_attachPosition(4, '', '', '', false)\n"
                                "  common_setCommandHoldFlag()\n"
                                "  system_setEnableControl(false)\n" + at(1) +
                                "  system_startFade(0, 0, {0, 0, 0}, 0)\n" + at(2) +
                                "  sound_playBgm('" + sample::kPrologueBgm + "', 1.0, 0.5, 0.5, true)\n" + at(9) +
                                "  sound_playVoice('" + sample::kHeroes[0].firstVoiceCue + "')\n" + at(10) +
-                               "  camera_setNewEventCamera({0, 3, -8}, {0, 1, 0}, 45, 0, false)\n" + at(13) +
+                               "  camera_setNewEventCamera(" + openingPoint(0.0f, 3.0f, -8.0f) + ", " +
+                               openingPoint(0.0f, 1.0f, 0.0f) + ", 45, 0, false)\n" + at(13) +
                                "  transition_fadein({0, 0, 0}, 0, 0, 0)\n" + at(14) +
                                "  effect_startEffect('" + sample::kPrologueEffect +
-                               "', 'prologue', false, {0, 0, 0}, {0, 0, 0}, 1.0, 0)\n" + at(15) +
+                               "', 'prologue', false, " + openingPoint(0.0f, 0.0f, 0.0f) + ", {0, 0, 0}, 1.0, 0)\n" + at(15) +
                                "  ui_loadD2a('" + sample::kPrologueLayout + "', false)\n" + at(16) +
                                "  ui_playD2aSection('in', '', {0, 0}, false, false, false, true)\n" + at(17) +
                                "  system_setShowBackGround(false)\n" + at(3) +
@@ -1253,10 +1269,11 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_setMapPartsShow('" + std::string(kStages[2].areaName) +
                                "', 'SET_FLOOR', false)\n" + at(12) +
                                "  system_setEnableFastForward(false)\n" + at(8) +
-                               "  character_setPosition('PLAYER', {0, 0, 2}, 0)\n" + at(40) +
+                               "  character_setPosition('PLAYER', " + openingPoint(0.0f, 0.0f, 2.0f) + ", 0)\n" + at(40) +
                                "  character_addTemporaryCharacter('" + sample::kPrologueGuest + "', 1, 0)\n" + at(41) +
                                "  character_setVisible('" + sample::kPrologueGuest + "', true)\n" + at(42) +
-                               "  character_actionWalk('" + sample::kPrologueGuest + "', {2, 0, 0}, {2, 0, 1}, 1, 0)\n" +
+                               "  character_actionWalk('" + sample::kPrologueGuest + "', " + openingPoint(2.0f, 0.0f, 0.0f) + ", " +
+                               openingPoint(2.0f, 0.0f, 1.0f) + ", 1, 0)\n" +
                                at(43) +
                                "  character_setRotation('" + sample::kPrologueGuest + "', {0, 90, 0}, 0, true)\n" +
                                at(44) + "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(45) +
@@ -1490,7 +1507,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
          sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)\n  setCommand_startSelection_setOrderType(1)",
          hold);
     for (const std::string& command :
-         {"enemy_teamEventFloatDamageStart(" + team + ", {0, 0, 2}, 3, 2, 9.8)", "enemy_teamEventDeadStart(" + team + ")",
+         {"enemy_teamEventFloatDamageStart(" + team + ", " + openingPoint(0.0f, 0.0f, 2.0f) + ", 3, 2, 9.8)", "enemy_teamEventDeadStart(" + team + ")",
           "setCommand_BlackoutCharacter(false, " + hero + ", 0.2)"})
       step(command);
     step("ui_showImage('" + std::string(sample::kFlashBackPictures[0]) + "', 0, 0, 0, 0, false)", hold);
