@@ -417,7 +417,7 @@ void UserSlotData::writeRoomComment(std::int32_t preset, const char16_t* text) {
 void UserSlotData::resetForNewGame() {
   profileRegistered_ = 0;
   checked_ = 0;
-  selectedHero_ = kAdditionalSelectionStandIn;
+  selectedHero_ = kNewGameHero;
   selectedOnlineHero_ = 1;
   currentStageId_ = 0;
   difficulty_ = 1;

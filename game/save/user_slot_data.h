@@ -56,6 +56,8 @@ public:
   // What the older selection field holds while the additional character is
   // selected.
   static constexpr std::int32_t kAdditionalSelectionStandIn = 24;
+  // The offline hero a new game selects.
+  static constexpr std::int32_t kNewGameHero = 24;
   static constexpr std::int32_t kHeroFlagCount = kBondLevelCount;
   static constexpr std::int32_t kActiveSkillPresetCount = vask::kActiveSkillPresetCount;
   static constexpr std::int32_t kPresetSkillCount = 4;

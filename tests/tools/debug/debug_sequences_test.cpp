@@ -272,6 +272,10 @@ TEST_F(DebugScenes, StageLauncherWalksCategoryStageAndStartAndHandsItsChoiceOn) 
   EXPECT_EQ(toUtf8(task->items()[0].text.c_str()), "現在のキャラで開始(プレイヤー=SV-1)");
   vask::UserOptions options;
   vask::UserSlotData record;
+  // A record that has selected no hero yet starts the hero a new game
+  // selects: a battle without a player shows no hero and no HUD.
+  task->onApplyUserData(options, record);
+  EXPECT_EQ(toUtf8(task->items()[0].text.c_str()), "現在のキャラで開始(プレイヤー=SV24)");
   record.selectHero(5);
   task->onApplyUserData(options, record);
   EXPECT_EQ(toUtf8(task->items()[0].text.c_str()), "現在のキャラで開始(プレイヤー=SV05)");
@@ -290,6 +294,9 @@ TEST_F(DebugScenes, StageLauncherWalksCategoryStageAndStartAndHandsItsChoiceOn) 
   const auto* battle = dynamic_cast<const vask::ActionPartSequenceParam*>(info.at(0));
   ASSERT_NE(battle, nullptr);
   EXPECT_STREQ(battle->setName.c_str(), "st0_b");
+  // The start line's hero is the battle's, kept through the record's prepare.
+  EXPECT_TRUE(battle->characterFixed);
+  EXPECT_EQ(battle->characterKind, 5);
   EXPECT_TRUE(drawn(*task).empty());
   task->destroyNow();
 }

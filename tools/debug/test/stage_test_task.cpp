@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/error_message.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
 #include "game/flow/game_sequence_controller.h"
@@ -244,6 +245,11 @@ void StageTestTask::draw(float dt) {
 
 void StageTestTask::onApplyUserData(vask::UserOptions&, vask::UserSlotData& record) {
   playerHeroId_ = record.selectedHeroId();
+  // A record that has selected no hero yet (before its first new game)
+  // plays the hero a new game selects: a battle needs a player to stand at
+  // the stage's start and to carry the camera.
+  if (!vask::isHeroCharaId(playerHeroId_)) playerHeroId_ = vask::UserSlotData::kNewGameHero;
+  playerCostume_ = record.heroCostume(playerHeroId_);
   // The start line names the hero as soon as it is known.
   if (state_ == kStart) buildList(3);
 }
@@ -254,6 +260,8 @@ void StageTestTask::selectNext(NextSequenceInfo& info) {
     const vask::StageRecord* stage = stageWith(chosenSetName_, true);
     battle.stageName.assignCStr(stage ? stage->name : chosenSetName_.c_str());
     battle.setName.assignCStr(chosenSetName_.c_str());
+    // The start line's hero is the one the battle plays.
+    if (playerHeroId_ >= 0) battle.setCharacter(playerHeroId_, playerCostume_);
     info.setSingle(battle);
   } else if (!returnRequested_ && !eventName_.empty()) {
     vask::EventSequenceParam event;

@@ -105,6 +105,7 @@ private:
   std::string basecampName_;
   bool returnRequested_ = false;
   std::int32_t playerHeroId_ = -1;
+  std::int32_t playerCostume_ = 0;
   std::int32_t startMode_ = -1;
   bool endRequested_ = false;
 };
