@@ -1525,8 +1525,11 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   // caller's free actor, "CALLDER" at its own list index.
   std::vector<std::int32_t> modes;
   bool commandSeen = false;
-  // The camera commands' shot, seen in view 0 while the event mode lasts.
+  // The camera commands' shot, seen in view 0 while the event mode lasts:
+  // 3 m up and 8 m before the event's origin on the stage's ground.
   std::vector<float> shotEye;
+  const sample::GroundOffset ground = sample::groundOffset(sample::kOpeningStage);
+  const std::vector<float> shot = {ground.x, 3.0f, ground.z - 8.0f};
   // The event's theater scene waits for the keys.
   boot.setAnswerEventScenes(true);
   // What the renderer was given while the event held the stage: the lowered
@@ -1539,7 +1542,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   bool guestShown = false;
   ASSERT_TRUE(runUntil(
       boot,
-      [&modes, &commandSeen, &shotEye, &eventLookSeen, &guestShown, look,
+      [&modes, &commandSeen, &shotEye, &shot, &eventLookSeen, &guestShown, look,
        mainId = ovn::crc32String((prologue + "_main").c_str())] {
         const ActorManager* actors = ActorManager::getInstance();
         const ActorBase* guest =
@@ -1578,14 +1581,14 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const CameraController* cameras = CameraController::getInstance();
         if (shotEye.empty() && mode != 0 && cameras) {
           const ovn::math::Vector4 eye = cameras->getViewEye(0);
-          if (eye.x == 0.0f && eye.y == 3.0f && eye.z == -8.0f) shotEye = {eye.x, eye.y, eye.z};
+          if (std::vector<float>{eye.x, eye.y, eye.z} == shot) shotEye = shot;
         }
         return EventSequence::getInstance() == nullptr;
       },
       3000))
       << "the scene never ended";
   EXPECT_TRUE(commandSeen);
-  EXPECT_EQ(shotEye, (std::vector<float>{0.0f, 3.0f, -8.0f}));
+  EXPECT_EQ(shotEye, shot);
   EXPECT_TRUE(eventLookSeen) << "the prologue's look never reached the renderer";
   // The end of the event mode gave the area's own look back.
   EXPECT_FALSE(ovn::readSetting(look->ezdofEnable) && ovn::readSetting(look->ezdofFar) == 20.0f);
