@@ -2832,13 +2832,15 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   bool wounded = false;    // a soldier standing with less than its full hit points
   bool fellToZero = false;  // a defeated soldier, its hit points at 0
   std::int32_t defeated = 0;
+  // The squads' grounds stand where the stage's ground offset places its area.
+  const sample::GroundOffset offset = sample::groundOffset(sample::kOpeningStage);
   for (const sample::EnemySquad& squad : sample::kEnemySquads) {
     SCOPED_TRACE(squad.name);
-    hero->warpTo({squad.x, 0.0f, squad.z - 5.0f, 1.0f});
+    hero->warpTo({squad.x + offset.x, 0.0f, squad.z - 5.0f + offset.z, 1.0f});
     ASSERT_TRUE(runUntil(boot, [&] { return static_cast<std::int32_t>(active().size()) == squad.members; }, 300));
     for (Actor_EnemyBase* soldier : active()) {
-      EXPECT_NEAR(soldier->getPosition().x, squad.x, squad.groundRadius);
-      EXPECT_NEAR(soldier->getPosition().z, squad.z, squad.groundRadius);
+      EXPECT_NEAR(soldier->getPosition().x, squad.x + offset.x, squad.groundRadius);
+      EXPECT_NEAR(soldier->getPosition().z, squad.z + offset.z, squad.groundRadius);
       EXPECT_EQ(soldier->getTeam(), ActionPartTask::getInstance()->battleState().getOtherTeam());
     }
     if (&squad == &sample::kEnemySquads[0]) {
