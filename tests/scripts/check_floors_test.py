@@ -7,9 +7,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, '..', '..', 'scripts', 'check-floors.py')
-spec = importlib.util.spec_from_file_location('check_floors', SCRIPT)
-check_floors = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_floors)
+found = importlib.util.spec_from_file_location('check_floors', SCRIPT)
+check_floors = importlib.util.module_from_spec(found)
+found.loader.exec_module(check_floors)
 
 FOLDERS = {
     'platform_clock': 'platform/clock',
