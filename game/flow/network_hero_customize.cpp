@@ -122,14 +122,7 @@ void NetworkHeroCustomize::fillView() {
   const ovn::NpBasic* user = ovn::NpBasic::getInstance();
   view->setHeader(user ? user->userName() : nullptr, title.c_str());
   view->setRuleName(rule_.name.c_str());
-  RoomRuleRecord rules;
-  rules.ruleName = rule_.name.c_str();
-  rules.choice38 = rule_.values[0];
-  rules.choice39 = rule_.values[1];
-  rules.choice41 = rule_.values[2];
-  rules.choice42 = rule_.values[3];
-  rules.extraText = rule_.password.c_str();
-  view->showRulePreset(rules);
+  view->showRulePreset(roomRuleRecordOf(rule_), rule_.name.c_str());
   view->setHero(heroId_);
   view->setActivePresetName(activeName_.c_str());
   ActiveSkillSetRecord record;

@@ -397,14 +397,7 @@ void CustomRulePresetSelect::preview() {
   const std::int32_t cursor = listCursor();
   if (!v || cursor < 0 || cursor >= presetCount()) return;
   const RulePresetEntry& preset = presets_[static_cast<std::size_t>(cursor)];
-  RoomRuleRecord record;
-  record.ruleName = preset.name.c_str();
-  record.choice38 = preset.values[0];
-  record.choice39 = preset.values[1];
-  record.choice41 = preset.values[2];
-  record.choice42 = preset.values[3];
-  record.extraText = preset.password.c_str();
-  v->showRulePreset(record);
+  v->showRulePreset(roomRuleRecordOf(preset), preset.name.c_str());
 }
 
 }  // namespace vask

@@ -539,14 +539,7 @@ bool NetworkRoomTask::runState(float dt) {
         else if (result == 1) {
           // The rule-preset dialog: the room is made with the preset shown.
           const RulePresetEntry& preset = setupData_.selectedRulePreset();
-          RoomRuleRecord rules;
-          rules.ruleName = preset.name.c_str();
-          rules.choice38 = preset.values[0];
-          rules.choice39 = preset.values[1];
-          rules.choice41 = preset.values[2];
-          rules.choice42 = preset.values[3];
-          rules.extraText = preset.password.c_str();
-          setDialogRuleData(rules, kNetworkRoomTaskDefaultDialog);
+          setDialogRuleData(roomRuleRecordOf(preset), kNetworkRoomTaskDefaultDialog);
           openMultiRuleDialog(true, false, kNetworkRoomTaskDefaultDialog);
           customMenuStep_ = 2;
         } else if (result == 2) {

@@ -15,6 +15,7 @@
 #include "game/save/playable_chara.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/d2a_confirm_dialog.h"
 
 namespace vask {
 namespace {
@@ -80,6 +81,17 @@ const T& atOr(const std::vector<T>& list, std::int32_t index, const T& fallback)
 }
 
 }  // namespace
+
+RoomRuleRecord roomRuleRecordOf(const RulePresetEntry& preset) {
+  RoomRuleRecord record;
+  record.ruleName = preset.comment.c_str();
+  record.choice38 = preset.values[0];
+  record.choice39 = preset.values[1];
+  record.choice41 = preset.values[2];
+  record.choice42 = preset.values[3];
+  record.extraText = preset.password.c_str();
+  return record;
+}
 
 void RoomSetupData::reset() {
   selectedHero_ = -1;

@@ -39,6 +39,10 @@
 #include "game/ui/item_slot_table.h"
 
 namespace vask {
+struct RoomRuleRecord;
+}
+
+namespace vask {
 
 class UserSlotData;
 struct MemberRecord;
@@ -89,6 +93,13 @@ struct RulePresetEntry {
   std::int32_t values[kValues] = {0, 0, 1, 1};
   std::u16string password;
 };
+
+// A preset as the rule lists show it, in the rows of the rule editor's
+// items: the first row its comment (what others see beside the room), then
+// the battle, room kind, duplication and time-limit values and the
+// password. The preset's name is no row (the lists' captions show it). The
+// texts point into preset, which outlives the record.
+RoomRuleRecord roomRuleRecordOf(const RulePresetEntry& preset);
 
 class RoomSetupData {
 public:

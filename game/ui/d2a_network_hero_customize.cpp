@@ -252,7 +252,15 @@ void D2aNetworkHeroCustomize::execute(float dt) {
   if (dressWidget_) dressWidget_->update(dt);
   ruleCaption_.update(dt);
   if (ruleList_) ruleList_->update(dt);
-  if (presetList_) presetList_->update(dt);
+  if (presetList_) {
+    presetList_->update(dt);
+    // A closed list leaves nothing on the screen: the next page (the rule
+    // editor over its dim, the hero set-up's card) would show it through.
+    if (presetListClosing_ && !presetList_->isWindowState(D2aObjSimpleInLoopOut2::kOut)) {
+      presetList_->hide();
+      presetListClosing_ = false;
+    }
+  }
 
   placePicture();
   placeCircuit();
@@ -447,12 +455,12 @@ void D2aNetworkHeroCustomize::setHeroPicture(std::int32_t heroId, std::int32_t c
   pictureCostume_ = costumeId;
 }
 
-void D2aNetworkHeroCustomize::showRulePreset(const RoomRuleRecord& preset) {
+void D2aNetworkHeroCustomize::showRulePreset(const RoomRuleRecord& rules, const char16_t* name) {
   if (ruleList_) {
-    ruleList_->setRuleRecord(preset, nullptr);
+    ruleList_->setRuleRecord(rules, nullptr);
     ruleList_->refresh();
   }
-  ruleCaption_.setCaption(preset.ruleName);
+  ruleCaption_.setCaption(name);
 }
 
 void D2aNetworkHeroCustomize::showCircuit(const ItemSlotTable& items, const InstallSlotAssignment& slots,
@@ -500,10 +508,13 @@ void D2aNetworkHeroCustomize::showDress(const DressInstance& dress, const char16
 }
 
 void D2aNetworkHeroCustomize::openPresetList() {
+  presetListClosing_ = false;
   if (presetList_) presetList_->open();
 }
 void D2aNetworkHeroCustomize::closePresetList() {
-  if (presetList_) presetList_->close();
+  if (!presetList_) return;
+  presetList_->close();
+  presetListClosing_ = true;
 }
 void D2aNetworkHeroCustomize::setPresetItems(const FlexibleListRecords& items, std::int32_t cursor, bool reset) {
   if (presetList_) presetList_->setItems(items, cursor, reset);

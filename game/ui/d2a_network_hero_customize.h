@@ -146,7 +146,7 @@ public:
   void setHeroPicture(std::int32_t heroId, std::int32_t costumeId);
   // The rule list shows the preset's rules from the top; the rule caption
   // its name (outline-font wrapped).
-  void showRulePreset(const RoomRuleRecord& preset);
+  void showRulePreset(const RoomRuleRecord& rules, const char16_t* name);
   // The install part: the circuit of the inventory's skills in a loadout
   // of the hero, refreshed (slots, connections, chain boosts), and the
   // install caption the preset's name.
@@ -167,7 +167,9 @@ public:
   void setDressCaption(const char16_t* name);
 
   // ---- The preset list ----
+  // Shown and playing "in".
   void openPresetList();
+  // Plays "out"; once that has played the list is hidden.
   void closePresetList();
   void setPresetItems(const FlexibleListRecords& items, std::int32_t cursor, bool reset);
   // Its pad input (the pages call it while the list takes input).
@@ -227,6 +229,7 @@ private:
   D2aFlexibleListScrollMenu* presetList_ = nullptr;
   bool shown_ = false;
   bool updatedOnce_ = false;
+  bool presetListClosing_ = false;
 };
 
 }  // namespace vask

@@ -340,11 +340,19 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
     rows.parts.push_back(refAt("list_g_item_setting_player_00", 0, static_cast<float>(i) * 48.0f));
   }
   add("multi_g_setting_player_00", rows);
-  add("multi_g_setting_00", {kMenuLayoutWriterInLoopOut,
-                             {refAt("multi_p_detail_account_00", 30, 24), refAt("multi_p_setting_rule_00", 30, 140),
-                              refAt("multi_g_setting_player_00", 30, 200),
-                              panel("t_bg_00", 0, 0, 900, 220 + 48.0f * static_cast<float>(options.settingRows),
-                                    {220, 20, 28, 58}, 5)}});
+  // The card fades in over "in" and out over "out": stopped (rewound to
+  // its first "in" frame) or played out it draws nothing, so a page that
+  // leaves it for another's screen leaves no card under that screen.
+  Builder setting{kMenuLayoutWriterInLoopOut,
+                  {refAt("multi_p_detail_account_00", 30, 24), refAt("multi_p_setting_rule_00", 30, 140),
+                   refAt("multi_g_setting_player_00", 30, 200),
+                   panel("t_bg_00", 0, 0, 900, 220 + 48.0f * static_cast<float>(options.settingRows),
+                         {220, 20, 28, 58}, 5)}};
+  for (Part& part : setting.parts) {
+    const float alpha = part.colour[0];
+    part.alphaKeys = {{0, 0.0f}, {10, alpha}, {40, alpha}, {50, 0.0f}};
+  }
+  add("multi_g_setting_00", setting);
   add("multi_l_top_00", {kMenuLayoutWriterInLoopOut,
                          {refTo("com_l_btn_menu_00"), refAt("com_g_charapic_menu_00", 1300, 0),
                           refAt("multi_g_setting_00", 660, 190)}});

@@ -16,6 +16,8 @@ constexpr float kOptionWidgetText = 28.0f;
 // choice's cursor is scaled to at most kOptionCursorSpan of it.
 constexpr float kOptionCursorWidth = 600.0f;
 constexpr float kOptionCursorSpan = 480.0f;
+// The cursor bar's height (list_layout_writer.h), the text field's too.
+constexpr float kOptionFieldHeight = 40.0f;
 
 D2bObject optionWidgetLayoutWriterRef(std::uint16_t id, const std::string& file, float x = 0.0f, float y = 0.0f) {
   D2bObject o = d2bReference(id, file, file);
@@ -50,13 +52,49 @@ std::vector<std::uint8_t> optionWidgetLayoutWriterLayout(std::vector<D2bSection>
 // A button: the label text, the cursor and the check mark. The shared
 // cursor is a list row's width: scaled to the button's (cursorScale of the
 // row's width), it marks the one chosen choice of a row.
-std::vector<std::uint8_t> button(const char* text, float cursorScale = 0.3f) {
+std::vector<D2bObject> buttonObjects(const char* text, float cursorScale) {
   D2bObject cursor = optionWidgetLayoutWriterRef(1, "com_g_cursor_00");
   cursor.pos[2] = d2bValue(cursorScale);
-  return optionWidgetLayoutWriterLayout(
-      buttonLabels(),
-      {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength), cursor,
-       optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")});
+  return {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength), cursor,
+          optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")};
+}
+
+std::vector<std::uint8_t> button(const char* text, float cursorScale = 0.3f) {
+  return optionWidgetLayoutWriterLayout(buttonLabels(), buttonObjects(text, cursorScale));
+}
+
+// One plate of the text field: its colour in the button's passive and
+// active states, another while it is disabled ("to_disable" 30-35,
+// "loop_disable" 35-40), clear when blank or "none" (45-55). It lies
+// behind the text and the cursor.
+D2bObject fieldPlate(std::uint16_t id, const char* name, float inset, float width, const float (&colour)[3],
+                     const float (&disabled)[3], float depth) {
+  D2bObject plate = d2bKeyed(0, id, name, inset, inset, width - 2.0f * inset, kOptionFieldHeight - 2.0f * inset,
+                             kOptionWidgetLayoutWriterLength);
+  plate.texName = "sys_white";
+  plate.pos[4] = d2bValue(depth);
+  plate.color[0].keys = {{0, 255.0f, 0}, {44, 255.0f, 0}, {45, 0.0f, 0}};
+  for (int c = 0; c < 3; ++c) {
+    plate.color[c + 1].keys = {{0, colour[c], 0},    {29, colour[c], 0}, {30, disabled[c], 0},
+                               {39, disabled[c], 0}, {40, colour[c], 0}};
+  }
+  return plate;
+}
+
+// The single button is the text field's too (a row of one choice is
+// otherwise unused): a framed field under the text where the cursor
+// stands, so that an empty text reads as a field to fill in, focused or
+// not.
+std::vector<std::uint8_t> fieldButton(float cursorScale) {
+  const float width = kOptionCursorWidth * cursorScale;
+  const float rim[3] = {110.0f, 135.0f, 200.0f};
+  const float rimDisabled[3] = {78.0f, 82.0f, 98.0f};
+  const float fill[3] = {30.0f, 40.0f, 82.0f};
+  const float fillDisabled[3] = {38.0f, 40.0f, 50.0f};
+  std::vector<D2bObject> objects = buttonObjects("m_name_00_anim", cursorScale);
+  objects.push_back(fieldPlate(3, "t_field_rim", 0.0f, width, rim, rimDisabled, 3.0f));
+  objects.push_back(fieldPlate(4, "t_field", 2.0f, width, fill, fillDisabled, 2.0f));
+  return optionWidgetLayoutWriterLayout(buttonLabels(), objects);
 }
 
 // The choices share the row's value column (from the row's pattern x to
@@ -127,7 +165,8 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
     // (at most kOptionCursorSpan).
     const float part = (kOptionValueRight - kOptionRowPatternX) / static_cast<float>(i + 1);
     const float span = std::min(part - 40.0f, kOptionCursorSpan);
-    files.push_back({partName + ".d2b", button("m_name_00_anim", span / kOptionCursorWidth)});
+    files.push_back({partName + ".d2b", i == 0 ? fieldButton(span / kOptionCursorWidth)
+                                               : button("m_name_00_anim", span / kOptionCursorWidth)});
   }
   // The check mark of the chosen choice: a gold square before its text,
   // seen while the check part is active (it grows in over "to_active" and

@@ -2,7 +2,9 @@
 // The option rows' value-widget layouts in the binary form (.d2b), small
 // enough to read in a test:
 // - the select boxes "list_g_option_one_00" .. "list_g_option_quarter_00"
-//   with 1 to 4 buttons "list_p_option_one_00" .. "list_p_option_quarter_00";
+//   with 1 to 4 buttons "list_p_option_one_00" .. "list_p_option_quarter_00"
+//   (the single button, the text field's, on a framed field "t_field" in
+//   its rim "t_field_rim", greyed while disabled);
 // - the check bar "option_g_checkbar_00" with eleven cells
 //   "option_g_checkbar_num_00" and its grey-out
 //   "option_p_checkbar_grayout_00";

@@ -886,7 +886,12 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     // The room rules' items (37 to 42), which the rule-preset question's
     // rule block lists.
     {"SYS_MENU_6-6-1_INFO_2", u"The comment others see beside the room.", u"The comment others see beside the room."},
-    {"SYS_MENU_6-6-1_preview_title_2", u"Rules", u"Rules"},
+    {"SYS_MENU_6-6-1_INFO_4", u"How the battle is won.", u"How the battle is won."},
+    {"SYS_MENU_6-6-1_INFO_5", u"Who may join the room.", u"Who may join the room."},
+    {"SYS_MENU_6-6-1_INFO_10", u"The digits a player enters to join.", u"The digits a player enters to join."},
+    {"SYS_MENU_6-6-1_INFO_6", u"May two players take the same hero?", u"May two players take the same hero?"},
+    {"SYS_MENU_6-6-1_INFO_7", u"How long the battle lasts.", u"How long the battle lasts."},
+    {"SYS_MENU_6-6-1_preview_title_2", u"Comment", u"Comment"},
     {"SYS_MENU_6-6-1_preview_title_4", u"Battle", u"Battle"},
     {"SYS_MENU_6-6-1_preview_mes_4_2", u"Defeat the others", u"Defeat the others"},
     {"SYS_MENU_6-6-1_preview_mes_4_3", u"Hold the area", u"Hold the area"},

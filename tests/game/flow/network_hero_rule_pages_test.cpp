@@ -25,8 +25,12 @@
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_confirm_dialog.h"
+#include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_hero_select.h"
+#include "game/ui/d2a_network_hero_customize.h"
 #include "game/ui/d2a_select_player_view.h"
+#include "game/ui/dialog_services.h"
 #include "game/ui/menu_input.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/circuit_layout_writer.h"
@@ -372,6 +376,45 @@ TEST_F(HeroRulePagesTest, KeySixWritesThePresetAndTheRulePresetPageShowsItInUse)
   EXPECT_EQ(presets->inUseIndex(), kEditedRulePreset);
   EXPECT_EQ(presets->listItems()[kEditedRulePreset].isMarked, 1);
   EXPECT_EQ(presets->presets()[kEditedRulePreset].values[3], 3);
+}
+
+TEST_F(HeroRulePagesTest, TheRulePresetsFirstRuleRowIsItsCommentAndTheirListLeavesNothingUnderTheEditor) {
+  // The rule list asks for the rule page's items as the game's dialog
+  // services answer: items 37 to 42, no choices.
+  struct RuleItems {
+    RuleItems() {
+      services.optionPageItems = [](std::int32_t page, DialogOptionItem* out, std::int32_t capacity) {
+        std::int32_t n = 0;
+        for (std::int32_t item = 37; page == D2aConfirmDialog::kRulePage && item <= 42 && n < capacity; ++item) {
+          out[n++] = DialogOptionItem{static_cast<std::uint32_t>(item), item, nullptr, 0};
+        }
+        return n;
+      };
+      setDialogServices(&services);
+    }
+    ~RuleItems() { setDialogServices(nullptr); }
+    DialogServices services;
+  } ruleItems;
+  data_.setEditIndex(kEditedRulePreset);
+  auto* presets = enter<CustomRulePresetSelect>(CustomRulePresetSelect::kPageId, 77);
+  ASSERT_NE(presets, nullptr);
+  D2aNetworkHeroCustomize* view = D2aNetworkHeroCustomize::getInstance();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->ruleList(), nullptr);
+  ASSERT_NE(view->presetList(), nullptr);
+  // The preview's first row is what the editor's first row edits, the
+  // comment others see beside the room (the name heads the part).
+  ASSERT_GE(view->ruleList()->rows().count(), 1u);
+  EXPECT_EQ(std::u16string(view->ruleList()->rows()[0].text.c_str()), u"hello");
+  // Decide opens the editor: the preset list plays out and is hidden, so
+  // that no window or caption of it stays under the editor's rows.
+  ovn::D2aTask* list = view->presetList()->layout();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->flags_ & ovn::D2aTask::kFlagDisplay, 0);
+  press({kMenuKeyDecide});
+  ASSERT_TRUE(leave(presets));
+  EXPECT_EQ(presets->nextPageId(), BattleRuleSelect::kPageId);
+  EXPECT_TRUE(runUntil([&] { return (list->flags_ & ovn::D2aTask::kFlagDisplay) == 0; }, 120));
 }
 
 }  // namespace

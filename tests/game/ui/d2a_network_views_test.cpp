@@ -755,10 +755,11 @@ TEST_F(HeroCustomizeViewTest, PartsShowAndPlaceOnlyWhileShown) {
   EXPECT_EQ(textOf(view->caption(3)->task(), "m_caption_page_00"), u"<olfont>Set</olfont>");
 
   RoomRuleRecord rules;
-  rules.ruleName = u"Rules";
-  view->showRulePreset(rules);
+  rules.ruleName = u"Open to all";
+  view->showRulePreset(rules, u"Rules");
   view->showPart(D2aNetworkHeroCustomize::kRowRule, false);
   view->execute(kViewFrame);
+  EXPECT_EQ(textOf(view->caption(0)->task(), "m_caption_page_00"), u"<olfont>Rules</olfont>");
 
   // The active skill part: filled slots passive with their icon and name,
   // an empty slot hidden, nameless and not selected, even when the record
