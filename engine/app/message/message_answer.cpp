@@ -55,6 +55,10 @@ void MessageAnswer::onMessage(const messageData& message) {
 
 void MessageAnswer::answer(std::int32_t replyCode, const appendData& info) {
   const auto code = static_cast<std::uint32_t>(replyCode);
+  // Without a fill every reply is the same one true: it is made once and
+  // stamped with each request's tag as it goes out.
+  appendData reply;
+  reply.pushBool(true);
   std::uint32_t first = pending_.count();
   for (std::uint32_t i = 0; i < pending_.count(); ++i) {
     if (pending_[i].replyCode != replyCode) continue;
@@ -62,11 +66,13 @@ void MessageAnswer::answer(std::int32_t replyCode, const appendData& info) {
     // reply goes out, so the slot is looked up again after.
     PendingRequest* pending = pending_[i].request;
     if (replyFilter_ && !replyFilter_(code, pending->request, info)) continue;
-    appendData reply;
-    reply.pushBool(true);
-    if (replyFill_) replyFill_(reply, code, info);
+    if (replyFill_) {
+      reply = appendData();
+      reply.pushBool(true);
+      replyFill_(reply, code, info);
+    }
     message::MessageHeader header{category(), replyCode, pending->request.data.tag};
-    message::sendMessage(header, message::ROUTE_LOCAL, false, reply);
+    message::sendMessageStamped(header, message::ROUTE_LOCAL, false, reply);
     pending_[i].replyCode = -1;
     pending->replyCode = -1;
     if (first > i) first = i;

@@ -6,6 +6,10 @@
 namespace vask::message {
 
 void sendMessage(const MessageHeader& header, std::int32_t routing, bool immediate, appendData data) {
+  sendMessageStamped(header, routing, immediate, data);
+}
+
+void sendMessageStamped(const MessageHeader& header, std::int32_t routing, bool immediate, appendData& data) {
   MessageSystem* system = MessageSystem::getInstance();
   if (!system) return;
   data.routing = routing;

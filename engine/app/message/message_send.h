@@ -25,6 +25,10 @@ struct MessageHeader {
 };
 
 void sendMessage(const MessageHeader& header, std::int32_t routing, bool immediate, appendData data);
+// sendMessage over the caller's payload: stamps data itself (routing, tag,
+// sender) and posts it, with no copy of its own; for a sender that sends one
+// payload many times.
+void sendMessageStamped(const MessageHeader& header, std::int32_t routing, bool immediate, appendData& data);
 // A copy of data, routing 1, through the main queue to every handler of the
 // header's category (the actor framework's name for sendMessageCopy).
 void postMessageWithData(const MessageHeader& header, const appendData& data);

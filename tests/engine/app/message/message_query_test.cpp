@@ -435,6 +435,41 @@ TEST_F(MessageQueryTest, DeferredRequestsAreAnsweredWhenTheOwnerDecides) {
   EXPECT_EQ(answerer.pending()[0].request.data.tag, 2);
 }
 
+// The replies of one answer are sent one after another: each carries its own
+// request's tag, and a fill's values only in its own reply.
+TEST_F(MessageQueryTest, EachDeferredReplyCarriesItsOwnTagAndFill) {
+  MessageAnswer answerer(kCategory);
+  answerer.setDeferredReply(kRequest, kAnswer);
+  std::vector<messageData> replies;
+  MessageSystem::getInstance()->subscribe(kCategory, [&replies](const messageData& m) {
+    if (m.code == kAnswer) replies.push_back(m);
+  });
+  frame();
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled ? "with a fill" : "without a fill");
+    std::int32_t fills = 0;
+    if (filled) {
+      answerer.setReplyFill([&fills](appendData& reply, std::uint32_t, const appendData&) { reply.pushInt(++fills); });
+    }
+    replies.clear();
+    for (std::int32_t tag = 1; tag <= 3; ++tag) message::sendMessageData({kCategory, kRequest, tag});
+    frame();
+    answerer.answer(kAnswer, appendData());
+    frame();
+    ASSERT_EQ(replies.size(), 3u);
+    for (std::int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(replies[i].data.tag, i + 1);
+      EXPECT_EQ(replies[i].data.routing, message::ROUTE_LOCAL);
+      ASSERT_EQ(replies[i].data.bools.size(), 1u);
+      EXPECT_EQ(replies[i].data.bools.at(0), 1);
+      ASSERT_EQ(replies[i].data.intsA.size(), filled ? 1u : 0u);
+      if (filled) {
+        EXPECT_EQ(replies[i].data.intsA.at(0), i + 1);
+      }
+    }
+  }
+}
+
 TEST_F(MessageQueryTest, DeferredRequestsBeyondTheCapDropTheOldest) {
   MessageAnswer answerer(kCategory);
   answerer.setDeferredReply(kRequest, kAnswer);
