@@ -173,6 +173,15 @@ public:
   static constexpr std::int32_t kEventAttackElapsed = 23;
   static constexpr std::int32_t kEventAttackStopped = 24;
 
+  // The kinds of 200097 a character acts on when another raised them (an
+  // appearance, a defeat of any mode, a withdrawal): its area passes it no
+  // other kind.
+  static bool hearsOtherEvent(std::int32_t kind) {
+    return kind == kEventAppeared || (kind >= kEventDefeated && kind <= kEventDefeated + 2) || kind == kEventWithdrew;
+  }
+  // The kind of 200098 a character acts on (its own attack's time is up).
+  static bool hearsAttackEvent(std::int32_t kind) { return kind == kEventAttackElapsed; }
+
   // charaId from the name; every other field at its default.
   explicit SpCharaInfo(const char* name);
   virtual ~SpCharaInfo();

@@ -733,13 +733,13 @@ void MainAreaInfo::onMessage(const messageData& message) {
       if (data.intsA.at(0) == 13 && static_cast<std::uint32_t>(data.intsA.at(1)) == id_) remoteAttack_.fire();
       break;
     case 200097: {
-      passToCharacters(message);
       const std::int32_t kind = data.intsA.at(0);
+      if (SpCharaInfo::hearsOtherEvent(kind)) passToCharacters(message);
       if (kind >= 9 && kind <= 11) remoteAttack_.removeTarget(static_cast<std::uint32_t>(data.intsA.at(3)));
       break;
     }
     case 200098:
-      passToCharacters(message);
+      if (SpCharaInfo::hearsAttackEvent(data.intsA.at(0))) passToCharacters(message);
       break;
     case 200155:
       setCampRatio(data.intsB.at(0), data.floats.at(0));

@@ -167,6 +167,36 @@ TEST_F(SpCharaInfoTest, AttackTimerNeedsAFiniteIntervalFiresOnItsAnswerAndStopsO
   EXPECT_FALSE(chara->attackTimer.active);
 }
 
+// Another character's defeat (of any mode) or withdrawal takes it off the
+// attack's targets; the other kinds of the event leave them alone.
+TEST_F(SpCharaInfoTest, AnotherCharactersDefeatOrWithdrawalEndsItsTargeting) {
+  addArea("area_a", 2);
+  start();
+  SpCharaInfo* chara = addChara(area(0), "hero", 3, 2);
+  struct Case {
+    std::int32_t kind;
+    bool dropped;
+  };
+  const Case cases[] = {{9, true}, {10, true}, {11, true}, {21, true}, {8, false}, {12, false}, {22, false}};
+  for (const Case& c : cases) {
+    chara->attackTimer.targets.clear();
+    for (const std::int32_t target : {77, 78}) {
+      appendData data;
+      data.pushInt(target);
+      send(200064, chara, data);
+    }
+    appendData event;
+    event.pushInt(c.kind);
+    event.pushInt(0);
+    event.pushInt(0);
+    event.pushInt(77);
+    message::sendMessage({territory::categoryOf(200097), 200097, 0}, message::ROUTE_LOCAL, false, event);
+    deliver();
+    ASSERT_EQ(chara->attackTimer.targets.count(), c.dropped ? 1u : 2u) << c.kind;
+    EXPECT_EQ(chara->attackTimer.targets[c.dropped ? 0 : 1], 78) << c.kind;
+  }
+}
+
 TEST_F(SpCharaInfoTest, MessagesVanishRespawnAndSetTheFloorWithItsMode) {
   addArea("area_a", 2);
   start();
