@@ -197,14 +197,22 @@ void XmlReader::next() {
   }
 }
 
+void XmlReader::readName() {
+  if (selfClosing_) return;
+  const std::uint32_t p = until<' ', '\t', '\n', '\r', '/', '>'>(position_);
+  savedName_ = position_;
+  savedNameSize_ = p - position_;
+}
+
 const std::string& XmlReader::name() {
-  if (!selfClosing_) {
-    const std::uint32_t p = until<' ', '\t', '\n', '\r', '/', '>'>(position_);
-    savedName_ = position_;
-    savedNameSize_ = p - position_;
-  }
+  readName();
   result_.assign(text_ + savedName_, savedNameSize_);
   return result_;
+}
+
+bool XmlReader::nameIs(std::string_view name) {
+  readName();
+  return std::string_view(text_ + savedName_, savedNameSize_) == name;
 }
 
 const std::string& XmlReader::text() {

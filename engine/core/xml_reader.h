@@ -59,6 +59,11 @@ public:
   // The current start tag's name (on the end of a "/>" tag: the name last
   // read by this call). Of any length.
   const std::string& name();
+  // Reads the current start tag's name as name() does (the one a later "/>"
+  // end tag names), without copying it.
+  void readName();
+  // Whether name() would read name, compared where it lies, uncopied.
+  bool nameIs(std::string_view name);
   // The text from the position up to the next '<'; on a start tag, the text
   // after the tag.
   const std::string& text();

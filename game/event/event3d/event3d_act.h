@@ -134,7 +134,7 @@ void Event3dAct::readChildren(ovn::XmlReader& reader, Visit&& visit) {
     if (kind == ovn::XmlReader::kStartTag) {
       const std::string name = reader.name();
       visit(reader, name);
-    } else if (kind == ovn::XmlReader::kEndTag && reader.name() == "action") {
+    } else if (kind == ovn::XmlReader::kEndTag && reader.nameIs("action")) {
       return;
     }
   }

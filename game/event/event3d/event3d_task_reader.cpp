@@ -26,7 +26,7 @@ namespace {
 using ovn::XmlReader;
 
 bool isStartTag(XmlReader& reader, const char* name) {
-  return reader.kind() == XmlReader::kStartTag && reader.name() == name;
+  return reader.kind() == XmlReader::kStartTag && reader.nameIs(name);
 }
 
 // Moves to the next node; false at the end of the text or at the end tag
@@ -37,10 +37,10 @@ bool nextUntilEnd(XmlReader& reader, const char* end) {
     case XmlReader::kNone:
       return false;
     case XmlReader::kStartTag:
-      reader.name();
+      reader.readName();
       return true;
     case XmlReader::kEndTag:
-      return reader.name() != end;
+      return !reader.nameIs(end);
     default:
       return true;
   }
@@ -138,7 +138,7 @@ void Event3dTask::readCuts(XmlReader& reader) {
       }
     }
     reader.next();
-    if (reader.kind() == XmlReader::kStartTag) reader.name();
+    if (reader.kind() == XmlReader::kStartTag) reader.readName();
   }
 }
 

@@ -235,6 +235,30 @@ TEST(XmlReader, ReportsTheStatedNodeKinds) {
   }
 }
 
+// nameIs compares the name that name() would copy, and records it as
+// name() does: a "/>" end tag names the start tag read last by either.
+TEST(XmlReader, NameIsComparesAndRecordsAsNameReads) {
+  const std::string text = "<outer><inner x=\"1\"/><b2 /></outer>";
+  XmlReader reader(text.data(), size32(text), XmlReader::kUtf8);
+  struct Step {
+    std::int32_t kind;
+    const char* name;
+  } steps[] = {{XmlReader::kStartTag, "outer"}, {XmlReader::kStartTag, "inner"}, {XmlReader::kEndTag, "inner"},
+               {XmlReader::kStartTag, "b2"},    {XmlReader::kEndTag, "b2"},      {XmlReader::kEndTag, "outer"}};
+  for (const Step& step : steps) {
+    reader.next();
+    ASSERT_EQ(reader.kind(), step.kind) << step.name;
+    if (step.kind == XmlReader::kStartTag && std::string_view(step.name) == "outer") {
+      reader.readName();
+    } else {
+      EXPECT_FALSE(reader.nameIs(std::string(step.name) + "x")) << step.name;
+      EXPECT_FALSE(reader.nameIs(std::string_view(step.name).substr(1))) << step.name;
+      EXPECT_TRUE(reader.nameIs(step.name)) << step.name;
+    }
+  }
+  EXPECT_EQ(reader.name(), "outer");
+}
+
 TEST(XmlReader, AnswersAttributeQueriesOnStartTagsOnly) {
   const std::string text = "<t a=\"1\" b=\"x&lt;y&gt;&amp;z\" c=\"p=q\">body</t>";
   XmlReader reader(text.data(), size32(text), XmlReader::kUtf8);
