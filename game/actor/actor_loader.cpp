@@ -37,7 +37,9 @@ void ActorLoader::setTables(const Placement* placements, std::uint32_t count, co
 
 void ActorLoader::finish() {
   busy_ = 0;
-  message::sendMessageData(message::MessageHeader{0x200, kMessageLoaded, -1}, message::ROUTE_LOCAL, false);
+  // Scope 0, the scope of the mission script's load request steps, which
+  // wait for this answer.
+  message::sendMessageData(message::MessageHeader{0x200, kMessageLoaded, 0}, message::ROUTE_LOCAL, false);
 }
 
 void ActorLoader::request(const std::int32_t* ids, std::uint32_t count, bool keepOthers, std::uint8_t loadHold) {

@@ -314,7 +314,7 @@ void ActorManager::onMessage(const messageData& m) {
         for (std::uint32_t i = 0; i < count; ++i) ids[i] = intAt(m, i);
         loader_->request(ids, count, byteAt(m, 0), loadHold_);
       } else {
-        post(kCategory512, ActorLoader::kMessageLoaded, message::ROUTE_LOCAL, appendData(), -1);
+        post(kCategory512, ActorLoader::kMessageLoaded, message::ROUTE_LOCAL, appendData(), 0);
       }
       break;
     case 180083:

@@ -329,7 +329,8 @@ TEST_F(ActorLoaderTest, RequestsLoadAndReleaseThePlacedActors) {
       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   // Without an enemy manager: 180077 at once, not busy.
   send(180076, payload({1}));
-  EXPECT_EQ(seen(ActorLoader::kMessageLoaded).size(), 1u);
+  ASSERT_EQ(seen(ActorLoader::kMessageLoaded).size(), 1u);
+  EXPECT_EQ(seen(ActorLoader::kMessageLoaded)[0].tag, 0);
   EXPECT_EQ(manager_->loader()->isBusy(), 0u);
 
   setEnemySide(&side);
@@ -370,6 +371,9 @@ TEST_F(ActorLoaderTest, RequestsLoadAndReleaseThePlacedActors) {
   dispatch();
   EXPECT_EQ(seen(ActorLoader::kMessageLoaded).size(), 1u);
   EXPECT_EQ(manager_->loader()->isBusy(), 0u);
+  // Every answer has scope 0: the mission script's load request steps,
+  // whose scope that is, wait for it.
+  EXPECT_EQ(seen(ActorLoader::kMessageLoaded)[0].tag, 0);
   gEnemies.clear();
 }
 
