@@ -1244,6 +1244,10 @@ inline constexpr StartupText kStartupTexts[] = {
     // area role) and the ally's escort target (its job type).
     {"SYS_MES_outer_info_magic_base", u"Magic base", u"Magic base"},
     {"SYS_MES_outer_info_escort_target", u"Escort target", u"Escort target"},
+    // An area's attacker defeated and an area given up, as the meadow's
+    // late turn has them.
+    {"SYS_MES_outer_info_area_attacker_defeat", u"Attacker defeated", u"Attacker defeated"},
+    {"SYS_MES_outer_info_area_surrender", u"Area given up", u"Area given up"},
     // The support cut-in's texts (support kinds 1 and 2, 3 to 7) and the
     // sector-leave prompt's.
     {"SYS_SUPPORT_001", u"Support attack!", u"Support attack!"},

@@ -97,14 +97,12 @@ std::string meadowLateTurn(const Stage& stage) {
   // meadow's plant and its spawners, the ally's remote attack and the
   // cannon, the ally's disguise, its turn-based duel and its guard post;
   // the great machine's stages; the ally's buff given and taken back, the
-  // master sent off and back; the retreat's events (their plain and quick
-  // plays), the scene's look, the load group, the gimmicks of a
-  // kind, the near area's magic base, every area's warp, the near sector
-  // broken and the challenge missions.
+  // master sent off and back; the scene's look, the load group, the
+  // gimmicks of a kind, the near area's magic base, every area's warp, the
+  // near sector broken and the challenge missions.
   {
     const std::string plant = q(sample::kMeadowReserves[0]), spawner = q(sample::kMeadowReserves[1]),
                       cannon = q(sample::kMeadowReserves[2]), post = q(sample::kMeadowReserves[3]);
-    const std::string retreat = q(sample::kMeadowEvents[1]);
     for (const std::string& args :
          {std::string("AddCommandLoadActorRequest, {ally}, false"), std::string("AddCommandActorRequsetFillupDriveGauge"),
           std::string("AddSetCharaGimmickBufCommand, ally, 1"), "AddCommandAppearCharacter, ally, " + q(far),
@@ -130,8 +128,7 @@ std::string meadowLateTurn(const Stage& stage) {
           "AddCommandInitializeAuctritus, ally, " + q(near), std::string("AddCommandFinalizeAuctritus"),
           std::string("AddSetSuitenNikoBufCommand, ally, ''"), std::string("AddResetSuitenNikoBufCommand, ally, ''"),
           std::string("AddCommandPanishMaster, ally"), "AddCommandReturnMaster, ally, " + q(near) + ", 'spawn_ally'",
-          "AddCommandPlayAEvent, " + retreat + ", '', ''", "AddCommandPlayBEvent, " + retreat,
-          "AddCommandPlayBEventQuick, " + retreat, std::string("AddCommandChangeSceneEffect, 2"),
+          std::string("AddCommandChangeSceneEffect, 2"),
           std::string("AddCommandSetActiveMapLoadGroup, 1, true"), std::string("AddCommandSetActiveGimmickByKind, 1, true"),
           "AddCommandActivateMagicBase, " + q(near), std::string("AddCommandActivateAllAreaReijuWarp"),
           "AddCommandBreakSector, " + q(near), std::string("AddCommandStartChallengeMission"), std::string("AddCommandStartRandomChallengeMission")}) {
@@ -319,7 +316,8 @@ std::string meadowWatches(const Stage& stage) {
   call("AddPlaySubtitleCommandRotation", at("ally_low") + ", 'meadow_ally'");
 
   // The ally defeated or gone: the protection ends, the defeat text says
-  // so, the game-over banner shows and the sequence ends.
+  // so, the retreat's events play (plainly and quickly), the game-over
+  // banner shows and the sequence ends.
   lua += "  CreateNewControl('M_main', 'ally_down', '', 0, 0, 1)\n";
   call("AddDefeatCharaTrigger", at("ally_down") + ", ally, ''");
   call("AddConditionOr", at("ally_down"));
@@ -331,6 +329,10 @@ std::string meadowWatches(const Stage& stage) {
   call("AddCommandWarSituationInfomationShortWithCharaName", at("ally_down") + ", " + danger + ", 0, ally, ''");
   call("AddClearCharaAssingedTextCommand", at("ally_down") + ", 0, ally");
   call("AddStopCharaAutoTextCommand", at("ally_down") + ", ally");
+  const std::string retreat = q(sample::kMeadowEvents[1]);
+  call("AddCommandPlayAEvent", at("ally_down") + ", " + retreat + ", '', ''");
+  call("AddCommandPlayBEvent", at("ally_down") + ", " + retreat);
+  call("AddCommandPlayBEventQuick", at("ally_down") + ", " + retreat);
   call("AddCommandGameOverEffect", at("ally_down"));
   call("AddCommandEndSequence", at("ally_down"));
 
