@@ -92,12 +92,11 @@ std::string meadowLateTurn(const Stage& stage) {
   call("AddCommandSetShowAggressorGauge", at("late") + ", true");
   call("AddCommandRevertStageBgm", at("late"));
   // The late turn also brings the meadow's reserves: the ally loaded,
-  // filled up, buffed, brought to the far area (at half its HP, at its
-  // spawn point) and taken away, moved, withdrawn and marked defeated; the
+  // filled up, buffed, moved, withdrawn and marked defeated; the
   // meadow's plant and its spawners, the ally's remote attack and the
   // cannon, the ally's disguise, its turn-based duel and its guard post;
-  // the great machine's stages; the ally's buff given and taken back, the
-  // master sent off and back; the scene's look, the load group, the
+  // the great machine's stages; the ally's buff given and taken back; the
+  // scene's look, the load group, the
   // gimmicks of a kind, the near area's magic base, every area's warp, the
   // near sector broken and the challenge missions.
   {
@@ -105,10 +104,7 @@ std::string meadowLateTurn(const Stage& stage) {
                       cannon = q(sample::kMeadowReserves[2]), post = q(sample::kMeadowReserves[3]);
     for (const std::string& args :
          {std::string("AddCommandLoadActorRequest, {ally}, false"), std::string("AddCommandActorRequsetFillupDriveGauge"),
-          std::string("AddSetCharaGimmickBufCommand, ally, 1"), "AddCommandAppearCharacter, ally, " + q(far),
-          "AddCommandAppearCharacterWithHp, ally, " + q(far) + ", 0.5",
-          "AddCommandAppearCharacterWithSpawnPoint, ally, " + q(far) + ", 'spawn_ally'",
-          std::string("AddCommandDisappearCharacter, ally"), "AddCommandTranslateCharacter, ally, {" + q(far) + "}, 0, 0, 0",
+          std::string("AddSetCharaGimmickBufCommand, ally, 1"), "AddCommandTranslateCharacter, ally, {" + q(far) + "}, 0, 0, 0",
           std::string("AddCommandTranslateCharacter3, ally, 1, 0, 0, 0"), std::string("AddCommandTranslateBoss, ally"),
           std::string("AddCommandAbsEscapeChara, ally"), std::string("AddCommandImmidiateWithdraw, ally, 0"),
           std::string("AddCommandSetCharaDefeatFlag, ally"), "AddCommandAppearPlant, " + plant,
@@ -127,7 +123,6 @@ std::string meadowLateTurn(const Stage& stage) {
           std::string("AddCommandShiftCompletelyDestroyedAuctritus, ally"), "AddStopMinionSpawnCommand, " + spawner,
           "AddCommandInitializeAuctritus, ally, " + q(near), std::string("AddCommandFinalizeAuctritus"),
           std::string("AddSetSuitenNikoBufCommand, ally, ''"), std::string("AddResetSuitenNikoBufCommand, ally, ''"),
-          std::string("AddCommandPanishMaster, ally"), "AddCommandReturnMaster, ally, " + q(near) + ", 'spawn_ally'",
           std::string("AddCommandChangeSceneEffect, 2"),
           std::string("AddCommandSetActiveMapLoadGroup, 1, true"), std::string("AddCommandSetActiveGimmickByKind, 1, true"),
           "AddCommandActivateMagicBase, " + q(near), std::string("AddCommandActivateAllAreaReijuWarp"),
@@ -210,7 +205,13 @@ std::string meadowClosing(const Stage& stage) {
   // ally's name given back to its role; the gauges' raise rates reset and
   // every power switched on; the crate's gimmick and door and the near
   // area's first sub-area left active, the encounter events off, the ally's
-  // job and behaviour cleared; a note for the debug window.
+  // job and behaviour cleared; the ally brought to the far area (at half
+  // its HP, at its spawn point) and taken away, the master sent off and
+  // back to the near area; a note for the debug window. The ally's moves
+  // wait for the clear: its place steers the squads while the battle
+  // lasts, and the player's fight is laid out against the squads as they
+  // come with the ally where the battle placed it.
+  const std::string far = sample::secondAreaName(stage);
   const std::string crate = q(sample::kCrateLabel);
   for (const std::string& args :
        {std::string("AddCommandShowMarkerGoalEmphasisManual, 'goal', 0, 0"), std::string("AddCommandHideMarkerGoalEmphasisManual, 'goal'"),
@@ -227,7 +228,10 @@ std::string meadowClosing(const Stage& stage) {
         "AddCommandSetActiveGimmick, " + crate + ", true", "AddCommandControlDoor, " + crate + ", true",
         "AddCommandActivateSubArea, " + q(near) + ", 0, true", std::string("AddCommandSetEnableEncountEvent, 1, false"),
         std::string("AddCommandClearCharaJobType, ally, 511"), std::string("AddCommandSetCharaBehavior, ally, 0"),
-        std::string("AddCommandStopGame"), std::string("AddCommandDebugWindow, 'meadow closed'")}) {
+        "AddCommandAppearCharacter, ally, " + q(far), "AddCommandAppearCharacterWithHp, ally, " + q(far) + ", 0.5",
+        "AddCommandAppearCharacterWithSpawnPoint, ally, " + q(far) + ", 'spawn_ally'",
+        std::string("AddCommandDisappearCharacter, ally"), std::string("AddCommandPanishMaster, ally"),
+        "AddCommandReturnMaster, ally, " + q(near) + ", 'spawn_ally'", std::string("AddCommandStopGame"), std::string("AddCommandDebugWindow, 'meadow closed'")}) {
     const std::size_t comma = args.find(", ");
     const std::string name = args.substr(0, comma);
     call(name, at("clear") + (comma == std::string::npos ? "" : args.substr(comma)));
