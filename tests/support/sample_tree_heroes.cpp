@@ -762,18 +762,20 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
   }
   const bool kindHero = std::find(std::begin(sample::kKindHeroCharas), std::end(sample::kKindHeroCharas), chara) !=
                         std::end(sample::kKindHeroCharas);
+  // The kinds' signals come as the strike's shape starts (frame 4): a
+  // list runs its timed commands in their frames' order, and one whose
+  // frame the motion has passed waits for the motion to come round again.
   if (kindHero && chara == 9) {
-    strong = withCommands(std::move(strong), {}, {signalAt(2.0f, "START_VORTHAKE")});
+    strong = withCommands(std::move(strong), {}, {signalAt(4.0f, "START_VORTHAKE")});
   } else if (kindHero && chara == 14) {
-    // The wheel shown (WHEEL_DRAW 1), then the charge (WHEEL_START, a
-    // CALLBACK_F of its seconds).
-    strong = withCommands(std::move(strong), {},
-                          {signalAt(1.0f, "WHEEL_DRAW", 1),
-                           mcomCommand(78, {mcomReal(3.0f), 0, McomWord("WHEEL_START"),
+    // The wheel shown (WHEEL_DRAW 1) before the strike, then the charge
+    // (WHEEL_START, a CALLBACK_F of its seconds) with it.
+    strong = withCommands(std::move(strong), {signalAt(1.0f, "WHEEL_DRAW", 1)},
+                          {mcomCommand(78, {mcomReal(4.0f), 0, McomWord("WHEEL_START"),
                                             mcomReal(sample::kKindHeroChargeSeconds)})});
   } else if (kindHero) {
-    std::vector<McomCommand> buff = {signalAt(2.0f, "BUF_START")};
-    if (chara == 6) buff.push_back(signalAt(2.0f, "SWORD_END_EFFECT", 1));
+    std::vector<McomCommand> buff = {signalAt(4.0f, "BUF_START")};
+    if (chara == 6) buff.push_back(signalAt(4.0f, "SWORD_END_EFFECT", 1));
     strong = withCommands(std::move(strong), {}, buff);
   }
   if (cabinet) {
