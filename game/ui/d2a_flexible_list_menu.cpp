@@ -57,6 +57,21 @@ void flexibleListMenuSetText(ovn::D2aTask* task, std::uint32_t id, const char* t
   task->setTextByHash(id, text.c_str());
 }
 
+// The key helps' texts keep their tags: the message draws an emoticon tag
+// as the glyph of the key the player binds, as the help bar does.
+void flexibleListMenuSetKeyText(ovn::D2aTask* task, std::uint32_t id, const char* textId) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!task || !texts || !textId) return;
+  const std::uint32_t key = ovn::crc32String(textId);
+  ovn::SimpleStringWide text;
+  if (texts->hasText(key)) {
+    texts->getRawString(key, text);
+  } else {
+    texts->reportMissingText(key, textId);
+  }
+  task->setTextByHash(id, text.c_str() ? text.c_str() : u"");
+}
+
 bool isTabPrevious() { return isMenuTabPrevious(kMenuRepeat); }
 bool isTabNext() { return isMenuTabNext(kMenuRepeat); }
 
@@ -74,8 +89,8 @@ D2aListWindowFrame::D2aListWindowFrame(ovn::D2aTask* window)
   keyHelpL_.setState(D2aObjLoopPushButton::kLoop, false, true);
   keyHelpR_.setState(D2aObjLoopPushButton::kLoop, false, true);
   caption_.setState(0, false, false);
-  flexibleListMenuSetText(keyHelpL_.task(), kMessageId, "SYS_COMMON_BUTTON_L_pc");
-  flexibleListMenuSetText(keyHelpR_.task(), kMessageId, "SYS_COMMON_BUTTON_R_pc");
+  flexibleListMenuSetKeyText(keyHelpL_.task(), kMessageId, "SYS_COMMON_BUTTON_L_pc");
+  flexibleListMenuSetKeyText(keyHelpR_.task(), kMessageId, "SYS_COMMON_BUTTON_R_pc");
   if (layout_) layout_->setObjectVisibleByHash(kScrollBarRefId, false, 0);
 }
 

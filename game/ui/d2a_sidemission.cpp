@@ -217,6 +217,9 @@ void D2aSidemissionListItem::onUpdateItem(float dt) {
 }
 
 void D2aSidemissionListItem::draw() {
+  // A row past the records is hidden: neither its plate and captions nor
+  // its icon, check box and state words show.
+  if (isState(kLoopBlank)) return;
   D2aFrexibleListItem::draw();
   if (heroIcon_) heroIcon_->draw();
 }

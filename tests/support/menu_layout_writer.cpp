@@ -422,18 +422,31 @@ std::vector<MenuLayoutFile> heroIconLayoutFiles() {
         {"loop_blank", 70, 80}},
        {at("t_icon_chara_00", 4, 4, kHeroIconSize - 8, kHeroIconSize - 8)}});
   // The marks of the common hero icon (the new badge is the list's).
+  // The check box: its empty box always, dimmed while disabled, and the
+  // tick in it while checked (fading in over "to_active" and out over
+  // "to_passive").
+  Part box = iconPicture("t_checkbox_00", kCheckBoxPicture, 0, 0, kCheckBoxSize, kCheckBoxSize, -1.0f);
+  box.alphaKeys = {{0, 255}, {34, 255}, {35, 110}, {45, 110}, {50, 255}};
+  Part tick = iconPicture("t_check_00", kCheckMarkPicture, 0, 0, kCheckBoxSize, kCheckBoxSize, -2.0f);
+  tick.alphaKeys = {{0, 0}, {5, 255}, {10, 0}, {24, 0}, {25, 255}, {34, 255}, {35, 0}, {50, 0}};
   add("com_p_icon_checkbox_00",
       {{{"to_active", 0, 5}, {"to_passive", 5, 10}, {"to_disable", 10, 15}, {"loop_passive", 15, 25},
         {"loop_active", 25, 35}, {"loop_disable", 35, 45}, {"disable_to_passive", 45, 50}},
-       {"n_mark"}});
+       {box, tick}});
+  // The favourite's mark at the icon's top left, dimmed while disabled;
+  // the friend's ring at its top right.
+  Part favorite = iconPicture("t_favorite_00", kFavoriteMarkPicture, 2, 2, 20, 20, -2.0f);
+  favorite.alphaKeys = {{0, 0}, {5, 255}, {19, 255}, {20, 110}, {30, 110}, {35, 255}};
   add("com_p_icon_favorite_00",
       {{{"in", 0, 5}, {"to_disable", 5, 10}, {"loop_active", 10, 20}, {"loop_disable", 20, 30},
         {"disable_to_passive", 30, 35}},
-       {"n_mark"}});
+       {favorite}});
+  Part friendMark = iconPicture("t_friend_00", kFriendMarkPicture, kHeroIconSize - 22, 2, 20, 20, -2.0f);
+  friendMark.alphaKeys = {{0, 0}, {5, 255}, {10, 0}, {15, 0}, {20, 255}, {29, 255}, {30, 110}, {40, 110}};
   add("com_p_icon_friend_00",
       {{{"in", 0, 5}, {"out", 5, 10}, {"to_disable", 10, 15}, {"disable_to_passive", 15, 20}, {"loop_active", 20, 30},
         {"loop_disable", 30, 40}},
-       {"n_mark"}});
+       {friendMark}});
   return files;
 }
 
@@ -458,7 +471,12 @@ std::vector<MenuLayoutFile> heroIconPictureFiles() {
   return {{std::string(kHeroIconGroundPicture) + ".dds",
            makeUiPlateDds(32, 32, {24, 32, 64, 230}, {120, 150, 210, 255}).bytes()},
           {std::string(kHeroIconHeartPicture) + ".dds", makeUiGlowDds(16, 16, {240, 110, 150, 255}).bytes()},
-          {std::string(kHeroIconBandPicture) + ".dds", makeUiShadeDds(4, 16, {10, 14, 30, 220}).bytes()}};
+          {std::string(kHeroIconBandPicture) + ".dds", makeUiShadeDds(4, 16, {10, 14, 30, 220}).bytes()},
+          {std::string(kCheckBoxPicture) + ".dds", makeUiFrameAtlasDds(32, 1, 1, {215, 225, 245, 255}).bytes()},
+          {std::string(kCheckMarkPicture) + ".dds", makeUiTickDds(32, {120, 230, 150, 255}).bytes()},
+          {std::string(kFavoriteMarkPicture) + ".dds",
+           makeUiDiamondDds(32, {250, 200, 80, 255}, {120, 80, 20, 255}).bytes()},
+          {std::string(kFriendMarkPicture) + ".dds", makeUiRingDds(32, {120, 200, 255, 255}, true).bytes()}};
 }
 
 std::vector<MenuLayoutFile> sidemissionLayoutFiles() {

@@ -67,8 +67,10 @@ std::vector<MenuLayoutFile> mainMenuButtonLayoutFiles();
 // pattern part "com_p_icon_chara_pattern_00" ("in_passive" 0-40, then
 // "loop_passive", "loop_active", "loop_disable", "loop_blank" of 10 frames
 // each; "t_icon_chara_00").
-// Also the marks "com_p_icon_checkbox_00", "com_p_icon_favorite_00" and
-// "com_p_icon_friend_00" (their state labels of 5 or 10 frames each).
+// Also the marks "com_p_icon_checkbox_00" (an empty box, its tick while
+// checked), "com_p_icon_favorite_00" and "com_p_icon_friend_00" (their
+// state labels of 5 or 10 frames each; their pictures heroIconPictureFiles
+// writes).
 std::vector<MenuLayoutFile> heroIconLayoutFiles();
 // The common hero icon's size (its ground and picture) and the pictures its
 // ground, bond heart and level band show (heroIconPictureFiles, ".dds"
@@ -77,6 +79,13 @@ inline constexpr float kHeroIconSize = 64.0f;
 inline constexpr const char* kHeroIconGroundPicture = "ui_com_icon_chara_ground_00_00";
 inline constexpr const char* kHeroIconHeartPicture = "ui_com_icon_heart_00_00";
 inline constexpr const char* kHeroIconBandPicture = "ui_com_icon_lv_band_00_00";
+// The marks' pictures: the check box's empty box and its tick
+// (kCheckBoxSize square), the favourite's diamond and the friend's ring.
+inline constexpr float kCheckBoxSize = 40.0f;
+inline constexpr const char* kCheckBoxPicture = "ui_com_icon_checkbox_00_00";
+inline constexpr const char* kCheckMarkPicture = "ui_com_icon_check_00_00";
+inline constexpr const char* kFavoriteMarkPicture = "ui_com_icon_favorite_00_00";
+inline constexpr const char* kFriendMarkPicture = "ui_com_icon_friend_00_00";
 std::vector<MenuLayoutFile> heroIconPictureFiles();
 // A frame of the common hero icon: "in" 0-10, "loop" 10-40, the
 // placeholder "com_p_icon_chara_00", the level and bond-level objects and

@@ -260,6 +260,12 @@ inline constexpr StartupText kMenuScreenTexts[] = {
      u"The meadow: soldiers hold the east and the west. Clear both squads."},
     // The side missions of the briefing and of the pause (2-2-3, 3-5).
     {"SYS_MENU_2-2-3_list_title_1", u"Side missions", u"Side missions"},
+    {"SYS_MENU_2-2-3_list_title_2", u"Side missions: favourites first", u"Side missions: favourites first"},
+    {"SYS_MENU_2-2-3_list_title_3", u"Side missions: bond, lowest first", u"Side missions: bond, lowest first"},
+    {"SYS_MENU_2-2-3_list_title_4", u"Side missions: bond, highest first", u"Side missions: bond, highest first"},
+    {"SYS_MENU_2-2-3_sidemission_mes_999", u"Not offered on this stage.", u"Not offered on this stage."},
+    {"SYS_MENU_2-2-3_dialog_mes_1", u"You can take up to five orders.", u"You can take up to five orders."},
+    {"SYS_MENU_2-2-3_dialog_mes_2", u"You can keep up to five favourites.", u"You can keep up to five favourites."},
     {"SYS_MENU_2-2-3_list_title_20", u"Order", u"Order"},
     {"SYS_MENU_2-2-3_list_title_21", u"Favourite", u"Favourite"},
     {"SYS_MENU_2-2-3_preview_mes", u"Bond", u"Bond"},
@@ -760,8 +766,8 @@ inline constexpr StartupText kMenuScreenTexts[] = {
 // the key names of the shoulder keys, the network's notices and questions,
 // the battle HUD's messages and the names of the characters and jobs.
 inline constexpr StartupText kCommonScreenTexts[] = {
-    {"SYS_COMMON_BUTTON_L_pc", u"Q", u"Q"},
-    {"SYS_COMMON_BUTTON_R_pc", u"E", u"E"},
+    {"SYS_COMMON_BUTTON_L_pc", u"<emoticon/L>", u"<emoticon/L>"},
+    {"SYS_COMMON_BUTTON_R_pc", u"<emoticon/R>", u"<emoticon/R>"},
     {"SYS_COMMON_index_askill", u"Active skills", u"Active skills"},
     {"SYS_COMMON_index_ccast", u"Charm skills", u"Charm skills"},
     {"SYS_COMMON_index_costume", u"Costume", u"Costume"},

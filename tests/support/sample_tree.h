@@ -1414,22 +1414,29 @@ inline constexpr const char* kTitleBackdrop = "ui_startup_title_bg_00_00";
 inline constexpr const char* kTitleLogo = "ui_startup_title_logo_00_00";
 inline constexpr std::int32_t kTitleLoopPictures = 3;
 inline constexpr std::int32_t kGalleryItems = 3;
-inline constexpr std::int32_t kTutorials = 9;
+inline constexpr std::int32_t kTutorials = 11;
 // The stage select's two-page tutorial (pictures "tutorial_069_01.dds" and
 // "_02", served as DDS for their ".gxt" requests), the home base's
 // one-page tutorial and the briefing's one-page tutorials of the team
 // (asked for when its cursor reaches the team) and of the difficulty
 // (asked for as its dialog opens), and the online menu's three
 // first-visit tutorials (asked for as its top page opens, listed among the
-// online ones), with their texts.
+// online ones), and the side missions' two (the side missions, then the
+// bond their rewards raise, asked for as the briefing's side-mission page
+// opens), with their texts.
 inline constexpr std::int32_t kStageSelectTutorial = 69;
 inline constexpr std::int32_t kBasecampTutorial = 51;
 inline constexpr std::int32_t kTeamTutorial = 65;
 inline constexpr std::int32_t kDifficultyTutorial = 67;
 inline constexpr std::int32_t kOnlineTutorials[] = {101, 102, 103};
+inline constexpr std::int32_t kSideMissionTutorials[] = {66, 55};
 inline constexpr const char* kTutorialPictures[] = {"tutorial_069_01", "tutorial_069_02", "tutorial_051_01",
                                                     "tutorial_065_01", "tutorial_067_01", "tutorial_101_01",
-                                                    "tutorial_102_01", "tutorial_103_01"};
+                                                    "tutorial_102_01", "tutorial_103_01", "tutorial_066_01",
+                                                    "tutorial_055_01"};
+// The scene each picture shows (makeUiTutorialPictureDds's topics): the
+// side missions a list, the bond two heroes talking.
+inline constexpr std::int32_t kTutorialPictureTopics[] = {0, 1, 2, 3, 4, 5, 6, 7, 6, 2};
 inline constexpr StartupText kTutorialTexts[] = {
     {"SYS_tutorial_069_title", u"Stage select", u"Stage select"},
     {"SYS_tutorial_069_body_01", u"Choose a stage", u"Choose a stage"},
@@ -1446,6 +1453,10 @@ inline constexpr StartupText kTutorialTexts[] = {
     {"SYS_tutorial_102_body_01", u"Make a room with your own rules, or join one", u"Make a room with your own rules, or join one"},
     {"SYS_tutorial_103_title", u"Hero set-up", u"Hero set-up"},
     {"SYS_tutorial_103_body_01", u"Choose the hero and the skills you take online", u"Choose the hero and the skills you take online"},
+    {"SYS_tutorial_066_title", u"Side missions", u"Side missions"},
+    {"SYS_tutorial_066_body_01", u"Take up to five heroes' missions into the stage", u"Take up to five heroes' missions into the stage"},
+    {"SYS_tutorial_055_title", u"Bond", u"Bond"},
+    {"SYS_tutorial_055_body_01", u"A mission done raises your bond with its hero", u"A mission done raises your bond with its hero"},
     {"SYS_MENU_3-6_KEYHELP_1", u"<emoticon/KEY_LEFT> Page  <emoticon/CROSS> Close", u" Page   Close"},
     {"SYS_MENU_3-6_KEYHELP_2", u"<emoticon/KEY_LEFT><emoticon/KEY_RIGHT> Page  <emoticon/CROSS> Close",
      u" Page   Close"},

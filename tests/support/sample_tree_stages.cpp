@@ -1020,7 +1020,11 @@ std::vector<std::uint8_t> tutorialFile() {
                    {i(sample::kOnlineTutorials[1]), s("SYS_tutorial_102_title"), s(""), s("SYS_tutorial_102_body_01"),
                     s(""), f(0.0f), f(0.0f), s(""), picture(6)},
                    {i(sample::kOnlineTutorials[2]), s("SYS_tutorial_103_title"), s(""), s("SYS_tutorial_103_body_01"),
-                    s(""), f(0.0f), f(0.0f), s(""), picture(7)}}),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(7)},
+                   {i(sample::kSideMissionTutorials[0]), s("SYS_tutorial_066_title"), s(""),
+                    s("SYS_tutorial_066_body_01"), s(""), f(0.0f), f(0.0f), s(""), picture(8)},
+                   {i(sample::kSideMissionTutorials[1]), s("SYS_tutorial_055_title"), s(""),
+                    s("SYS_tutorial_055_body_01"), s(""), f(0.0f), f(0.0f), s(""), picture(9)}}),
       // The lists' order: the base's, the briefing's and the stage select's
       // tutorials after the first two, then the online menu's, listed among
       // the online ones.
@@ -1031,6 +1035,8 @@ std::vector<std::uint8_t> tutorialFile() {
                    {i(sample::kTeamTutorial), i(0), i(0)},
                    {i(sample::kDifficultyTutorial), i(0), i(0)},
                    {i(sample::kStageSelectTutorial), i(0), i(0)},
+                   {i(sample::kSideMissionTutorials[0]), i(0), i(0)},
+                   {i(sample::kSideMissionTutorials[1]), i(0), i(0)},
                    {i(sample::kOnlineTutorials[0]), i(1), i(0)},
                    {i(sample::kOnlineTutorials[1]), i(1), i(0)},
                    {i(sample::kOnlineTutorials[2]), i(1), i(0)}}),
@@ -1386,13 +1392,14 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
   // Each picture a scene of its page's topic, in the pictures' order: the
-  // stage select's two pages, the home base, the team, the difficulty and
-  // the three online pages.
+  // stage select's two pages, the home base, the team, the difficulty, the
+  // three online pages and the side missions' two.
   add(files, std::string("resource/target/win/texture/") + ovn::test::kSideArrowPicture + ".dds",
       makeUiPointerDds(32, {255, 255, 255, 255}).bytes(), SampleUse::kNamed);
+  static_assert(std::size(sample::kTutorialPictureTopics) == std::size(sample::kTutorialPictures));
   for (std::size_t n = 0; n < std::size(sample::kTutorialPictures); ++n) {
     add(files, std::string("resource/target/win/texture/") + sample::kTutorialPictures[n] + ".dds",
-        makeUiTutorialPictureDds(static_cast<std::int32_t>(n)).bytes(), SampleUse::kNamed);
+        makeUiTutorialPictureDds(sample::kTutorialPictureTopics[n]).bytes(), SampleUse::kNamed);
   }
   // The story start's gender selection board with its two figure groups,
   // their parts and its decoration (the figures' stand pictures and the

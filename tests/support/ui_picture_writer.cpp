@@ -976,3 +976,18 @@ DdsFile makeUiSkillIconAtlasDds(std::uint32_t cell, std::uint32_t columns, std::
 }
 
 }  // namespace ovn::test
+
+namespace ovn::test {
+
+DdsFile makeUiTickDds(std::uint32_t size, UiColour colour) {
+  Canvas canvas(size, size);
+  const double s = size;
+  const UiColour rim = scaled(colour, 0.35, colour.a);
+  for (const auto& [thickness, ink] : {std::pair{s * 0.22, rim}, std::pair{s * 0.14, colour}}) {
+    canvas.line(s * 0.18, s * 0.52, s * 0.42, s * 0.76, thickness, ink);
+    canvas.line(s * 0.42, s * 0.76, s * 0.84, s * 0.22, thickness, ink);
+  }
+  return canvas.file;
+}
+
+}  // namespace ovn::test

@@ -171,6 +171,10 @@ DdsFile makeUiDigitBadgeDds(std::uint32_t size, char digit, UiColour ground, UiC
 // a grey rim, so that a layout tints it the colour of a fresh or a used
 // stroke.
 DdsFile makeUiSpellStrokeDds(std::uint32_t size);
+// A tick (size x size) on a clear ground: two strokes of the colour, a
+// short one down to the right and a long one up to the upper right, in a
+// darker rim, so that it reads over a light or a dark box.
+DdsFile makeUiTickDds(std::uint32_t size, UiColour colour);
 // An atlas of columns x rows skill icons of cell x cell texels, for a
 // layout to tint: each a dark plate in a light rim with the mark of its
 // cell number (makeUiMarkAtlasDds's kinds) in white, but the cell plain, a

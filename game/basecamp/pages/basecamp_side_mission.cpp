@@ -122,10 +122,11 @@ void BasecampSideMission::handleInput() {
   if (isCancelPressed()) return;
   screen_->readInput();
   if (isMenuKeyTriggered(kMenuKeyDecide) || isMenuKeyTriggered(kSideMissionMenuKeyDetail)) return;
-  if (isMenuKeyTriggered(kMenuKeyTabPrevious)) {
+  // The tab keys the help bar and the list's key helps show.
+  if (isMenuTabPrevious(kMenuPressed)) {
     playUiSound(kSideMissionSoundCursor);
     screen_->previousSortKind();
-  } else if (isMenuKeyTriggered(kMenuKeyTabNext)) {
+  } else if (isMenuTabNext(kMenuPressed)) {
     playUiSound(kSideMissionSoundCursor);
     screen_->nextSortKind();
   } else if (isMenuKeyTriggered(kMenuKeySkip)) {

@@ -235,7 +235,9 @@ void Event2DTutorial::beginOpen() {
   }
   state_ = kOpening;
   keptKey_ = kKeyNone;
-  echoStep("tutorial: %d opens", static_cast<int>(currentId_));
+  // The tutorial on the screen: a request for a seen one clears currentId_
+  // while this one still opens.
+  echoStep("tutorial: %d opens", static_cast<int>(entry_ ? entry_->id : currentId_));
   if (comState_) comState_->setState(D2aObjTutorialBackdrop::kIn, false, true);
   pauseFilter(true);
   if (view_) view_->setKeyHelp(pageCount() == 1 ? kKeyHelpSingle : kKeyHelpMiddle);

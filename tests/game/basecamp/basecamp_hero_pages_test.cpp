@@ -122,13 +122,16 @@ protected:
     EXPECT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateActive; }, 600)) << page->state();
     return page;
   }
-  void pressKey(std::int32_t key) {
+  void pressMask(std::uint64_t mask) {
     ovn::Controller* input = ovn::Controller::getInstance();
     ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
-    pad.pressed = ovn::CPAD::getKeyboardMask(static_cast<std::uint32_t>(MENU_KEY_CODES[key]));
+    pad.pressed = mask;
     frame();
     pad.pressed = 0;
     pad.repeat = 0;
+  }
+  void pressKey(std::int32_t key) {
+    pressMask(ovn::CPAD::getKeyboardMask(static_cast<std::uint32_t>(MENU_KEY_CODES[key])));
   }
   // The dialog's answer as the player would have given it.
   static void answer(std::int32_t result) {
@@ -700,10 +703,14 @@ TEST_F(HeroPagesTest, TheTabKeysWrapAndEachActivationAsksTheTwoTutorials) {
   EXPECT_EQ(asked, (std::vector<std::int32_t>{66, 55}));
   settleTutorials();
   EXPECT_EQ(page->screen()->sortKind(), 1);
+  // The tab keys the help bar names turn the sort; menu keys 12 and 13
+  // (the pause's key among them) do not.
   pressKey(kMenuKeyTabPrevious);
+  EXPECT_EQ(page->screen()->sortKind(), 1);
+  pressMask(kMenuMaskTabPrevious);
   EXPECT_EQ(page->screen()->sortKind(), 4);
   EXPECT_EQ(lastSound(), "SYS_CURSOLE");
-  pressKey(kMenuKeyTabNext);
+  pressMask(kMenuMaskTabNext);
   EXPECT_EQ(page->screen()->sortKind(), 1);
   tutorials.clear();
   page->setState(MenuPageBase::kStateActive);
