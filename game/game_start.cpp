@@ -625,23 +625,21 @@ const vask::NetworkViewServices kNetworkViewServices = [] {
     const vask::CostumeManager* costumes = vask::CostumeManager::getInstance();
     return costumes && costume >= 0 ? costumes->getCostumeCharaId(static_cast<std::uint32_t>(costume)) : -1;
   };
-  // The two words joined by a blank in the languages that separate words
-  // (not Japanese or Chinese); a word without a text is left out.
+  // The two words joined as the text language writes them (Japanese and
+  // Chinese without a blank); a word without a text is left out.
   services.titleText = [](std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out) {
     const vask::UserTitleDB* titles = vask::UserTitleDB::getInstance();
     const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
     if (!titles || !texts) return;
     const std::int32_t language = ovn::getLanguageIndex();
-    const bool blank = language != 0 && language != 13 && language != 14;
-    for (std::int32_t id : {front, back}) {
-      const std::uint32_t nameId = titles->nameIdAt(id);
-      if (nameId == 0 || !texts->hasText(nameId)) continue;
-      ovn::SimpleStringWide word;
-      texts->getString(nameId, word, false);
-      if (word.empty()) continue;
-      if (blank && !out.empty()) out.appendCStr(u" ");
-      out.appendCStr(word.c_str());
+    ovn::SimpleStringWide words[2];
+    const std::int32_t ids[2] = {front, back};
+    for (int i = 0; i < 2; ++i) {
+      const std::uint32_t nameId = titles->nameIdAt(ids[i]);
+      if (nameId != 0 && texts->hasText(nameId)) texts->getString(nameId, words[i], false);
     }
+    vask::network_view::joinTitleWords(words[0].c_str(), words[1].c_str(),
+                                       language != 0 && language != 13 && language != 14, out);
   };
   services.helpCaption = [](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
     if (vask::D2AScrollInfo* help = vask::D2AScrollInfo::getInstance()) help->setCaptionPath(a, b, c, d);

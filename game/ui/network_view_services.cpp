@@ -33,6 +33,28 @@ void titleText(std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out
     networkViewServicesInstalled->titleText(front, back, out);
 }
 
+namespace {
+bool isUnspacedScript(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+bool holdsUnspacedScript(const char16_t* word) {
+  for (const char16_t* c = word; c && *c; ++c) {
+    if (isUnspacedScript(*c)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void joinTitleWords(const char16_t* front, const char16_t* back, bool languageSeparates, ovn::SimpleStringWide& out) {
+  out = ovn::SimpleStringWide();
+  const bool blank = languageSeparates || (!holdsUnspacedScript(front) && !holdsUnspacedScript(back));
+  for (const char16_t* word : {front, back}) {
+    if (!word || !*word) continue;
+    if (blank && !out.empty()) out.appendCStr(u" ");
+    out.appendCStr(word);
+  }
+}
+
 void helpCaption(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
   if (networkViewServicesInstalled && networkViewServicesInstalled->helpCaption)
     networkViewServicesInstalled->helpCaption(a, b, c, d);

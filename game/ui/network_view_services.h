@@ -69,6 +69,13 @@ void prepareMemberHero(std::int32_t member, std::int32_t charaId, std::int32_t c
 // false without the costume manager.
 bool isCostumeOfOtherChara(std::int32_t costume, std::int32_t charaId);
 void titleText(std::int32_t front, std::int32_t back, ovn::SimpleStringWide& out);  // empty
+// The two words of a user title into out, a word without text left out:
+// one blank between them when the text language separates words, that is
+// when languageSeparates (the language index names such a language) or
+// when neither word holds a character of the scripts written without
+// blanks (kana and CJK ideographs, full-width forms): English words under
+// language index 0 still read apart.
+void joinTitleWords(const char16_t* front, const char16_t* back, bool languageSeparates, ovn::SimpleStringWide& out);
 void helpCaption(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);  // nothing
 void showHelpCaption(bool shown);                                                 // nothing
 bool minimapPosition(float out[2]);                                               // false

@@ -227,9 +227,30 @@ std::vector<std::uint8_t> listCaptionLayout() {
 }
 
 std::vector<std::uint8_t> scrollBarLayout() {
+  // A track kScrollBarTrack long under "n_all" (whose vertical scale the
+  // list sets to its length) and the handle under "n_handle_anim" (whose
+  // vertical scale is the handle's share of the track): at frame f the
+  // group stands f% down the track and the handle f% of its own length
+  // back up, so its top travels from the track's top (frame 0) to where
+  // its foot meets the track's foot (frame 100).
   D2bLayout layout;
-  layout.objects = {listLayoutWriterAnchor(1, "n_all", {0, 0, 1, 1}, 100.0f),
-                    listLayoutWriterAnchor(2, "n_handle_anim", {0, 0, 1, 1}, 100.0f)};
+  constexpr float kLength = 100.0f;
+  constexpr float kTrack = kScrollBarTrack;
+  const float track[4] = {170.0f, 60.0f, 74.0f, 120.0f};
+  const float handle[4] = {255.0f, 150.0f, 180.0f, 240.0f};
+  auto group = [](std::uint16_t id, const char* name, std::vector<std::uint16_t> children) {
+    D2bObject o = listLayoutWriterKeyed(kListLayoutWriterReference, id, name, {0, 0, 1, 1}, kLength);
+    o.refType = 0;
+    o.children = std::move(children);
+    return o;
+  };
+  D2bObject all = group(1, "n_all", {2, 3});
+  D2bObject moving = group(3, "n_handle_anim", {4});
+  moving.pos[1].keys = {{0, 0.0f, 0}, {100, kTrack, 0}};
+  D2bObject bar = listLayoutWriterPanel(4, "t_handle_00", {-2, 0, 14, kTrack}, kLength, handle);
+  bar.pos[1].keys = {{0, 0.0f, 0}, {100, -kTrack, 0}};
+  bar.pos[4] = d2bValue(-1.0f);
+  layout.objects = {all, listLayoutWriterPanel(2, "t_bar_bg_00", {0, 0, 10, kTrack}, kLength, track), moving, bar};
   return writeD2b(layout);
 }
 

@@ -86,7 +86,9 @@ std::vector<std::uint8_t> listKeyHelpLayout();
 // "list_p_caption_00.d2b": "loop"; "t_bg_00" and "t_line_00" 674 wide,
 // "m_caption_00".
 std::vector<std::uint8_t> listCaptionLayout();
-// "com_p_scrollbar_00.d2b": 100 frames, "n_all" and "n_handle_anim".
+// "com_p_scrollbar_00.d2b": 100 frames, "n_all" and "n_handle_anim": a
+// track kScrollBarTrack long at "n_all"'s scale 1 and its handle.
+inline constexpr float kScrollBarTrack = 800.0f;
 std::vector<std::uint8_t> scrollBarLayout();
 
 // Every file above by its name ("list_g_window_00.d2b" ...).

@@ -153,6 +153,34 @@ protected:
   std::optional<ovn::test::MatchingStub> room_;
 };
 
+// ------------------------------------------------------------ user titles
+
+// A title's words apart in a language that separates words, and in words
+// of such a script under the index of one that does not; together in kana
+// or ideographs; a missing word leaves no blank.
+TEST(UserTitleWords, JoinWithABlankWhereTheTextLanguageSeparatesWords) {
+  struct Case {
+    const char16_t* front;
+    const char16_t* back;
+    bool languageSeparates;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"Newcomer", u"Arden's friend", true, u"Newcomer Arden's friend"},
+      {u"Newcomer", u"Arden's friend", false, u"Newcomer Arden's friend"},
+      {u"\u65B0\u4EBA", u"\u30A2\u30FC\u30C7\u30F3", false, u"\u65B0\u4EBA\u30A2\u30FC\u30C7\u30F3"},
+      {u"\u65B0\u4EBA", u"Arden", false, u"\u65B0\u4EBAArden"},
+      {u"", u"Arden's friend", false, u"Arden's friend"},
+      {u"Newcomer", nullptr, true, u"Newcomer"},
+  };
+  for (const Case& c : cases) {
+    ovn::SimpleStringWide out;
+    network_view::joinTitleWords(c.front, c.back, c.languageSeparates, out);
+    EXPECT_EQ(std::u16string(out.c_str() ? out.c_str() : u""), c.expected)
+        << (c.languageSeparates ? "separating" : "joining");
+  }
+}
+
 // ------------------------------------------------------------ status view
 
 TEST_F(NetworkViewsTest, StatusFillsTheCountsAndRebuildsOnlyWhenOneChanges) {
