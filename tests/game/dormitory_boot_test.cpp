@@ -20,6 +20,7 @@
 #include "game/basecamp/floor_select_controller.h"
 #include "game/basecamp/pages/basecamp_dormitory_pages.h"
 #include "game/basecamp/pages/basecamp_room_pages.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/save/user_slot_data.h"
 #include "game/flow/grid_select_controller.h"
@@ -219,6 +220,11 @@ TEST_F(DormitoryInTheGame, AResidentsPrivateRoomGivesItsBondRewardAndItsTalkIsSa
       << room->state() << " shown " << room->shownLevel();
   const auto rewardsDone = [&] { return room->rewardStep() == BasecampRoomPageBase::kStepIdle; };
   for (int i = 0; i < 40 && !rewardsDone(); ++i) {
+    // The room's bond tutorial, which its first opening asks for, closed
+    // as the player would.
+    if (Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isShowingOrQueued()) {
+      tutorial->forceClose();
+    }
     if (room->rewardStep() >= BasecampRoomPageBase::kStepResult) {
       board::setKey(decide, true);
       boot.runUntil(rewardsDone, 3);

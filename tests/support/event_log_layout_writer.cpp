@@ -74,6 +74,15 @@ D2bLayout eventLogLayoutWriterLayoutOf(std::vector<D2bSection> sections, std::ve
   return layout;
 }
 
+// The scroll bar right of the rows, its track 0.9 of its own length.
+D2bObject backlogScrollBar() {
+  D2bObject o = eventLogLayoutWriterReference(2, "com_p_scrollbar_00");
+  o.pos[0] = d2bValue(kBacklogOriginX + 1440.0f);
+  o.pos[1] = d2bValue(kBacklogOriginY);
+  o.pos[3] = d2bValue(0.9f);
+  return o;
+}
+
 }  // namespace
 
 std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
@@ -85,7 +94,7 @@ std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
   add(window,
       eventLogLayoutWriterLayoutOf({{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}},
                                    {frame(1, "n_attach_log", kBacklogOriginX, kBacklogOriginY),
-                                    eventLogLayoutWriterReference(2, "com_p_scrollbar_00"),
+                                    backlogScrollBar(),
                                     eventLogLayoutWriterReference(3, "event_p_backlog_bg_00")}),
       "");
   if (withSharedParts) {

@@ -245,8 +245,11 @@ std::vector<std::uint8_t> scrollBarLayout() {
     return o;
   };
   D2bObject all = group(1, "n_all", {2, 3});
+  // A handle an eighth of the track until a list sizes it (a gauge that
+  // only moves it keeps that).
   D2bObject moving = group(3, "n_handle_anim", {4});
   moving.pos[1].keys = {{0, 0.0f, 0}, {100, kTrack, 0}};
+  moving.pos[3] = d2bValue(0.125f);
   D2bObject bar = listLayoutWriterPanel(4, "t_handle_00", {-2, 0, 14, kTrack}, kLength, handle);
   bar.pos[1].keys = {{0, 0.0f, 0}, {100, -kTrack, 0}};
   bar.pos[4] = d2bValue(-1.0f);

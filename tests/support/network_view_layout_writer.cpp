@@ -130,19 +130,53 @@ std::vector<MenuLayoutFile> networkRoomListLayoutFiles() {
 }
 
 std::vector<MenuLayoutFile> networkStageIntroLayoutFiles() {
+  // Over a veil across the arena: the stage's name on the header band, the
+  // rule with its caption and mark and the tips under it, both teams'
+  // columns side by side below them (each at kTeamScale of
+  // kMenuLayoutWriterRoomSlot, its side's caption above it), and the
+  // stage's map right of the teams, centred where the two map keys add up
+  // to.
+  constexpr float kLeft = 120.0f;
+  constexpr float kTeamScale = 0.6f;
+  constexpr float kTeamWidth = kMenuLayoutWriterRoomSlot[0] * kTeamScale;
+  const auto panel = [](const char* name, std::vector<float> box, std::vector<float> colour) {
+    D2bWidgetObject o = d2bWidgetColoured(name, std::move(box), std::move(colour));
+    o.untextured = true;
+    return o;
+  };
+  const auto text = [](const char* name, std::vector<float> box, std::vector<float> colour, float width) {
+    D2bWidgetObject o = d2bWidgetColoured(name, std::move(box), std::move(colour));
+    o.lineWidth = width;
+    return o;
+  };
+  const std::vector<float> white = {255.0f, 255.0f, 255.0f, 255.0f};
+  const std::vector<float> pale = {255.0f, 190.0f, 205.0f, 235.0f};
   return {networkViewLayoutWriterFile(
               "multi_l_intro_stage_00", kNetworkViewLayoutWriterInLoopOut,
-              {d2bWidgetRef("multi_g_room_intro_stage_00"), d2bWidgetRef("multi_p_intro_stage_rule_00"),
-               d2bWidgetRef("multi_p_intro_stage_name_00"), d2bWidgetRef("multi_p_intro_stage_tips_00"),
-               "t_bg_header_00", D2bWidgetObject("n_pos_intro_stage_map", {1200.0f, 300.0f}),
+              {panel("t_bg_00", {0.0f, 0.0f, 1920.0f, 1080.0f, 5020.0f}, {190.0f, 6.0f, 10.0f, 26.0f}),
+               panel("t_bg_header_00", {0.0f, 110.0f, 1920.0f, 110.0f}, {235.0f, 24.0f, 36.0f, 82.0f}),
+               d2bWidgetRef("multi_p_intro_stage_name_00", {kLeft, 132.0f}),
+               d2bWidgetRef("multi_p_intro_stage_rule_00", {kLeft, 260.0f}),
+               d2bWidgetRef("multi_p_intro_stage_tips_00", {kLeft, 380.0f}),
+               d2bWidgetRef("multi_g_room_intro_stage_00", {kLeft, 460.0f}),
+               D2bWidgetObject("n_pos_intro_stage_map", {1520.0f, 560.0f}),
                D2bWidgetObject("n_attach_map", {40.0f, 20.0f})}),
-          networkViewLayoutWriterFile("multi_g_room_intro_stage_00", kNetworkViewLayoutWriterInLoopOut,
-                                      {"m_side_blue_00", "m_side_red", d2bWidgetRef("multi_g_room_team_blue_00"),
-                                       d2bWidgetRef("multi_g_room_team_red_00")}),
-          networkViewLayoutWriterFile("multi_p_intro_stage_rule_00", kNetworkViewLayoutWriterInLoopOut,
-                                      {"m_regulation_00", "m_rule_00", "m_caption_00", "t_icon_rule_00"}),
-          networkViewLayoutWriterFile("multi_p_intro_stage_name_00", kNetworkViewLayoutWriterInLoopOut, {"m_stage_00"}),
-          networkViewLayoutWriterFile("multi_p_intro_stage_tips_00", kNetworkViewLayoutWriterInLoopOut, {"m_tips_00"})};
+          networkViewLayoutWriterFile(
+              "multi_g_room_intro_stage_00", kNetworkViewLayoutWriterInLoopOut,
+              {text("m_side_blue_00", {0.0f, 0.0f, 30.0f, 30.0f}, {255.0f, 120.0f, 180.0f, 255.0f}, kTeamWidth),
+               text("m_side_red", {kTeamWidth + 60.0f, 0.0f, 30.0f, 30.0f}, {255.0f, 255.0f, 120.0f, 120.0f}, kTeamWidth),
+               d2bWidgetRef("multi_g_room_team_blue_00", {0.0f, 50.0f, kTeamScale, kTeamScale}),
+               d2bWidgetRef("multi_g_room_team_red_00", {kTeamWidth + 60.0f, 50.0f, kTeamScale, kTeamScale})}),
+          networkViewLayoutWriterFile(
+              "multi_p_intro_stage_rule_00", kNetworkViewLayoutWriterInLoopOut,
+              {text("m_caption_00", {40.0f, 0.0f, 26.0f, 26.0f}, pale, 600.0f),
+               panel("t_icon_rule_00", {0.0f, 4.0f, 24.0f, 24.0f}, {255.0f, 240.0f, 200.0f, 90.0f}),
+               text("m_regulation_00", {0.0f, 44.0f, 38.0f, 38.0f}, white, 1200.0f),
+               text("m_rule_00", {0.0f, 44.0f, 38.0f, 38.0f}, white, 1200.0f)}),
+          networkViewLayoutWriterFile("multi_p_intro_stage_name_00", kNetworkViewLayoutWriterInLoopOut,
+                                      {text("m_stage_00", {0.0f, 0.0f, 52.0f, 52.0f}, white, 1400.0f)}),
+          networkViewLayoutWriterFile("multi_p_intro_stage_tips_00", kNetworkViewLayoutWriterInLoopOut,
+                                      {text("m_tips_00", {0.0f, 0.0f, 28.0f, 28.0f}, pale, 1200.0f)})};
 }
 
 std::vector<MenuLayoutFile> selectPlayerLayoutFiles() {

@@ -318,7 +318,7 @@ std::vector<MenuLayoutFile> optionListLayoutFiles() {
            {d2bKeyed(2, 1, "n_attach_item_vertical", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength),
             d2bKeyed(2, 2, "n_vertical_00", 0, 0, 1, 1, kOptionWidgetLayoutWriterLength),
             d2bKeyed(2, 3, "n_vertical_01", 0, kOptionRowPitch, 1, 1, kOptionWidgetLayoutWriterLength),
-            optionWidgetLayoutWriterRef(4, "com_p_scrollbar_00", 1700.0f, 194.0f)})},
+            optionWidgetLayoutWriterRef(4, "com_p_scrollbar_00", 1790.0f, 194.0f)})},
   };
 }
 

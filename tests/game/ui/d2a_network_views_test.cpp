@@ -492,9 +492,9 @@ TEST_F(StageIntroTest, ItWaitsForItsMapAndMovesTheHudMinimapWhileOpen) {
   intro->open();
   EXPECT_TRUE(intro->isVisible());
   EXPECT_TRUE(hudCaption);
-  // The two keys' positions added: (1200 + 40, 300 + 20).
-  EXPECT_FLOAT_EQ(mapRecord.placed[0], 1240.0f);
-  EXPECT_FLOAT_EQ(mapRecord.placed[1], 320.0f);
+  // The two keys' positions added: (1520 + 40, 560 + 20).
+  EXPECT_FLOAT_EQ(mapRecord.placed[0], 1560.0f);
+  EXPECT_FLOAT_EQ(mapRecord.placed[1], 580.0f);
   EXPECT_TRUE(mapRecord.shown);
   EXPECT_FLOAT_EQ(intro->savedMinimapPosition()[0], 1684.0f);
   EXPECT_STREQ(intro->view().labelName(intro->view().state()), "in");
