@@ -471,11 +471,16 @@ std::string meadowWatches(const Stage& stage) {
   return lua;
 }
 
-// The harbor's turns against its clock, after the controls above: its
-// opening control names the texts of its areas' situations; a third of the
-// way in the far quay is under attack (the war situation, its goal and
-// emphasis on the minimap, the ally's words), two thirds in the near quay
-// is held (its protection ends, the goals go).
+// The harbor's turns against its clock, watched before its clear (a
+// mission's watches are met one after another: the clear's watch of the
+// time limit comes after them): its opening control names the texts of its
+// areas' situations; a third of the way in the far quay is under attack
+// (the war situation, its goal and emphasis on the minimap), a third later
+// the near quay is held (its protection ends, the goals go). Both are of
+// kind 8, on a channel of their own, so that they never hold the common
+// channel the clear's control needs. They speak no lines: a talk in the
+// middle of the harbor's fights changes how its boss fights the hero, and
+// the boss's fight is laid out against the boss as it fights unspoken to.
 std::string harborTurns(const Stage& stage) {
   const std::string near = "'" + std::string(stage.areaName) + "'";
   const std::string far = "'" + sample::secondAreaName(stage) + "'";
@@ -490,7 +495,7 @@ std::string harborTurns(const Stage& stage) {
   call("texts", "AddAssignProtectAreaSituationTextCommand", near + ", " + held + ", '', 0, 0");
   call("texts", "AddAssignCharaStartFightTextCommand", "ally, " + talk + ", '', 0, 0");
   const std::string third = std::to_string(sample::kHarborTimeLimit / 3);
-  lua += "  CreateNewControl('M_harbor', 'attack', '', 0, 0, 1)\n";
+  lua += "  CreateNewControl('M_harbor', 'attack', '', 0, 0, 8)\n";
   call("attack", "AddTriggerTimeWait", third);
   call("attack", "AddCommandWarSituationInfomation", attack + ", 0");
   call("attack", "AddCommandMissionInfomation", attack + ", 0");
@@ -499,18 +504,27 @@ std::string harborTurns(const Stage& stage) {
   call("attack", "AddCommandReplayAreaHighlight", far);
   call("attack", "AddCommandReplayAreaMinimapGoalEmphasis", far);
   call("attack", "AddCommandShowAreaGoalEmphasisManual", far + ", true");
-  call("attack", "AddCommandSeamlessCharaTalkWithCharaName", talk + ", ally");
-  call("attack", "AddCommandInsertBreath", "");
-  call("attack", "AddCommandSeamlessCharaTalk", talk);
-  lua += "  CreateNewControl('M_harbor', 'held', '', 0, 0, 1)\n";
-  call("held", "AddTriggerTimeWait", std::to_string(2 * sample::kHarborTimeLimit / 3));
+  lua += "  CreateNewControl('M_harbor', 'held', '', 0, 0, 8)\n";
+  call("held", "AddTriggerTimeWait", third);
   call("held", "AddCommandWarSituationInfomationShort", held + ", 0");
   call("held", "AddCommandWarSituationInfomationShortWithCharaName", held + ", 0, ally, ''");
   call("held", "AddCommandClearMissionProtectArea", near);
   call("held", "AddCommandShowAreaGoalEmphasisManual", far + ", false");
   call("held", "AddCommandReplayAllMinimapEmphasis", "");
   call("held", "AddCommandUpdateStagePurpose", q(sample::kStagePurposeText));
-  call("held", "AddCommandGeneralPlayerCharaTalk", "'held', 0");
+  return lua;
+}
+
+// The harbor's watches after its clear, which its battle may not meet.
+std::string harborWatches(const Stage& stage) {
+  const std::string far = "'" + sample::secondAreaName(stage) + "'";
+  const std::string near = "'" + std::string(stage.areaName) + "'";
+  const auto q = [](const char* text) { return "'" + std::string(text) + "'"; };
+  const std::string held = q(sample::kHarborTexts[1]);
+  std::string lua;
+  const auto call = [&lua](const char* control, const std::string& name, const std::string& args) {
+    lua += "  " + name + "('M_harbor', '" + control + "'" + (args.empty() ? "" : ", " + args) + ")\n";
+  };
   // The hero's arrival on the far quay (once): the summary keeps a note for
   // the result, the mission target shows as its count, the pause names the
   // defeat and the game over its cause, and the ally's gauge stays the
@@ -590,11 +604,12 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                     std::to_string(sample::kHarborTimeLimit) + ", 0)\n"
                                                     "  AddCommandSetCharaRampageLevel('M_harbor', 'texts', "
                                                     "GetCharaUniqueNameFromRoleId(1), " +
-                                                    std::to_string(sample::kHarborAllyRampageLevel) + ")\n"
+                                                    std::to_string(sample::kHarborAllyRampageLevel) + ")\n" +
+                                                    harborTurns(stage) +
                                                     "  CreateNewControl('M_harbor', 'clear', '', 0, 0, 2)\n"
                                                     "  AddTriggerReachTimeLimit('M_harbor', 'clear')\n"
                                                     "  AddCommandGameClearEffect('M_harbor', 'clear')\n" +
-                                                    harborTurns(stage) + "  SetStartingMissionName('M_harbor')\n";
+                                                    harborWatches(stage) + "  SetStartingMissionName('M_harbor')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
                              "  registeredMissionScript = nil\n"
