@@ -55,6 +55,7 @@ constexpr bool kIsString = std::is_same_v<V, SimpleStringWide>;
 template <class V>
 void D2aKeyList<V>::allocate(std::int32_t count) {
   clear();
+  D2aKeyEdits::note();
   if (count < 1) return;
   const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(count)} * sizeof(D2aKey<V>);
   void* block = memory::allocateFrom(bytes, "D2aKeyList", memory::getCurrentAllocator());
@@ -71,6 +72,7 @@ void D2aKeyList<V>::allocate(std::int32_t count) {
 
 template <class V>
 void D2aKeyList<V>::clear() {
+  if (count_ > 0) D2aKeyEdits::note();
   if (owned_ && keys_) {
     if constexpr (kIsString<V>) {
       for (std::int32_t i = 0; i < count_; ++i) keys_[i].~D2aKey<V>();
@@ -95,6 +97,7 @@ void D2aKeyList<V>::copyFrom(const D2aKeyList& other) {
 template <class V>
 void D2aKeyList<V>::takeFrom(D2aKeyList& other) noexcept {
   clear();
+  D2aKeyEdits::note();
   keys_ = other.keys_;
   count_ = other.count_;
   owned_ = other.owned_;
@@ -106,14 +109,15 @@ void D2aKeyList<V>::takeFrom(D2aKeyList& other) noexcept {
 template <class V>
 void D2aKeyList<V>::shareKeys(D2aKey<V>* keys, std::int32_t count) {
   clear();
+  D2aKeyEdits::note();
   if (!keys || count < 1) return;
   keys_ = keys;
   count_ = count;
 }
 
 template <class V>
-D2aKey<V>* D2aKeyList<V>::findKey(std::int32_t frame) const {
-  D2aKey<V>* found = nullptr;
+const D2aKey<V>* D2aKeyList<V>::findKey(std::int32_t frame) const {
+  const D2aKey<V>* found = nullptr;
   for (std::int32_t i = 0; i < count_ && keys_[i].frame <= frame; ++i) found = keys_ + i;
   return found;
 }
@@ -122,10 +126,24 @@ template <class V>
 void D2aKeyList<V>::setValue(std::int32_t frame, const V& value) {
   for (std::int32_t i = 0; i < count_; ++i) {
     if (keys_[i].frame == frame) {
-      keys_[i].value = value;
+      setValueAt(i, value);
       return;
     }
   }
+}
+
+template <class V>
+void D2aKeyList<V>::setValueAt(std::int32_t index, const V& value) {
+  if (index < 0 || index >= count_) return;
+  V& stored = keys_[index].value;
+  if constexpr (kIsString<V>) {
+    if (stored.equals(value.c_str())) return;
+  } else {
+    // Bit for bit: a NaN or another sign of zero is a change.
+    if (std::memcmp(&stored, &value, sizeof(V)) == 0) return;
+  }
+  stored = value;
+  D2aKeyEdits::note();
 }
 
 template <class V>

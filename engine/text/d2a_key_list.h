@@ -18,8 +18,17 @@
 // a copy of the keys (empty when that allocation fails), a copy of a shared
 // list shares the same keys; a move hands the array over.
 //
-// Threads: the owning D2a task's phases; no lock.
+// Edits: every change a list can make to its keys (allocate, clear,
+// shareKeys, setValue, a copy or move into it) and every hand-out of a
+// writable key (the non-const keyAt and findKey) counts one edit on a
+// counter that all lists share (D2aKeyEdits), so that an evaluation can
+// tell that no key of any list may have changed since it last ran. Reads
+// through a const list count nothing.
+//
+// Threads: the owning D2a task's phases; no lock (the edit counter is
+// atomic: tasks draw on two threads at once).
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -30,6 +39,18 @@ namespace ovn {
 // The interpolation of the segment that begins at a key (`curve`). Any other
 // stored value makes its segment evaluate to 0.
 enum class D2aCurve : std::int32_t { Linear = 0, CatmullRom = 1, HalfStep = 2, Hold = 3 };
+
+// The edits of every D2aKeyList: a count that only grows. Equal counts
+// read at two times mean that no list changed or handed out a writable key
+// between them.
+class D2aKeyEdits {
+public:
+  static std::uint64_t count() { return count_.load(std::memory_order_acquire); }
+  static void note() { count_.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+  inline static std::atomic<std::uint64_t> count_{0};
+};
 
 template <class V>
 struct D2aKey {
@@ -66,17 +87,31 @@ public:
 
   std::int32_t count() const { return count_; }
   bool ownsKeys() const { return owned_; }
-  // Null for an index outside 0 to count - 1.
-  D2aKey<V>* keyAt(std::int32_t index) const {
+  // Null for an index outside 0 to count - 1. The writable form counts an
+  // edit.
+  const D2aKey<V>* keyAt(std::int32_t index) const {
+    return index >= 0 && index < count_ ? keys_ + index : nullptr;
+  }
+  D2aKey<V>* keyAt(std::int32_t index) {
+    D2aKeyEdits::note();
     return index >= 0 && index < count_ ? keys_ + index : nullptr;
   }
   // The last key whose frame is at or below frame, scanning from key 0 and
   // stopping at the first key past it; null when the list is empty or its
-  // first key stands after frame.
-  D2aKey<V>* findKey(std::int32_t frame) const;
+  // first key stands after frame. The writable form counts an edit.
+  const D2aKey<V>* findKey(std::int32_t frame) const;
+  D2aKey<V>* findKey(std::int32_t frame) {
+    D2aKeyEdits::note();
+    return const_cast<D2aKey<V>*>(static_cast<const D2aKeyList&>(*this).findKey(frame));
+  }
   // Sets the value of the first key standing exactly at frame; its frame
-  // and curve stay. Nothing when no key stands there.
+  // and curve stay. Nothing when no key stands there; an edit is counted
+  // only when the value changes.
   void setValue(std::int32_t frame, const V& value);
+  // Sets the value of key index (frame and curve stay); nothing for an
+  // index outside the keys. An edit is counted only when the value
+  // changes (bit for bit; a text by its characters).
+  void setValueAt(std::int32_t index, const V& value);
 
   // The value at a frame: 0 without keys, the first or last key's value
   // before the first or from the last key on, otherwise the segment's curve.

@@ -269,8 +269,9 @@ void D2aTask::applyCurrentFrame() {
   if (!(flags_ & kFlagDataReady)) return;
   const float x = (flags_ & kFlagFractionalFrames) ? frame_ : std::trunc(frame_);
   data_.currentFrame = x;
-  data_.variables.evaluateAll(x);
-  data_.evaluate();
+  // A layout resting on its frame, with no key changed anywhere since it
+  // was last evaluated, keeps the values it has.
+  if (data_.variables.evaluateChanged(x)) data_.evaluate();
 }
 
 void D2aTask::advanceFrame(float dt) {

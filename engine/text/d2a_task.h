@@ -94,7 +94,9 @@ public:
   // setupData, or after the reader refused the file).
   void drawObjects();
   // The variables and objects evaluated at the frame (truncated unless
-  // fractionalFrames); does nothing while the task holds no data.
+  // fractionalFrames); does nothing while the task holds no data. A layout
+  // whose frame did not move and whose keys no one changed since its last
+  // evaluation here keeps its values (D2aVariableTable::evaluateChanged).
   void applyCurrentFrame();
   // The frame time the last update of any task stored (seconds).
   static float frameTime();

@@ -2,6 +2,7 @@
 // code's way to change what a layout shows.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
@@ -32,7 +33,7 @@ template <class V, std::int32_t N, D2aVarKind K>
 void setAllKeys(D2aVariable<V, N, K>& group, float value, std::int32_t channel) {
   if (channel < 0 || channel >= N) return;
   D2aKeyList<V>& list = group.channels[channel];
-  for (std::int32_t k = 0; k < list.count(); ++k) list.keyAt(k)->value = value;
+  for (std::int32_t k = 0; k < list.count(); ++k) list.setValueAt(k, static_cast<V>(value));
 }
 
 // Multibyte text through the two-byte code table (at most 2047 units); each
@@ -105,9 +106,9 @@ void D2aTask::setTextOf(D2aCommon* object, const char16_t* text) {
   // straight from text; a key that already holds it is left as it is.
   D2aKeyList<SimpleStringWide>& channel = static_cast<D2aMessage*>(object)->varString.channels[0];
   for (std::int32_t i = 0; i < channel.count(); ++i) {
-    D2aKey<SimpleStringWide>* key = channel.keyAt(i);
+    const D2aKey<SimpleStringWide>* key = std::as_const(channel).keyAt(i);
     if (key->frame != 0) continue;
-    if (!key->value.equals(text)) key->value.assignCStr(text);
+    if (!key->value.equals(text)) channel.keyAt(i)->value.assignCStr(text);
     return;
   }
 }

@@ -1,6 +1,7 @@
 #include "engine/text/d2a_variable_table.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/core/name_id.h"
 
@@ -75,16 +76,33 @@ void D2aVariableTable::index() const {
 }
 
 void D2aVariableTable::evaluateAll(float frame) {
+  evaluated_ = false;
+  evaluateValues(frame);
+}
+
+void D2aVariableTable::evaluateValues(float frame) {
   evaluateNumeric(floats_, frame);
   evaluateNumeric(positions_, frame);
   evaluateNumeric(uvs_, frame);
   evaluateNumeric(colors_, frame);
   for (D2aVarString* group : strings_) {
-    const D2aKey<SimpleStringWide>* first = group->channels[0].keyAt(0);
+    const D2aKey<SimpleStringWide>* first = std::as_const(group->channels[0]).keyAt(0);
     const char16_t* text = first ? first->value.c_str() : u"";
     if (!group->values[0].equals(text)) group->values[0].assignCStr(text);
   }
   evaluateNumeric(ints_, frame);
+}
+
+bool D2aVariableTable::evaluateChanged(float frame) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &frame, sizeof frame);
+  const std::uint64_t edits = D2aKeyEdits::count();
+  if (evaluated_ && bits == evaluatedFrame_ && edits == evaluatedEdits_) return false;
+  evaluateValues(frame);
+  evaluatedFrame_ = bits;
+  evaluatedEdits_ = edits;
+  evaluated_ = true;
+  return true;
 }
 
 void D2aVariableTable::setPositionChannel(std::uint32_t nameId, float value, std::int32_t channel) {
@@ -106,12 +124,14 @@ void D2aVariableTable::setString(std::uint32_t nameId, const char16_t* text) {
   index();
   D2aVarString* group = findGroup(stringIndex_, nameId);
   if (!group) return;
-  D2aKey<SimpleStringWide>* key = nullptr;
-  for (std::int32_t i = 0; i < group->channels[0].count() && !key; ++i) {
-    D2aKey<SimpleStringWide>* candidate = group->channels[0].keyAt(i);
-    if (candidate->frame == 0) key = candidate;
+  D2aKeyList<SimpleStringWide>& channel = group->channels[0];
+  for (std::int32_t i = 0; i < channel.count(); ++i) {
+    const D2aKey<SimpleStringWide>* key = std::as_const(channel).keyAt(i);
+    if (key->frame != 0) continue;
+    // A key that already holds the text is not written (no edit counted).
+    if (!key->value.equals(text ? text : u"")) channel.keyAt(i)->value.assignCStr(text);
+    return;
   }
-  if (key) key->value.assignCStr(text);
 }
 
 float* D2aVariableTable::findValue(const char* name) const {

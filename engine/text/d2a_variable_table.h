@@ -52,6 +52,7 @@ public:
     if (!group) return;
     listOf<K>().push(group);
     indexed_ = false;
+    evaluated_ = false;
   }
   // Removes the last entry equal to the group (an owner lists each of its
   // groups once), later entries moving down one place; a group not listed
@@ -64,6 +65,7 @@ public:
       if (list[i] == group) {
         list.eraseAt(i);
         indexed_ = false;
+        evaluated_ = false;
         return;
       }
     }
@@ -73,6 +75,12 @@ public:
   // D2aKeyList::evaluate, strings from their first key (the empty text
   // without one; a text is copied only when it changed).
   void evaluateAll(float frame);
+  // evaluateAll, unless the last evaluation of the table was made here at
+  // the same frame (bit for bit) with the same groups listed and no key
+  // list has counted an edit since (D2aKeyEdits): the current values are
+  // then already those of the frame. True when it evaluated. An
+  // evaluateAll in between makes the next call evaluate.
+  bool evaluateChanged(float frame);
 
   // The frame-0 key of one channel of the first group with that name id:
   // position channels 0 to 4 (x, y, w, h, pri), UV 0 to 3, colour 0 to 3
@@ -126,6 +134,12 @@ private:
   mutable std::unordered_map<std::uint32_t, D2aVarColor*> colorIndex_;
   mutable std::unordered_map<std::uint32_t, D2aVarString*> stringIndex_;
   mutable bool indexed_ = false;
+  void evaluateValues(float frame);
+  // What the last evaluateChanged that evaluated saw: the frame's bits and
+  // the edit count before it evaluated; valid while evaluated_.
+  std::uint32_t evaluatedFrame_ = 0;
+  std::uint64_t evaluatedEdits_ = 0;
+  bool evaluated_ = false;
 
   SimpleVector<D2aVarFloat*> floats_;
   SimpleVector<D2aVarPos*> positions_;

@@ -65,7 +65,7 @@ void setFlag(ovn::D2aTask& task, std::uint8_t flag, bool on) {
 }
 
 void setEveryKey(ovn::D2aKeyList<float>& channel, float value) {
-  for (std::int32_t k = 0; k < channel.count(); ++k) channel.keyAt(k)->value = value;
+  for (std::int32_t k = 0; k < channel.count(); ++k) channel.setValueAt(k, value);
 }
 
 std::uint64_t lengthOf(const char16_t* text) {

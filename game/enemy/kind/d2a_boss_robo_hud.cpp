@@ -1,6 +1,7 @@
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
@@ -19,9 +20,8 @@ void writeKey(ovn::D2aTask* task, const char* name, std::int32_t channel, float 
   ovn::D2aVarPos* pos = task->findObjectVarPos(ovn::crc32String(name));
   if (!pos) return;
   ovn::D2aKeyList<float>& keys = pos->channels[channel];
-  ovn::D2aKey<float>* key = keys.findKey(static_cast<std::int32_t>(task->frame()));
-  if (!key) key = keys.keyAt(0);
-  if (key) key->value = value;
+  const ovn::D2aKey<float>* key = std::as_const(keys).findKey(static_cast<std::int32_t>(task->frame()));
+  keys.setValueAt(key ? static_cast<std::int32_t>(key - std::as_const(keys).keyAt(0)) : 0, value);
 }
 
 void show(ovn::D2aTask* task, const char* name, bool on) {
@@ -112,13 +112,13 @@ void D2aObjBossGauge::measureName() {
   gaugeTask_->setText("m_name_boss_00", name_.c_str());
   float size = 1.0f;
   if (const ovn::D2aVarPos* pos = gaugeTask_->findObjectVarPos(ovn::crc32String("m_name_boss_00"))) {
-    if (const ovn::D2aKey<float>* key = pos->channels[2].findKey(0)) size = key->value;
+    if (const ovn::D2aKey<float>* key = std::as_const(pos->channels[2]).findKey(0)) size = key->value;
   }
   const ovn::Font* font = ovn::Font::getInstance();
   nameWidth_ = font && !name_.empty() ? font->measureText(size, name_.c_str(), true, 0, 0.0f) : 0.0f;
   plateWidth_ = nameWidth_ + 120.0f;
   if (ovn::D2aVarPos* plate = gaugeTask_->findObjectVarPos(ovn::crc32String("t_bg_name_00"))) {
-    if (ovn::D2aKey<float>* key = plate->channels[2].keyAt(0)) key->value = plateWidth_;
+    plate->channels[2].setValueAt(0, plateWidth_);
   }
 }
 

@@ -1,10 +1,13 @@
 // The variable table: dotted-name lookup, first-match setters that change
-// keys and not current values, evaluation of every kind, and removal.
+// keys and not current values, evaluation of every kind, removal, and the
+// evaluation that is skipped only while nothing it reads can have changed.
 #include "engine/text/d2a_variable_table.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/name_id.h"
 
@@ -153,6 +156,83 @@ TEST(D2aVariableTable, EvaluatesEveryKindAtTheFrame) {
   table.setString(crc32String("msg"), u"C");
   table.evaluateAll(0.0f);
   EXPECT_TRUE(text.values[0].equals(u"C"));
+}
+
+// Every way a key can change, and every other evaluation of the table,
+// makes the next evaluateChanged evaluate; only a repeat at the same frame
+// with nothing changed keeps the values.
+TEST(D2aVariableTable, EvaluateChangedSkipsOnlyWhatCannotHaveChanged) {
+  D2aVariableTable table;
+  D2aVarPos box;
+  box.nameId = crc32String("box");
+  box.channels[0].allocate(2);
+  *box.channels[0].keyAt(1) = {10, 100.0f, 0};
+  D2aVarString text;
+  text.nameId = crc32String("msg");
+  text.channels[0].allocate(1);
+  table.add(&box);
+  table.add(&text);
+  EXPECT_TRUE(table.evaluateChanged(5.0f));
+  EXPECT_FLOAT_EQ(box.values[0], 50.0f);
+  EXPECT_FALSE(table.evaluateChanged(5.0f));
+  EXPECT_TRUE(table.evaluateChanged(6.0f));
+  EXPECT_FLOAT_EQ(box.values[0], 60.0f);
+  // Frames compare bit for bit: another sign of zero is another frame.
+  EXPECT_TRUE(table.evaluateChanged(0.0f));
+  EXPECT_TRUE(table.evaluateChanged(-0.0f));
+  EXPECT_TRUE(table.evaluateChanged(std::nanf("")));
+  EXPECT_TRUE(table.evaluateChanged(5.0f));
+
+  struct Change {
+    const char* what;
+    void (*apply)(D2aVariableTable&, D2aVarPos&, D2aVarString&);
+    float x;  // box.x at frame 5 afterwards
+  };
+  const Change changes[] = {
+      {"a setter's new value", [](D2aVariableTable& t, D2aVarPos&, D2aVarString&) {
+         t.setPositionChannel(crc32String("box"), 20.0f, 0);
+       }, 60.0f},
+      {"a writable key", [](D2aVariableTable&, D2aVarPos& b, D2aVarString&) { b.channels[0].keyAt(1)->value = 40.0f; },
+       30.0f},
+      {"a key found to write", [](D2aVariableTable&, D2aVarPos& b, D2aVarString&) {
+         b.channels[0].findKey(0)->value = 0.0f;
+       }, 20.0f},
+      {"a key set by index", [](D2aVariableTable&, D2aVarPos& b, D2aVarString&) { b.channels[0].setValueAt(1, 80.0f); },
+       40.0f},
+      {"keys given anew", [](D2aVariableTable&, D2aVarPos& b, D2aVarString&) {
+         D2aKeyList<float> other;
+         other.allocate(1);
+         other.keyAt(0)->value = 7.0f;
+         b.channels[0] = other;
+       }, 7.0f},
+      {"a text", [](D2aVariableTable& t, D2aVarPos&, D2aVarString&) { t.setString(crc32String("msg"), u"T"); }, 7.0f},
+      {"a group added", [](D2aVariableTable& t, D2aVarPos&, D2aVarString& s) {
+         t.remove(&s);
+         t.add(&s);
+       }, 7.0f},
+      {"an evaluation elsewhere", [](D2aVariableTable& t, D2aVarPos&, D2aVarString&) { t.evaluateAll(0.0f); }, 7.0f},
+  };
+  for (const Change& change : changes) {
+    change.apply(table, box, text);
+    EXPECT_TRUE(table.evaluateChanged(5.0f)) << change.what;
+    EXPECT_FLOAT_EQ(box.values[0], change.x) << change.what;
+    EXPECT_FALSE(table.evaluateChanged(5.0f)) << change.what;
+  }
+  EXPECT_TRUE(text.values[0].equals(u"T"));
+
+  // Writes of what a key already holds change nothing, and reads through a
+  // const list count no edit.
+  table.setPositionChannel(crc32String("box"), 7.0f, 0);
+  table.setString(crc32String("msg"), u"T");
+  box.channels[0].setValueAt(0, 7.0f);
+  box.channels[0].setValueAt(3, 1.0f);  // no such key
+  EXPECT_EQ(std::as_const(box.channels[0]).keyAt(0)->value, 7.0f);
+  EXPECT_FALSE(table.evaluateChanged(5.0f));
+  // An edit of a list the table does not hold also counts: the count is
+  // shared by every list.
+  D2aKeyList<float> elsewhere;
+  elsewhere.allocate(1);
+  EXPECT_TRUE(table.evaluateChanged(5.0f));
 }
 
 }  // namespace
