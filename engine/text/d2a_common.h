@@ -116,7 +116,9 @@ public:
   virtual void setup();
   // Removes them again (a group not listed is ignored).
   virtual void cleanup();
-  // Called for every object when the data is evaluated.
+  // Called for every object when the data is evaluated: by its task only
+  // when the frame moved or a key changed (D2aTask::applyCurrentFrame), so
+  // it computes from the channels and nothing else.
   virtual void evaluate() {}
   // deltaSeconds: the shared D2a frame time.
   virtual void draw(float deltaSeconds) { (void)deltaSeconds; }
