@@ -42,11 +42,12 @@ std::int32_t truncateSaturated(float x) {
 }
 
 std::uint32_t colorToArgb8(const float color[4]) {
+  // Without branches: NaN and values at or below 0 give 0, 255 and above
+  // give 255, the rest are truncated.
   auto channel = [](float value) -> std::uint32_t {
     const float scaled = value * 255.0f + 0.5f;
-    if (!(scaled > 0.0f)) return 0;
-    if (scaled >= 255.0f) return 255;
-    return static_cast<std::uint32_t>(scaled);
+    const float low = scaled > 0.0f ? scaled : 0.0f;
+    return static_cast<std::uint32_t>(low < 255.0f ? low : 255.0f);
   };
   return channel(color[3]) << 24 | channel(color[0]) << 16 | channel(color[1]) << 8 | channel(color[2]);
 }

@@ -295,11 +295,8 @@ void D2aTexture::draw(float deltaSeconds) {
   float parentScale[2] = {1.0f, 1.0f};
   getParentSize(parentScale);
   if (!(state.color.a > 0.0f)) return;
-  D2aObjectState::Color shadowTint = state.shadow.color;
-  shadowTint.a *= state.color.a;
   const std::uint32_t color = texturePacked(state.color);
   if ((color >> 24) == 0) return;
-  const std::uint32_t shadowColor = texturePacked(shadowTint);
   const Placement p = placementOf(*this, state);
   const bool masked = (flags & kFlagMask) != 0;
   const bool untextured = (flags & kFlagUntextured) != 0;
@@ -413,6 +410,10 @@ void D2aTexture::draw(float deltaSeconds) {
   quad(p.x, p.y, p.depth, color, picture, sliced);
 
   const D2aShadowCopies copies(sdwType, state.shadow);
+  if (copies.count == 0) return;
+  D2aObjectState::Color shadowTint = state.shadow.color;
+  shadowTint.a *= state.color.a;
+  const std::uint32_t shadowColor = texturePacked(shadowTint);
   for (std::int32_t i = copies.first; i < copies.first + copies.count; ++i) {
     quad(p.x + copies.offsets[i][0], p.y + copies.offsets[i][1], p.depth + D2aShadowCopies::kDepthStep, shadowColor,
          white, false);
