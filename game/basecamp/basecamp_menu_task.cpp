@@ -237,7 +237,13 @@ void BasecampMenuTask::requestPause() {
 void BasecampMenuTask::cancelPause() {
   if (MenuPageBase* page = currentPage()) {
     loadPageData(currentPageId_);
-    page->setState(MenuPageBase::kStateWaitOpen);
+    // A page the pause had closed has stopped running: it starts again
+    // (else it would wait to open for good, and no key would reach it).
+    if (page->isRunning()) {
+      page->setState(MenuPageBase::kStateWaitOpen);
+    } else {
+      page->start();
+    }
   }
   pauseRequested_ = 0;
 }

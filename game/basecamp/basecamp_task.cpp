@@ -61,6 +61,8 @@ constexpr std::int32_t kMarkerCategory = 5;
 constexpr std::int32_t kCategoryStage = 512;
 constexpr std::int32_t kFadeChannel = 1;
 constexpr float kMenuFadeSeconds = 0.4f;
+// The interface sound of a menu that opens ("SYS_SELECT_MENU").
+constexpr std::int32_t kSoundOpenMenu = 4;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kTaskCategorySystem = 1;
 constexpr std::int32_t kCategoryMenu = 2;
@@ -547,6 +549,10 @@ void BasecampTask::openPauseMenu() {
   if (!menu->currentPage()) {
     keepMenuOpenState();
     closeHelpBar();
+  } else {
+    // The page closes before the pause menu opens: the press is answered
+    // now.
+    playUiSound(kSoundOpenMenu);
   }
   menu->requestPause();
   state_ = STATE_BASECAMP_PAUSE;

@@ -103,6 +103,7 @@ bool MenuGalleryHeroStatus::isLoaded() {
 
 namespace {
 
+constexpr std::int32_t kSoundCancel = 7;
 constexpr std::int32_t kStatusCategory = 2;
 constexpr std::int32_t kStatusMenuOpened = 20003;
 constexpr std::int32_t kStatusMenuClosed = 20004;
@@ -276,6 +277,7 @@ void MenuGalleryHeroDetail::handleInput() {
 }
 
 void MenuGalleryHeroDetail::onCancel() {
+  playUiSound(kSoundCancel);
   nextPageId_ = getParentPage();
   leftByCancel_ = true;
 }

@@ -120,7 +120,9 @@ public:
   std::int32_t shownHeroId() const { return shown_; }
 
 protected:
-  // Back to the parent page without the cancel cue: the view plays it.
+  // Back to the parent page with the cancel cue. The page reads its keys
+  // before its view does: a cancel it takes sends the view out before the
+  // view reads the key, so the view plays no cue of its own then.
   void onCancel() override;
 
 private:

@@ -156,6 +156,7 @@ void MenuMain::showBadges() {
 
 void MenuMain::handleInput() {
   if (isAnyDialogOpen() || nextPageId_ != -1) return;
+  refuseUntakenPress();
   MenuTask* menu = MenuTask::getInstance();
   controller_.update(menu ? menu->takeKeptMove() : 0);
   if (isDecidePressed() && isCursorItemEnabled()) {

@@ -402,7 +402,10 @@ void MenuPageBase::stepActive(float) {
       tutorialWaitCounter_ = 0;
     }
   }
-  if (isInputAllowed()) handleInput();
+  if (isInputAllowed()) {
+    refuseUntakenPress();
+    handleInput();
+  }
   if (nextPageId_ != -1) setState(kStateClosing);
 }
 

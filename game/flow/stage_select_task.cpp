@@ -737,6 +737,7 @@ void StageSelectTask::leaveReduction() {
 }
 
 void StageSelectTask::readReductionKeys() {
+  refuseUntakenPress();
   if (isMenuKeyTriggered(kMenuKeyDecide)) {
     const std::uint32_t id = selectionId_;
     markSeen(id);
@@ -865,7 +866,12 @@ void StageSelectTask::updateExpansion(float dt) {
     // The ball now turns to the stage's area.
     ball_.beginTransition(0.0f, view->moveTime(), false);
   }
-  if (isMenuKeyTriggered(kMenuKeyDecide) && !isDialogShown()) {
+  if (isDialogShown()) return;
+  // The large view holds before it starts the stage itself: the decide key
+  // starts it at once, any other key is refused.
+  refuseUntakenPress();
+  if (isMenuKeyTriggered(kMenuKeyDecide)) {
+    playUiSound(kStageSelectTaskSoundSelect);
     fadeOut(kDecideFadeSeconds);
     ball_.setSmallMapMode(false);
     decided_ = true;

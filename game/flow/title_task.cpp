@@ -404,6 +404,7 @@ void TitleTask::returnToMenu(std::int32_t rootState) {
 
 void TitleTask::updateMenu() {
   if (decided_ < 0) {
+    refuseUntakenPress();
     std::int32_t moved = cursor_;
     if (isMenuDown(kMenuRepeat)) moved = (cursor_ + 1) % kButtonCount;
     else if (isMenuUp(kMenuRepeat)) moved = (cursor_ + kButtonCount - 1) % kButtonCount;

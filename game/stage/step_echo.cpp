@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/ui/menu_input.h"
+
 namespace vask {
 namespace {
 
@@ -21,6 +23,7 @@ void setStepEcho(StepEcho echo) { stepEcho = echo; }
 void setAnswerEcho(StepEcho echo) { answerEcho = echo; }
 
 void echoStep(const char* format, ...) {
+  noteMenuAnswer();
   if (!stepEcho) return;
   va_list arguments;
   va_start(arguments, format);
@@ -29,6 +32,7 @@ void echoStep(const char* format, ...) {
 }
 
 void echoAnswer(const char* format, ...) {
+  noteMenuAnswer();
   if (!answerEcho) return;
   va_list arguments;
   va_start(arguments, format);

@@ -286,6 +286,7 @@ void CommonFrexibleDialog::stepAutoCursor() {
 }
 
 void CommonFrexibleDialog::readInput() {
+  refuseUntakenPress();
   if (isMenuUp(kMenuRepeat)) {
     if (view_->selectPrevious()) {
       cursor_ = view_->getCursor();

@@ -478,6 +478,7 @@ void D2aConfirmWindow::update(float dt) {
 
 void D2aConfirmWindow::handleInput() {
   if (!interactive_ || isAnyDialogOpen()) return;
+  refuseUntakenPress();
   if (isMenuKeyTriggered(kMenuKeyCancel)) {
     playUiSound(kConfirmDialogSoundCancel);
     close(false);

@@ -1,6 +1,7 @@
 #include "game/ui/menu_input.h"
 
 #include "engine/app/cpad.h"
+#include "engine/app/frame_loop.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
 #include "game/sound/sound_manager.h"
@@ -72,6 +73,25 @@ namespace {
 
 constexpr std::uint64_t kAllInputs = ~std::uint64_t{0};
 
+// Every answer a scene gave a key (noteMenuAnswer).
+std::uint64_t answers = 0;
+constexpr std::int32_t kSoundWarn = 8;
+
+// A press no answer had met when a page read its keys: its frame and the
+// answer count then.
+bool refusalPending = false;
+std::uint64_t pendingFrame = 0;
+std::uint64_t pendingAnswers = 0;
+constexpr std::uint64_t kRefusalFrames = 2;
+
+void resolvePendingRefusal() {
+  if (!refusalPending) return;
+  const std::uint64_t frame = ovn::currentFrame();
+  if (frame == pendingFrame) return;
+  refusalPending = false;
+  if (answers == pendingAnswers && frame <= pendingFrame + kRefusalFrames) playUiSound(kSoundWarn);
+}
+
 bool isMenuKeyIndex(std::int32_t index) { return index >= 0 && index < kMenuKeyCount; }
 bool isState(std::int32_t state) { return state >= kMenuRepeat && state <= kMenuReleased; }
 
@@ -133,6 +153,7 @@ bool slotsActive(const ovn::Controller& controller, std::uint64_t bits, std::int
 // A menu key in a state: through the pad layer, or without it with the
 // keyboard pad's fixed mask of the key's code.
 bool keyActive(std::int32_t index, std::int32_t state) {
+  resolvePendingRefusal();
   const ovn::Controller* controller = ovn::Controller::getInstance();
   if (!controller || !isMenuKeyIndex(index)) return false;
   const std::uint32_t code = static_cast<std::uint32_t>(MENU_KEY_CODES[index]);
@@ -153,6 +174,7 @@ bool keyActive(std::int32_t index, std::int32_t state) {
 }  // namespace
 
 bool checkMenuInput(std::uint64_t mask, std::int32_t state) {
+  resolvePendingRefusal();
   const ovn::Controller* controller = ovn::Controller::getInstance();
   if (!controller || !isState(state)) return false;
   if (const ovn::CPAD* cpad = ovn::CPAD::getInstance()) {
@@ -190,8 +212,19 @@ UiSoundEcho uiSoundEcho = nullptr;
 
 void setUiSoundEcho(UiSoundEcho echo) { uiSoundEcho = echo; }
 
+void noteMenuAnswer() { ++answers; }
+
+void refuseUntakenPress() {
+  resolvePendingRefusal();
+  if (refusalPending || !checkMenuInput(kAllInputs, kMenuPressed)) return;
+  refusalPending = true;
+  pendingFrame = ovn::currentFrame();
+  pendingAnswers = answers;
+}
+
 void playUiSound(std::int32_t index) {
   if (index <= 0 || index >= kUiSoundCount) return;
+  ++answers;
   if (uiSoundEcho && *UI_SOUND_CUES[index]) uiSoundEcho(UI_SOUND_CUES[index]);
   // The empty last entry reaches the sound manager, which plays nothing
   // for it.

@@ -94,4 +94,19 @@ const char* uiSoundName(std::int32_t index);
 using UiSoundEcho = void (*)(const char* cue);
 void setUiSoundEcho(UiSoundEcho echo);
 
+// Every answer a scene gives a key counts for refuseUntakenPress: each
+// interface sound playUiSound plays and each step or answer line the game
+// tells (its step echo notes them, told or not).
+void noteMenuAnswer();
+
+// A page's refusal of a press it does not take: called where a page reads
+// its keys, before it reads them. When a key, mouse button or pad button
+// went down this frame (any menu input) and nothing answers it by the time
+// menu input is read on a later frame (no interface sound, step or answer:
+// the page's views and widgets that read the press after the page count),
+// "SYS_WARN" plays then, within two frames of the press; later, the press
+// is let go unanswered. Once a frame. A page whose help names a key thus
+// never leaves it doing nothing.
+void refuseUntakenPress();
+
 }  // namespace vask

@@ -646,6 +646,158 @@ TEST_F(VaskProgram, EachMenuKeyIsAnsweredWithinTwoFrames) {
   EXPECT_TRUE(hasLine(game.output(), "sequence: Main Menu"));
 }
 
+// A page of the menus and how a walk over it goes: the listing's line that
+// shows it open (a step, or the press that opened it), whether Tab is one
+// of the keys that stay on it, and the key that moves on.
+struct PageWalk {
+  const char* opened;
+  bool withTab;
+  const char* moveOn;
+};
+
+// The keys of the README's table that do not leave a menu page, in the
+// order the walks press them.
+constexpr const char* kWalkKeys[] = {"Up", "Down", "Left", "Right", "W", "S",
+                                     "A", "D", "Space", "Tab", "MouseLeft", "MouseRight"};
+
+// The listing's press of exactly that key ("press S" is no "press Space").
+long long pressFrameOf(const std::string& line, const std::string& key) {
+  const std::string press = "press " + key;
+  const long long frame = inputFrameOf(line, press);
+  return frame >= 0 && line.size() >= press.size() && line.compare(line.size() - press.size(), press.size(), press) == 0
+             ? frame
+             : -1;
+}
+
+// Whether a listing line answers a press: an answer, a step or an
+// interface sound, but not one of the result screen's count cues
+// ("SYS_RSLT_..."), which play on the screen's own clock.
+bool answersPress(const std::string& line) {
+  return inputFrameOf(line, "answer ") >= 0 || inputFrameOf(line, "step ") >= 0 ||
+         (inputFrameOf(line, "sound ") >= 0 && line.find("sound SYS_RSLT_") == std::string::npos);
+}
+
+// Each page in turn, from the press that moved on from the page before:
+// the line that shows it open, then each walk key and the key that moves
+// on, each press answered within 2 frames of the frame it was read on.
+void expectPagesAnswer(const std::vector<ChildProcess::Line>& lines, const std::vector<PageWalk>& pages) {
+  std::size_t at = 0;
+  for (const PageWalk& page : pages) {
+    SCOPED_TRACE(page.opened);
+    while (at < lines.size() && inputFrameOf(lines[at].text, page.opened) < 0) ++at;
+    if (at == lines.size()) {
+      ADD_FAILURE() << "the page did not open";
+      return;
+    }
+    std::vector<std::string> keys;
+    for (const char* key : kWalkKeys) {
+      if (page.withTab || std::string(key) != "Tab") keys.push_back(key);
+    }
+    keys.push_back(page.moveOn);
+    for (const std::string& key : keys) {
+      SCOPED_TRACE(key);
+      long long pressed = -1;
+      for (++at; at < lines.size() && pressed < 0; ++at) pressed = pressFrameOf(lines[at].text, key);
+      if (pressed < 0) {
+        ADD_FAILURE() << "the press was not read";
+        return;
+      }
+      --at;
+      bool answered = false;
+      for (std::size_t i = at + 1; i < lines.size() && !answered; ++i) {
+        const long long frame = inputFrameOf(lines[i].text, "");
+        if (frame > pressed + 2) break;
+        answered = frame >= 0 && answersPress(lines[i].text);
+      }
+      EXPECT_TRUE(answered) << "frame " << pressed << ": no answer within 2 frames";
+    }
+  }
+}
+
+// Every page of the menus a player meets, walked with every key of the
+// README's table that stays on it and then the key that moves on
+// (keys-walk-menus, keys-walk-base and keys-walk-battle.replay): each
+// press acts or is refused with "SYS_WARN" within 2 frames; no page takes
+// a key silently. The title and its load page, the main menu, the
+// options' top page and each of its pages, the gallery's pages and the
+// another battle's page; the stage select, its question to go back and
+// its large view, the home base's pause menu, its briefing (where Tab
+// opens the pause menu over the page, and the page comes back when the
+// pause closes) and its difficulty dialog; the battle's pause pages, the
+// result screen's rows and its last confirmation, and the save question.
+TEST_F(VaskProgram, EveryMenuPageAnswersEveryKey) {
+  struct Walk {
+    const char* replay;
+    bool record;
+    const char* frames;
+    std::vector<PageWalk> pages;
+  };
+  const std::vector<Walk> walks = {
+      {"keys-walk-menus", true, "8900",
+       {{"step title: movie title_loop", true, "Enter"},
+        {"step save/load page: load, row 1", true, "Enter"},
+        {"step main menu: page 1", true, "Up"},
+        {"step main menu: page 40", true, "Enter"},
+        {"step options: page 41", true, "Escape"},
+        {"step options: page 42", true, "Escape"},
+        {"step options: page 43", true, "Escape"},
+        {"step options: page 46", true, "Escape"},
+        {"step options: page 50", true, "Escape"},
+        {"step options: page 47", true, "Escape"},
+        {"step options: page 48", true, "Escape"},
+        {"step save/load page: save, row 1", true, "Escape"},
+        {"step save/load page: load, row 1", true, "Escape"},
+        {"step main menu: page 5", true, "Enter"},
+        {"step main menu: page 8", true, "Enter"},
+        {"step main menu: page 15", true, "Enter"},
+        {"step main menu: page 16", true, "Escape"},
+        {"step main menu: page 17", true, "Escape"},
+        {"step main menu: page 18", true, "Escape"},
+        {"step main menu: page 9", true, "Escape"},
+        {"step main menu: page 10", true, "Escape"},
+        {"step main menu: page 11", true, "Escape"},
+        {"step main menu: page 13", true, "Escape"},
+        {"step main menu: page 14", true, "Escape"},
+        {"step main menu: page 3", true, "Escape"}}},
+      {"keys-walk-base", true, "3000",
+       {{"step stage select: st201 open", true, "Escape"},
+        {"press Escape", true, "Escape"},  // the question to go back
+        {"step stage select: st201 chosen", true, "Enter"},
+        {"step pause menu: open", false, "Down"},
+        {"step home base: page 31", false, "Tab"},
+        {"step tutorial: 67 opens", true, "Enter"}}},  // the difficulty dialog
+      {"keys-walk-battle", false, "4800",
+       {{"step pause page: 55", false, "Enter"},
+        {"step pause page: 56", false, "Tab"},
+        {"step pause page: 57", false, "Tab"},
+        {"step pause page: 58", false, "Escape"},
+        {"step pause page: 59", false, "Backspace"},
+        {"step pause page: 60", false, "Escape"},
+        {"step stage: result st000", true, "Enter"},
+        {"press Enter", true, "Enter"},  // the last confirmation
+        {"step save prompt: question", true, "Down"}}},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.replay);
+    const std::string user = dir_.join(std::string("user-") + walk.replay);
+    if (walk.record) {
+      ChildProcess record(SAVE_RECORD_PROGRAM, {"--open", "st201", user}, dir_.join("data"));
+      ASSERT_TRUE(record.started());
+      int code = -1;
+      ASSERT_TRUE(record.waitForExit(sanitizerScaled(60s), &code));
+      ASSERT_EQ(code, 0);
+    }
+    const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/" + walk.replay + ".replay";
+    ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", walk.frames},
+                      dir_.join("data"), {"OVN_USER_DATA_DIR=" + user});
+    ASSERT_TRUE(game.started());
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(sanitizerScaled(900s), &code));
+    EXPECT_EQ(code, 0);
+    expectPagesAnswer(game.output(), walk.pages);
+  }
+}
+
 // The home-base replay with the input listing over its record: in the
 // resident's two-line room talk Enter turns the first line, an Enter
 // pressed before the second line shows is refused with "SYS_WARN" (a talk

@@ -27,6 +27,7 @@ namespace {
 StageResult* stageResultInstance = nullptr;
 
 constexpr const char* kFilterFile = "result_p_filter_00.d2b";
+constexpr std::int32_t kSoundDecide = 6;
 constexpr std::int32_t kFilterLayer = 30;
 constexpr float kFilterDepth = -5.0f;
 constexpr std::int32_t kTutorialCategory = 32;
@@ -310,7 +311,15 @@ void StageResult::execute(float dt) {
 
 void StageResult::readDecide() {
   decidePressed_ = false;
+  // The screen's own pages (its rows and its last confirmation) take the
+  // decide key alone and refuse the others; the dialogs between read their
+  // own keys.
+  const bool ownPage = phase_ == 1 || phase_ == kConfirmPhase;
+  if (ownPage) refuseUntakenPress();
   if (!isMenuKeyTriggered(kMenuKeyDecide)) return;
+  // The decide skips the rows' opening or leaves the page: either way it
+  // is heard.
+  if (ownPage && (view_.viewState() == 1 || view_.viewState() == 2)) playUiSound(kSoundDecide);
   switch (phase_) {
     case 1:
       if (view_.decide()) phase_ = 2;
