@@ -720,8 +720,8 @@ void expectPagesAnswer(const std::vector<ChildProcess::Line>& lines, const std::
 // press acts or is refused with "SYS_WARN" within 2 frames; no page takes
 // a key silently. The title and its load page, the main menu, the
 // options' top page and each of its pages, the gallery's pages and the
-// another battle's page; the stage select, its question to go back and
-// its large view, the home base's pause menu, its briefing (where Tab
+// another battle's page; the stage select's tutorial, the stage select,
+// its question to go back and its large view, the home base's pause menu, its briefing (where Tab
 // opens the pause menu over the page, and the page comes back when the
 // pause closes) and its difficulty dialog; the battle's pause pages, the
 // result screen's rows and its last confirmation, and the save question.
@@ -759,8 +759,9 @@ TEST_F(VaskProgram, EveryMenuPageAnswersEveryKey) {
         {"step main menu: page 13", true, "Escape"},
         {"step main menu: page 14", true, "Escape"},
         {"step main menu: page 3", true, "Escape"}}},
-      {"keys-walk-base", true, "3000",
-       {{"step stage select: st201 open", true, "Escape"},
+      {"keys-walk-base", true, "3150",
+       {{"step tutorial: 69 opens", true, "Escape"},  // the stage select's tutorial
+        {"press Escape", true, "Escape"},              // its small map, the tutorial closed
         {"press Escape", true, "Escape"},  // the question to go back
         {"step stage select: st201 chosen", true, "Enter"},
         {"step pause menu: open", false, "Down"},

@@ -281,6 +281,7 @@ std::int32_t Event2DTutorial::pressedKey() {
 }
 
 void Event2DTutorial::handleInput() {
+  refuseUntakenPress();
   const bool forced = forceClose_;
   const std::int32_t kept = keptKey_;
   keptKey_ = kKeyNone;
