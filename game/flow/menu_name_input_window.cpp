@@ -242,6 +242,8 @@ void NameInputWindow::enterMode(std::int32_t mode) {
 
 void NameInputWindow::chooseField() {
   if (!view_) return;
+  // Choosing a field reads keys; typing into one reads text, not keys.
+  refuseUntakenPress();
   if (isMenuKeyTriggered(kFinishKey)) {
     ovn::SimpleStringWide first;
     ovn::SimpleStringWide second;

@@ -721,10 +721,12 @@ void expectPagesAnswer(const std::vector<ChildProcess::Line>& lines, const std::
 // a key silently. The title and its load page, the main menu, the
 // options' top page and each of its pages, the gallery's pages and the
 // another battle's page; the stage select's tutorial, the stage select,
-// its question to go back and its large view, the home base's pause menu, its briefing (where Tab
-// opens the pause menu over the page, and the page comes back when the
-// pause closes) and its difficulty dialog; the battle's pause pages, the
-// result screen's rows and its last confirmation, and the save question.
+// its question to go back and its large view, the home base's pause menu,
+// its briefing (where Tab opens the pause menu over the page, and the page
+// comes back when the pause closes) and its difficulty dialog; a new
+// record's gender and name pages and the name's question, the battle's
+// pause pages, the result screen's rows and its last confirmation, and the
+// save question.
 TEST_F(VaskProgram, EveryMenuPageAnswersEveryKey) {
   struct Walk {
     const char* replay;
@@ -767,8 +769,11 @@ TEST_F(VaskProgram, EveryMenuPageAnswersEveryKey) {
         {"step pause menu: open", false, "Down"},
         {"step home base: page 31", false, "Tab"},
         {"step tutorial: 67 opens", true, "Enter"}}},  // the difficulty dialog
-      {"keys-walk-battle", false, "4800",
-       {{"step pause page: 55", false, "Enter"},
+      {"keys-walk-battle", false, "5000",
+       {{"step main menu: page 6", true, "Enter"},  // the gender page
+        {"step main menu: page 7", true, "F1"},     // the name page
+        {"step name page: question", true, "Enter"},
+        {"step pause page: 55", false, "Enter"},
         {"step pause page: 56", false, "Tab"},
         {"step pause page: 57", false, "Tab"},
         {"step pause page: 58", false, "Escape"},
