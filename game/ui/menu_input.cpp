@@ -73,9 +73,16 @@ namespace {
 
 constexpr std::uint64_t kAllInputs = ~std::uint64_t{0};
 
-// Every answer a scene gave a key (noteMenuAnswer).
+// Every answer a scene gave a key (noteMenuAnswer), and the frame of the
+// last one.
 std::uint64_t answers = 0;
+std::uint64_t answerFrame = 0;
 constexpr std::int32_t kSoundWarn = 8;
+
+void countAnswer() {
+  ++answers;
+  answerFrame = ovn::currentFrame();
+}
 
 // A press no answer had met when a page read its keys: its frame and the
 // answer count then.
@@ -212,10 +219,13 @@ UiSoundEcho uiSoundEcho = nullptr;
 
 void setUiSoundEcho(UiSoundEcho echo) { uiSoundEcho = echo; }
 
-void noteMenuAnswer() { ++answers; }
+void noteMenuAnswer() { countAnswer(); }
 
 void refuseUntakenPress() {
   resolvePendingRefusal();
+  // A press something answered earlier in this frame (another reader of the
+  // keys, such as a talk over the page) is answered already.
+  if (answers != 0 && answerFrame == ovn::currentFrame()) return;
   if (refusalPending || !checkMenuInput(kAllInputs, kMenuPressed)) return;
   refusalPending = true;
   pendingFrame = ovn::currentFrame();
@@ -224,7 +234,7 @@ void refuseUntakenPress() {
 
 void playUiSound(std::int32_t index) {
   if (index <= 0 || index >= kUiSoundCount) return;
-  ++answers;
+  countAnswer();
   if (uiSoundEcho && *UI_SOUND_CUES[index]) uiSoundEcho(UI_SOUND_CUES[index]);
   // The empty last entry reaches the sound manager, which plays nothing
   // for it.

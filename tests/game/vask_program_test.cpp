@@ -679,7 +679,8 @@ bool answersPress(const std::string& line) {
 
 // Each page in turn, from the press that moved on from the page before:
 // the line that shows it open, then each walk key and the key that moves
-// on, each press answered within 2 frames of the frame it was read on.
+// on, each press answered within 2 frames of the frame it was read on,
+// and a press that is refused not answered otherwise as well.
 void expectPagesAnswer(const std::vector<ChildProcess::Line>& lines, const std::vector<PageWalk>& pages) {
   std::size_t at = 0;
   for (const PageWalk& page : pages) {
@@ -703,13 +704,18 @@ void expectPagesAnswer(const std::vector<ChildProcess::Line>& lines, const std::
         return;
       }
       --at;
-      bool answered = false;
-      for (std::size_t i = at + 1; i < lines.size() && !answered; ++i) {
+      // Its answers up to the next press: a refusal comes alone.
+      int answers = 0;
+      bool refused = false;
+      for (std::size_t i = at + 1; i < lines.size(); ++i) {
         const long long frame = inputFrameOf(lines[i].text, "");
-        if (frame > pressed + 2) break;
-        answered = frame >= 0 && answersPress(lines[i].text);
+        if (frame > pressed + 2 || inputFrameOf(lines[i].text, "press ") >= 0) break;
+        if (frame < 0 || !answersPress(lines[i].text)) continue;
+        ++answers;
+        refused = refused || inputFrameOf(lines[i].text, "sound SYS_WARN") >= 0;
       }
-      EXPECT_TRUE(answered) << "frame " << pressed << ": no answer within 2 frames";
+      EXPECT_GT(answers, 0) << "frame " << pressed << ": no answer within 2 frames";
+      EXPECT_FALSE(refused && answers > 1) << "frame " << pressed << ": refused and answered";
     }
   }
 }
