@@ -20,8 +20,13 @@ D2APlayerHUD* runnableManager() {
 }
 
 bool d2aIngameIsCollisionRunnable(const ovn::TaskBase& task) {
-  return !task.isDead() && task.isActive() && !task.isSuspended();
+  return !task.isDeadInTree() && task.isActive() && !task.isSuspended();
 }
+
+// A gauge is deleted with its owner, without a kill of its own: once an
+// ancestor is killed it draws no more, so that no frame's draw list still
+// holds its textures when the delete pass frees them.
+bool d2aIngameIsHudRunnable(const HudBase& hud) { return !hud.isDeadInTree(); }
 }  // namespace
 
 D2AIngameHUD* D2AIngameHUD::createInstance(ovn::TaskBase* parent) {
@@ -123,21 +128,21 @@ void D2AIngameHUD::collisionParallelPostUpdate(float dt) {
 void D2AIngameHUD::hudParallelUpdate(float dt) {
   if (D2APlayerHUD* manager = runnableManager()) manager->hudParallelUpdate(dt);
   for (HudBase* hud : huds_) {
-    if (!hud->isDead()) hud->hudParallelUpdate(dt);
+    if (d2aIngameIsHudRunnable(*hud)) hud->hudParallelUpdate(dt);
   }
 }
 
 void D2AIngameHUD::hudParallelUpdatePaused(float dt) {
   if (D2APlayerHUD* manager = runnableManager()) manager->hudParallelUpdatePaused(dt);
   for (HudBase* hud : huds_) {
-    if (!hud->isDead()) hud->hudParallelUpdatePaused(dt);
+    if (d2aIngameIsHudRunnable(*hud)) hud->hudParallelUpdatePaused(dt);
   }
 }
 
 void D2AIngameHUD::hudParallelPostUpdate(float dt) {
   if (D2APlayerHUD* manager = runnableManager()) manager->hudParallelPostUpdate(dt);
   for (HudBase* hud : huds_) {
-    if (!hud->isDead()) hud->hudParallelPostUpdate(dt);
+    if (d2aIngameIsHudRunnable(*hud)) hud->hudParallelPostUpdate(dt);
   }
 }
 

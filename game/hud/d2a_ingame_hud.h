@@ -46,8 +46,9 @@ public:
   const ovn::TaskBase& hudTask() const override { return *this; }
   // The manager's pass of the same name (while it, its ancestors and it
   // are active and alive), then each listed gauge's: the collision passes
-  // only while the root and the gauge are alive, active and not suspended,
-  // the HUD passes for every gauge that is not dead.
+  // only while the root and the gauge are alive in the tree (no ancestor
+  // killed either), active and not suspended, the HUD passes for every
+  // gauge alive in the tree.
   void collisionParallelUpdate(float dt) override;
   void collisionParallelUpdatePaused(float dt) override;
   void collisionParallelPostUpdate(float dt) override;

@@ -333,6 +333,29 @@ TEST_F(PlayerHudTest, TheRootRunsItsGaugesCollisionPassesOnlyWhileTheyRunAndHudP
   EXPECT_FALSE(ingame->query());  // a gauge is not active
 }
 
+// A gauge is deleted with its owner (an enemy's unit, say) without a kill
+// of its own: from the owner's kill on it gets no pass, so no draw of it is
+// left for the renderer when the delete pass frees it.
+TEST_F(PlayerHudTest, AGaugeWhoseOwnerIsKilledGetsNoPassUntilItIsDeletedWithIt) {
+  D2AIngameHUD* ingame = D2AIngameHUD::createInstance(scene_);
+  auto* owner = new ("Owner") ovn::TaskBase(scene_, "Owner", 0, 0);
+  auto* gauge = new ("CountingGauge") CountingGauge(owner);
+  frame();
+  frame();
+  ASSERT_TRUE(ingame->isActive());
+  ASSERT_EQ(gauge->calls(0), 1);
+  std::int32_t before[6];
+  for (int pass = 0; pass < 6; ++pass) before[pass] = gauge->calls(pass);
+  owner->kill();
+  for (int i = 1; i < ovn::TaskBase::kDeleteCountdown; ++i) {
+    frame();
+    ASSERT_EQ(ingame->huds().count(), 1u);  // not deleted yet
+    for (int pass = 0; pass < 6; ++pass) EXPECT_EQ(gauge->calls(pass), before[pass]) << i << " " << pass;
+  }
+  frame();
+  EXPECT_EQ(ingame->huds().count(), 0u);
+}
+
 // A task of the distributed post-execute phase that hands the root a gauge
 // once.
 class GaugeAdder final : public ovn::TaskBase {
