@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/core/name_id.h"
 #include "engine/core/text_parse.h"
@@ -249,28 +250,31 @@ void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
   float in = 0.0f;
   float out = 0.0f;
   bool enabled = false;
-  auto take = [&](std::int32_t i, std::uint32_t bit, const char* name) {
-    if ((seen & bit) != 0 || !reader.attributeNameIs(i, name)) return false;
+  // Each attribute's name is decoded once and compared with each wanted one.
+  std::string attributeName;
+  auto take = [&](std::uint32_t bit, std::string_view name) {
+    if ((seen & bit) != 0 || attributeName != name) return false;
     seen |= bit;
     return true;
   };
   const std::int32_t count = reader.attributeCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    if (take(i, kName, "name")) {
+    attributeName = reader.attributeName(i);
+    if (take(kName, "name")) {
       const std::string& text = reader.attributeValue(i);
       tagFits = text.size() < sizeof tag && std::strlen(text.c_str()) == text.size();
       if (tagFits) std::memcpy(tag, text.c_str(), text.size() + 1);
-    } else if (take(i, kIndex, "index")) {
+    } else if (take(kIndex, "index")) {
       index = ovn::parseInt(reader.attributeValue(i).c_str());
-    } else if (take(i, kStart, "timeStart")) {
+    } else if (take(kStart, "timeStart")) {
       start = ovn::parseFloat(reader.attributeValue(i).c_str());
-    } else if (take(i, kEnd, "timeEnd")) {
+    } else if (take(kEnd, "timeEnd")) {
       end = ovn::parseFloat(reader.attributeValue(i).c_str());
-    } else if (take(i, kIn, "timeIn")) {
+    } else if (take(kIn, "timeIn")) {
       in = ovn::parseFloat(reader.attributeValue(i).c_str());
-    } else if (take(i, kOut, "timeOut")) {
+    } else if (take(kOut, "timeOut")) {
       out = ovn::parseFloat(reader.attributeValue(i).c_str());
-    } else if (take(i, kEnable, "enable")) {
+    } else if (take(kEnable, "enable")) {
       enabled = reader.attributeValue(i) == "true";
     }
   }
