@@ -47,7 +47,7 @@ Event3dNode::Event3dNode(const char* name, float startFrame, float endFrame, flo
   }
   if (size > 0) std::memcpy(name_, name, size);
   name_[size] = '\0';
-  nameId_ = ovn::crc32String(name_);
+  nameId_ = ovn::crc32Buffer(name_, size);  // crc32String of name_, its length known
 }
 
 float Event3dNode::getCurrentFrame() const {
