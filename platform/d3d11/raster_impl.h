@@ -259,9 +259,9 @@ inline constexpr float kTexelCentreReach = 1.0f / 8192.0f;
 
 // A linear tap at (u, v) of an 8-bit RGBA (or, bgra, BGRA) level of width
 // x height texels (2 or more each way) whose rows of pitch bytes start at
-// texels, where its four texels lie inside the level and neither
-// coordinate lies at a texel's centre (kTexelCentreReach): the sampler's own
-// operations on the same values (coordinates in doubles, the texels
+// texels, where its four texels lie inside the level (after a coordinate
+// at a texel's centre, kTexelCentreReach, is taken to it): the sampler's
+// own operations on the same values (coordinates in doubles, the texels
 // weighed as their codes, then scaled), without the address modes' steps.
 // False (out untouched) elsewhere, for the sampler's general steps to take.
 [[gnu::always_inline]] inline bool tapTexels8(const std::uint8_t* texels, std::uint32_t width, std::uint32_t height,
@@ -279,15 +279,22 @@ inline constexpr float kTexelCentreReach = 1.0f / 8192.0f;
   __m128i i = _mm_cvttpd_epi32(xy);
   const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(i), xy);
   i = _mm_add_epi32(i, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
-  const auto x0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(i));
-  const auto y0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, _MM_SHUFFLE(1, 1, 1, 1))));
+  auto x0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(i));
+  auto y0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, _MM_SHUFFLE(1, 1, 1, 1))));
   if (x0 >= width - 1 || y0 >= height - 1) return false;
-  const __m128 fractions = _mm_cvtpd_ps(_mm_sub_pd(xy, _mm_cvtepi32_pd(i)));
-  // (A coordinate at a texel's centre takes the sampler's steps, which
-  // read that texel alone.)
-  const __m128 nearCentre = _mm_or_ps(_mm_cmplt_ps(fractions, _mm_set1_ps(kTexelCentreReach)),
-                                      _mm_cmpgt_ps(fractions, _mm_set1_ps(1.0f - kTexelCentreReach)));
-  if ((_mm_movemask_ps(nearCentre) & 3) != 0) return false;
+  __m128 fractions = _mm_cvtpd_ps(_mm_sub_pd(xy, _mm_cvtepi32_pd(i)));
+  // A coordinate at a texel's centre takes the sampler's steps there: its
+  // fraction 0, on the next texel where it lay near 1. Its neighbour's
+  // weight is then 0, and inside the level the four texels are those the
+  // sampler reads.
+  const int up = _mm_movemask_ps(_mm_cmpgt_ps(fractions, _mm_set1_ps(1.0f - kTexelCentreReach))) & 3;
+  const int centre = up | (_mm_movemask_ps(_mm_cmplt_ps(fractions, _mm_set1_ps(kTexelCentreReach))) & 3);
+  if (centre != 0) {
+    x0 += static_cast<std::uint32_t>(up & 1);
+    y0 += static_cast<std::uint32_t>(up >> 1);
+    if (x0 >= width - 1 || y0 >= height - 1) return false;
+    fractions = _mm_andnot_ps(_mm_castsi128_ps(_mm_setr_epi32(-(centre & 1), -(centre >> 1), 0, 0)), fractions);
+  }
   const __m128 wx = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(0, 0, 0, 0));
   const __m128 wy = _mm_shuffle_ps(fractions, fractions, _MM_SHUFFLE(1, 1, 1, 1));
   const std::uint8_t* p = texels + static_cast<std::uint64_t>(y0) * pitch + static_cast<std::uint64_t>(x0) * 4;
@@ -330,6 +337,10 @@ struct LevelTaps {
 // False where sampleTexture at lod does otherwise (two levels, point taps,
 // a cube, a volume, another format, a uniform slot).
 bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps);
+// levelTaps(t, textureLod(t, ddx, ddy), taps) of a 2D slot, 1 or 0, where
+// that is certain without the level of detail itself (its sampler takes
+// the nearest level, linearly); -1 where the caller asks levelTaps.
+std::int32_t nearestLevelTaps(const TextureSlot& t, const float ddx[3], const float ddy[3], LevelTaps* taps);
 
 // sampleTexture, taking sampleTopTexels where it serves.
 [[gnu::always_inline]] inline __m128 sampleTextureInline(const TextureSlot& t, float u, float v, float w, float lod) {

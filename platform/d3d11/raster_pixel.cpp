@@ -1323,12 +1323,19 @@ public:
     for (std::uint32_t q = 0; q + 4 <= count; q += 4) {
       const float ddx[3] = {u[q + 1] - u[q], v[q + 1] - v[q], w != nullptr ? w[q + 1] - w[q] : 0.0f};
       const float ddy[3] = {u[q + 2] - u[q], v[q + 2] - v[q], w != nullptr ? w[q + 2] - w[q] : 0.0f};
-      const float lod = textureLod(t, ddx, ddy);
+      // The level of detail itself only where a lane's taps need it.
       LevelTaps taps;
-      const bool level = levelTaps(t, lod, &taps);
+      const std::int32_t known = nearestLevelTaps(t, ddx, ddy, &taps);
+      bool measured = known < 0;
+      float lod = measured ? textureLod(t, ddx, ddy) : 0.0f;
+      const bool level = known < 0 ? levelTaps(t, lod, &taps) : known == 1;
       for (std::uint32_t i = q; i < q + 4; ++i) {
         __m128 tap;
         if (!level || !tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, u[i], v[i], &tap)) {
+          if (!measured) {
+            lod = textureLod(t, ddx, ddy);
+            measured = true;
+          }
           tap = sampleTexture(t, u[i], v[i], w != nullptr ? w[i] : 0.0f, lod);
         }
         store4(texels[i], tap);

@@ -3,6 +3,7 @@
 // taps through every texture path, the targets' writers), and 16-bit float
 // targets are written as the codec encodes.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -1482,6 +1483,155 @@ TEST(RasterSpanSteps, LevelsSummedInRegistersAreTheSumsOfTheirTaps) {
     EXPECT_FALSE(impl::sampleTextureSpansSum(pair, 1, 1, 0.5f, 0.25f, c.u, c.v, 64, kept.data(), *rows));
     EXPECT_EQ(std::memcmp(&kept[0], &unset, sizeof unset), 0);
   }
+}
+
+// A linear tap at a texel's centre (exactly, an ulp off, or within the
+// reach either side) is the texel alone along that axis, and the other
+// axis's weighing as the sampler's steps make it: a + (b - a) w over the
+// codes, then scaled. Inside the texture and at its last texels, of both
+// 8-bit orders.
+TEST(RasterSpanSteps, TapsAtTexelCentresReadTheTexelAsTheSamplerSteps) {
+  constexpr std::uint32_t kSize = 16;
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
+    HeldTexture texture(kSize, kSize, format, kAddressClamp);
+    const impl::TextureSlot& t = texture.slot();
+    std::vector<std::uint8_t> bytes(t.bytes, t.bytes + kSize * kSize * 4);
+    // The codes of texel (x, y) in RGBA order.
+    const auto codes = [&](std::int64_t x, std::int64_t y) {
+      x = std::clamp<std::int64_t>(x, 0, kSize - 1);
+      y = std::clamp<std::int64_t>(y, 0, kSize - 1);
+      const std::uint8_t* p = &bytes[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
+      std::array<float, 4> c = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                                static_cast<float>(p[3])};
+      if (format == kFormatB8G8R8A8Unorm) std::swap(c[0], c[2]);
+      return c;
+    };
+    // One axis's place: the texel whose centre it is taken to (or the floor)
+    // and its weight, as the sampler takes them.
+    struct Step {
+      std::int64_t texel;
+      float weight;
+    };
+    const auto step = [](float coordinate) {
+      const double x = static_cast<double>(coordinate) * kSize - 0.5;
+      auto floor = static_cast<std::int64_t>(std::floor(x));
+      float weight = static_cast<float>(x - static_cast<double>(floor));
+      if (weight > 1.0f - impl::kTexelCentreReach) {
+        ++floor;
+        weight = 0.0f;
+      } else if (weight < impl::kTexelCentreReach) {
+        weight = 0.0f;
+      }
+      return Step{floor, weight};
+    };
+    std::vector<float> places;
+    for (const std::uint32_t texel : {0u, 5u, kSize - 2, kSize - 1}) {
+      const float centre = (static_cast<float>(texel) + 0.5f) / kSize;
+      const float reach = impl::kTexelCentreReach * 0.5f / kSize;
+      for (const float place : {centre, std::nextafter(centre, 0.0f), std::nextafter(centre, 1.0f), centre - reach,
+                                centre + reach, centre + 0.3f / kSize}) {
+        places.push_back(place);
+      }
+    }
+    for (const float u : places) {
+      for (const float v : places) {
+        const Step x = step(u);
+        const Step y = step(v);
+        alignas(16) float got[4];
+        _mm_store_ps(got, impl::sampleTexture(t, u, v, 0.0f, std::numeric_limits<float>::quiet_NaN()));
+        const std::array<float, 4> a = codes(x.texel, y.texel);
+        const std::array<float, 4> b = codes(x.texel + 1, y.texel);
+        const std::array<float, 4> c = codes(x.texel, y.texel + 1);
+        const std::array<float, 4> d = codes(x.texel + 1, y.texel + 1);
+        for (int k = 0; k < 4; ++k) {
+          const float top = a[k] + (b[k] - a[k]) * x.weight;
+          const float bottom = c[k] + (d[k] - c[k]) * x.weight;
+          const float want = (top + (bottom - top) * y.weight) * (1.0f / 255.0f);
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(want))
+              << "format " << format << " at " << u * kSize << ", " << v * kSize << " channel " << k;
+        }
+      }
+    }
+  }
+}
+
+// The nearest level of a mip chain, taken linearly: nearestLevelTaps, where
+// it answers, comes to what levelTaps does at the level of detail of the
+// same differences, over scales from magnified to past the smallest level,
+// those at and an ulp about every power of two and every step of the level
+// included; and it leaves the differences about a step to the level of
+// detail.
+TEST(RasterSpanSteps, TheNearestLevelFromTheDifferencesIsTheLevelOfTheirDetail) {
+  constexpr std::uint32_t kSize = 64;
+  std::vector<std::uint8_t> bytes;
+  struct Core final : impl::ResourceCore {
+    Resource* asResource() override { return nullptr; }
+  } core;
+  core.format = kFormatR8G8B8A8Unorm;
+  core.width = core.height = kSize;
+  for (std::uint32_t size = kSize; size >= 1; size /= 2) {
+    core.layouts.push_back(impl::SubresourceLayout{bytes.size(), size, size, 1, size * 4, size, size * size * 4,
+                                                   static_cast<std::uint64_t>(size) * size * 4});
+    for (std::uint32_t i = 0; i < size * size * 4; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 37 + size));
+  }
+  core.mipLevels = static_cast<std::uint32_t>(core.layouts.size());
+  impl::TextureSlot t;
+  t.bytes = bytes.data();
+  t.core = &core;
+  t.format = kFormatR8G8B8A8Unorm;
+  t.texelBytes = 4;
+  t.viewDimension = kSrvDimensionTexture2D;
+  t.mipCount = core.mipLevels;
+  t.baseWidth = t.baseHeight = static_cast<float>(kSize);
+  t.sampler.filter = kFilterMinMagLinearMipPoint;
+  impl::prepareTextureSlot(t);
+  ASSERT_TRUE(t.topTaps);
+  std::vector<float> scales;
+  for (int e = -12; e <= 12; ++e) {
+    // Scales at and about 2^e, where q is an even power of two, and about
+    // 2^e x sqrt(2), where it is an odd one and the level steps.
+    const float power = std::ldexp(1.0f, e);
+    const float step = power * 1.41421356f;
+    for (const float s : {power, std::nextafter(power, 0.0f), std::nextafter(power, 1e9f), power * 1.0005f,
+                          power * 0.9995f, power * 1.3f, step, std::nextafter(step, 0.0f), std::nextafter(step, 1e9f),
+                          step * 1.002f, step * 0.998f}) {
+      scales.push_back(s / kSize);
+    }
+  }
+  std::uint32_t answered = 0;
+  std::uint32_t left = 0;
+  for (const float across : scales) {
+    for (const float down : {across, across * 0.5f, 0.0f}) {
+      const float ddx[3] = {across, 0.0f, 0.0f};
+      const float ddy[3] = {0.0f, down, 0.0f};
+      impl::LevelTaps fast;
+      const std::int32_t known = impl::nearestLevelTaps(t, ddx, ddy, &fast);
+      if (known < 0) {
+        ++left;
+        continue;
+      }
+      ++answered;
+      impl::LevelTaps slow;
+      const bool level = impl::levelTaps(t, impl::textureLod(t, ddx, ddy), &slow);
+      ASSERT_EQ(known == 1, level) << across * kSize << " x " << down * kSize;
+      if (!level) continue;
+      EXPECT_EQ(fast.texels, slow.texels) << across * kSize << " x " << down * kSize;
+      EXPECT_EQ(fast.width, slow.width);
+      EXPECT_EQ(fast.pitch, slow.pitch);
+    }
+  }
+  EXPECT_GT(answered, scales.size());  // at least one difference in each scale's three
+  EXPECT_GT(left, 0u);
+  // Another filter, or a bias, is left to the level of detail.
+  const float ddx[3] = {1.3f / kSize, 0.0f, 0.0f};
+  const float ddy[3] = {0.0f, 1.3f / kSize, 0.0f};
+  impl::LevelTaps taps;
+  impl::TextureSlot biased = t;
+  biased.sampler.mipLodBias = 0.5f;
+  EXPECT_EQ(impl::nearestLevelTaps(biased, ddx, ddy, &taps), -1);
+  impl::TextureSlot blended = t;
+  blended.sampler.filter = kFilterMinMagMipLinear;
+  EXPECT_EQ(impl::nearestLevelTaps(blended, ddx, ddy, &taps), -1);
 }
 
 }  // namespace
