@@ -10,10 +10,13 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -337,10 +340,39 @@ struct LevelTaps {
 // False where sampleTexture at lod does otherwise (two levels, point taps,
 // a cube, a volume, another format, a uniform slot).
 bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps);
-// levelTaps(t, textureLod(t, ddx, ddy), taps) of a 2D slot, 1 or 0, where
-// that is certain without the level of detail itself (its sampler takes
-// the nearest level, linearly); -1 where the caller asks levelTaps.
-std::int32_t nearestLevelTaps(const TextureSlot& t, const float ddx[3], const float ddy[3], LevelTaps* taps);
+// Whether a 2D slot of topTaps samples the nearest level of its chain,
+// linearly both magnified and minified, with no bias and a clamp that
+// leaves every level: its level then follows from a quad's differences
+// (nearestLevel), and levelTaps there is levelTapsAt that level.
+bool takesNearestLevel(const TextureSlot& t);
+// levelTaps of a slot that takesNearestLevel at a lod that selects level
+// (0 to mipCount - 1): false where that level is smaller than 2 x 2.
+bool levelTapsAt(const TextureSlot& t, std::uint32_t level, LevelTaps* taps);
+// For a slot that takesNearestLevel, the level textureLod(t, ddx, ddy)
+// selects where that is certain without the level of detail itself; -1
+// elsewhere (differences not finite, nothing, or about a step of the level).
+[[gnu::always_inline]] inline std::int32_t nearestLevel(const TextureSlot& t, const float ddx[3], const float ddy[3]) {
+  // textureLod's squares, as it makes them: lod = log2(sqrt(q)) = log2(q) / 2,
+  // and floor(lod + 0.5) = floor((log2(q) + 1) / 2) steps only where q is an
+  // odd power of two (where lod turns positive, both taps are linear at
+  // level 0). q = 1.m x 2^e: away from those steps by far more than the
+  // logarithm's rounding, the level is (e + 1) / 2 rounded down.
+  const float sx = t.baseWidth;
+  const float sy = t.baseHeight;
+  const float qx = ddx[0] * sx * ddx[0] * sx + ddx[1] * sy * ddx[1] * sy;
+  const float qy = ddy[0] * sx * ddy[0] * sx + ddy[1] * sy * ddy[1] * sy;
+  if (!(qx >= std::numeric_limits<float>::min() && qx <= std::numeric_limits<float>::max()) ||
+      !(qy >= std::numeric_limits<float>::min() && qy <= std::numeric_limits<float>::max())) {
+    return -1;
+  }
+  const auto bits = std::bit_cast<std::uint32_t>(qx < qy ? qy : qx);
+  const std::uint32_t mantissa = bits & 0x7FFFFFu;
+  const std::int32_t exponent = static_cast<std::int32_t>(bits >> 23) - 127;
+  constexpr std::uint32_t kNearStep = 0x7FFFFFu >> 9;  // within 1/512 of the power of two
+  const bool odd = (exponent & 1) != 0;
+  if ((odd && mantissa < kNearStep) || (!odd && mantissa > 0x7FFFFFu - kNearStep)) return -1;
+  return std::clamp<std::int32_t>((exponent + 1) >> 1, 0, static_cast<std::int32_t>(t.mipCount) - 1);
+}
 
 // sampleTexture, taking sampleTopTexels where it serves.
 [[gnu::always_inline]] inline __m128 sampleTextureInline(const TextureSlot& t, float u, float v, float w, float lod) {

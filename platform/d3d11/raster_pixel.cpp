@@ -1320,15 +1320,24 @@ public:
       return;
     }
     const TextureSlot& t = job->textures[slot];
+    const bool nearest = takesNearestLevel(t);
+    LevelTaps taps;
+    bool level = false;
+    std::int32_t tapped = -1;  // the level taps holds, -1 for none known
     for (std::uint32_t q = 0; q + 4 <= count; q += 4) {
       const float ddx[3] = {u[q + 1] - u[q], v[q + 1] - v[q], w != nullptr ? w[q + 1] - w[q] : 0.0f};
       const float ddy[3] = {u[q + 2] - u[q], v[q + 2] - v[q], w != nullptr ? w[q + 2] - w[q] : 0.0f};
       // The level of detail itself only where a lane's taps need it.
-      LevelTaps taps;
-      const std::int32_t known = nearestLevelTaps(t, ddx, ddy, &taps);
+      const std::int32_t known = nearest ? nearestLevel(t, ddx, ddy) : -1;
       bool measured = known < 0;
       float lod = measured ? textureLod(t, ddx, ddy) : 0.0f;
-      const bool level = known < 0 ? levelTaps(t, lod, &taps) : known == 1;
+      if (known < 0) {
+        level = levelTaps(t, lod, &taps);
+        tapped = -1;
+      } else if (known != tapped) {
+        level = levelTapsAt(t, static_cast<std::uint32_t>(known), &taps);
+        tapped = known;
+      }
       for (std::uint32_t i = q; i < q + 4; ++i) {
         __m128 tap;
         if (!level || !tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, u[i], v[i], &tap)) {

@@ -597,50 +597,28 @@ bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps) {
   return true;
 }
 
-std::int32_t nearestLevelTaps(const TextureSlot& t, const float ddx[3], const float ddy[3], LevelTaps* taps) {
-  if (t.top == nullptr || !t.topTaps || t.uniform || t.bytes == nullptr || t.topAtAnyLod) return -1;
+bool takesNearestLevel(const TextureSlot& t) {
+  if (t.top == nullptr || !t.topTaps || t.uniform || t.bytes == nullptr || t.topAtAnyLod) return false;
   const SamplerDesc& s = t.sampler;
-  const std::uint32_t filter = plainFilter(s);
   // The nearest level, tapped linearly both magnified and minified, with no
   // bias, and a clamp that leaves every level of the chain: selectLevel
   // comes to that level, floor(lod + 0.5) within the chain, at any lod.
-  if ((filter & 0x15u) != 0x14u || s.mipLodBias != 0.0f || !(s.minLod <= 0.0f) ||
-      !(s.maxLod >= static_cast<float>(t.mipCount - 1))) {
-    return -1;
-  }
-  // textureLod's squares, as it makes them: lod = log2(sqrt(q)) = log2(q) / 2,
-  // and floor(lod + 0.5) = floor((log2(q) + 1) / 2) steps only where q is an
-  // odd power of two (where lod turns positive, both taps are linear at
-  // level 0). q = 1.m x 2^e: away from those steps by far more than the
-  // logarithm's rounding, the level is (e + 1) / 2 rounded down.
-  const float sx = t.baseWidth;
-  const float sy = t.baseHeight;
-  const float qx = ddx[0] * sx * ddx[0] * sx + ddx[1] * sy * ddx[1] * sy;
-  const float qy = ddy[0] * sx * ddy[0] * sx + ddy[1] * sy * ddy[1] * sy;
-  const float q = std::max(qx, qy);
-  if (!(qx >= std::numeric_limits<float>::min() && qx <= std::numeric_limits<float>::max()) ||
-      !(qy >= std::numeric_limits<float>::min() && qy <= std::numeric_limits<float>::max())) {
-    return -1;
-  }
-  const auto bits = std::bit_cast<std::uint32_t>(q);
-  const std::uint32_t mantissa = bits & 0x7FFFFFu;
-  const std::int32_t exponent = static_cast<std::int32_t>(bits >> 23) - 127;
-  constexpr std::uint32_t kNearStep = 0x7FFFFFu >> 9;  // within 1/512 of the power of two
-  const bool odd = (exponent & 1) != 0;
-  if ((odd && mantissa < kNearStep) || (!odd && mantissa > 0x7FFFFFu - kNearStep)) return -1;
-  const std::int32_t nearest = (exponent + 1) >> 1;
-  const auto level0 = static_cast<std::uint32_t>(std::clamp<std::int32_t>(nearest, 0, static_cast<std::int32_t>(t.mipCount) - 1));
+  return (plainFilter(s) & 0x15u) == 0x14u && s.mipLodBias == 0.0f && s.minLod <= 0.0f &&
+         s.maxLod >= static_cast<float>(t.mipCount - 1);
+}
+
+bool levelTapsAt(const TextureSlot& t, std::uint32_t level, LevelTaps* taps) {
   const ResourceCore& c = *t.core;
   const SubresourceLayout& l =
-      c.layouts[std::min<std::size_t>(t.firstMip + level0 + static_cast<std::size_t>(t.firstSlice) * c.mipLevels,
+      c.layouts[std::min<std::size_t>(t.firstMip + level + static_cast<std::size_t>(t.firstSlice) * c.mipLevels,
                                       c.layouts.size() - 1)];
-  if (l.width < 2 || l.height < 2 || l.depth < 1) return 0;
+  if (l.width < 2 || l.height < 2 || l.depth < 1) return false;
   taps->texels = t.bytes + l.offset;
   taps->width = l.width;
   taps->height = l.height;
   taps->pitch = l.rowPitch;
   taps->bgra = t.topBgra;
-  return 1;
+  return true;
 }
 
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {

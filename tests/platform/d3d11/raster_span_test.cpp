@@ -1555,8 +1555,8 @@ TEST(RasterSpanSteps, TapsAtTexelCentresReadTheTexelAsTheSamplerSteps) {
   }
 }
 
-// The nearest level of a mip chain, taken linearly: nearestLevelTaps, where
-// it answers, comes to what levelTaps does at the level of detail of the
+// The nearest level of a mip chain, taken linearly: nearestLevel's level,
+// where it answers, has the taps levelTaps takes at the level of detail of the
 // same differences, over scales from magnified to past the smallest level,
 // those at and an ulp about every power of two and every step of the level
 // included; and it leaves the differences about a step to the level of
@@ -1585,7 +1585,7 @@ TEST(RasterSpanSteps, TheNearestLevelFromTheDifferencesIsTheLevelOfTheirDetail) 
   t.baseWidth = t.baseHeight = static_cast<float>(kSize);
   t.sampler.filter = kFilterMinMagLinearMipPoint;
   impl::prepareTextureSlot(t);
-  ASSERT_TRUE(t.topTaps);
+  ASSERT_TRUE(impl::takesNearestLevel(t));
   std::vector<float> scales;
   for (int e = -12; e <= 12; ++e) {
     // Scales at and about 2^e, where q is an even power of two, and about
@@ -1604,16 +1604,17 @@ TEST(RasterSpanSteps, TheNearestLevelFromTheDifferencesIsTheLevelOfTheirDetail) 
     for (const float down : {across, across * 0.5f, 0.0f}) {
       const float ddx[3] = {across, 0.0f, 0.0f};
       const float ddy[3] = {0.0f, down, 0.0f};
-      impl::LevelTaps fast;
-      const std::int32_t known = impl::nearestLevelTaps(t, ddx, ddy, &fast);
+      const std::int32_t known = impl::nearestLevel(t, ddx, ddy);
       if (known < 0) {
         ++left;
         continue;
       }
       ++answered;
+      impl::LevelTaps fast;
+      const bool tapped = impl::levelTapsAt(t, static_cast<std::uint32_t>(known), &fast);
       impl::LevelTaps slow;
       const bool level = impl::levelTaps(t, impl::textureLod(t, ddx, ddy), &slow);
-      ASSERT_EQ(known == 1, level) << across * kSize << " x " << down * kSize;
+      ASSERT_EQ(tapped, level) << across * kSize << " x " << down * kSize;
       if (!level) continue;
       EXPECT_EQ(fast.texels, slow.texels) << across * kSize << " x " << down * kSize;
       EXPECT_EQ(fast.width, slow.width);
@@ -1622,16 +1623,15 @@ TEST(RasterSpanSteps, TheNearestLevelFromTheDifferencesIsTheLevelOfTheirDetail) 
   }
   EXPECT_GT(answered, scales.size());  // at least one difference in each scale's three
   EXPECT_GT(left, 0u);
-  // Another filter, or a bias, is left to the level of detail.
-  const float ddx[3] = {1.3f / kSize, 0.0f, 0.0f};
-  const float ddy[3] = {0.0f, 1.3f / kSize, 0.0f};
-  impl::LevelTaps taps;
+  // Another filter, a bias, or a clamp inside the chain is left to the
+  // level of detail.
   impl::TextureSlot biased = t;
   biased.sampler.mipLodBias = 0.5f;
-  EXPECT_EQ(impl::nearestLevelTaps(biased, ddx, ddy, &taps), -1);
   impl::TextureSlot blended = t;
   blended.sampler.filter = kFilterMinMagMipLinear;
-  EXPECT_EQ(impl::nearestLevelTaps(blended, ddx, ddy, &taps), -1);
+  impl::TextureSlot clamped = t;
+  clamped.sampler.maxLod = 2.0f;
+  for (const impl::TextureSlot* other : {&biased, &blended, &clamped}) EXPECT_FALSE(impl::takesNearestLevel(*other));
 }
 
 }  // namespace
