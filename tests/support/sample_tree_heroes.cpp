@@ -741,6 +741,87 @@ std::vector<McomCommand> mirrorStrongSteps(float from, float to, float radius) {
                       {signalAt(from, "MIRROR_3", 0), signalAt(6.0f, "SCREW_SHOT_MOVE")});
 }
 
+// What the weapon kinds' heroes add to the shared lists.
+struct KindMoves {
+  std::vector<McomCommand> strike, second, strikeHit, jumpStart, fall, landing, airBefore, airAfter;
+};
+
+// The weapon kinds' moves. The strike opens its buffer window (flag 8)
+// while it swings, branches to its follow-through (ATTACK_A1_HIT) when it
+// hits (HITBRANCHSET) and opens the combo's next step once its shape ends
+// (COMBO_NEXT); the follow-through sounds the swing (PLAY3D) and hands over
+// to the second strike (PLAYMC). The second strike is an ATK_START shape
+// with an ATTACK_PARTS_SET shape on the main weapon beside it; a strike
+// pressed in its buffer window plays it once more (COMBO_LOOP_START,
+// COMBO_LOOP). The jump's start sounds the jump twice (PLAY3D, PLAY2D),
+// arms the jump button's instant list only for its first pass
+// (HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END) and waits on the button: let go,
+// it comes back to its loop label at most twice (LOOPLABEL, HOLDJUMP). The
+// fall waits for the ground (LANDWAIT); the landing goes round its loop
+// once (LOOPLABEL, GOTO); the air attack lifts the hero at 4 a second under
+// a gravity of 9.8 (JUMP) and, after its shape, waits for the ground with
+// its landing list armed (LANDCANCEL, LANDWAIT).
+KindMoves kindMoves(std::int32_t chara, std::vector<McomCommand> strike) {
+  const std::string sheet = std::string("cs_ch0") + (chara < 10 ? "0" : "") + std::to_string(chara);
+  const std::int32_t sheetId = nameIdWord(sheet.c_str());
+  KindMoves m;
+  m.strike = withCommands(std::move(strike),
+                          {mcomCommand(52, {nameIdWord("ATTACK_A1_HIT"), 0, 0}),  // HITBRANCHSET
+                           mcomCommand(15, {mcomReal(1.0f), 8})},                // FLAG_ON: the buffer window
+                          {});
+  m.strike.insert(m.strike.end() - 1, mcomCommand(16, {mcomReal(12.0f), 8}));  // FLAG_OFF
+  m.strike.insert(m.strike.end() - 1, mcomCommand(49));                        // COMBO_NEXT
+  m.strikeHit = {mcomCommand(4, {mcomReal(11.0f), sheetId, 0, 0, McomWord("ACT_ETC_JUMP_EXTRA")}),  // PLAY3D
+                 mcomFrameWait(12.0f), mcomCommand(45, {nameIdWord("ATTACK_A2")})};                 // PLAYMC
+  // ATK_START: slot 0 from frame 3 on the attack joint, the plain flinch,
+  // radius 0.8, wholly round, in attack group 0, at the attack's place.
+  std::vector<McomWord> start(28, McomWord(0));
+  start[1] = mcomReal(3.0f);
+  start[2] = nameIdWord(sample::kHeroAttackJoint);
+  start[3] = -1;
+  start[4] = nameIdWord("DAMAGE_NORMAL");
+  start[5] = start[4];
+  start[9] = mcomReal(0.8f);
+  start[10] = mcomReal(100.0f);
+  for (std::size_t axis = 0; axis < 3; ++axis) start[13 + axis] = mcomReal(sample::kHeroAttackPlace[axis]);
+  // ATTACK_PARTS_SET: the main weapon's shape in slot 1 from 0.1 s for
+  // 0.2 s, radius 0.5.
+  std::vector<McomWord> parts(26, McomWord(0));
+  parts[0] = nameIdWord("MAIN_WEAPON");
+  parts[2] = 1;
+  parts[3] = 1;
+  parts[4] = nameIdWord(sample::kHeroShotJoint);
+  parts[9] = mcomReal(0.5f);
+  parts[10] = mcomReal(100.0f);
+  parts[11] = nameIdWord("DAMAGE_NORMAL");
+  parts[13] = parts[11];
+  parts[16] = mcomReal(100.0f);
+  parts[20] = McomWord("NORMAL");
+  parts[24] = mcomReal(0.1f);
+  parts[25] = mcomReal(0.2f);
+  m.second = {mcomCommand(51, {2, 2}),                       // COMBO_LOOP_START: label 2, one loop
+              mcomMotion("ATTACK_A2", false, 0.0f, -1.0f),
+              mcomCommand(15, {mcomReal(1.0f), 8}),          // FLAG_ON: the buffer window
+              mcomCommand(83, start),                        // ATK_START
+              mcomCommand(119, parts),                       // ATTACK_PARTS_SET
+              mcomCommand(12, {mcomReal(10.0f), 0}),         // ATTACK_END
+              mcomCommand(16, {mcomReal(12.0f), 8}),         // FLAG_OFF
+              mcomCommand(50, {2}),                          // COMBO_LOOP
+              mcomWait()};
+  m.jumpStart = {mcomCommand(4, {mcomReal(0.0f), sheetId, 0, 0, McomWord("ACT_ETC_JUMP")}),  // PLAY3D
+                 mcomCommand(7, {mcomReal(0.0f), sheetId, 0, 2}),  // PLAY2D: the third cue
+                 mcomCommand(88, {0, McomWord("PAD_J"), 1, nameIdWord("JUMP")}),  // HOLDJUMP_INSTANT
+                 mcomCommand(89),                                                 // HOLDJUMP_INSTANT_END
+                 mcomCommand(62, {0, 2}),                                         // LOOPLABEL: label 0
+                 mcomCommand(69, {0, 0, McomWord("PAD_J"), 0}),                   // HOLDJUMP
+                 mcomFrameWait(4.0f)};
+  m.fall = {mcomCommand(38)};  // LANDWAIT
+  m.landing = {mcomCommand(62, {1, 2}), mcomCommand(13, {1}), mcomFrameWait(4.0f)};  // LOOPLABEL, GOTO
+  m.airBefore = {mcomCommand(41, {mcomReal(9.8f), mcomReal(1.0f), mcomReal(0.0f), mcomReal(4.0f)})};  // JUMP
+  m.airAfter = {mcomCommand(39, {nameIdWord("LANDING")}), mcomCommand(38)};
+  return m;
+}
+
 // The heroes' command lists; the kit hero's strong attack is its weapon
 // kit's strike; the mirror hero's strike and strong attack send out its
 // mirrors (the strike fires the lone shot first, none being out) and its
@@ -778,12 +859,26 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
     if (chara == 6) buff.push_back(signalAt(4.0f, "SWORD_END_EFFECT", 1));
     strong = withCommands(std::move(strong), {}, buff);
   }
+  // The weapon kinds' heroes move as fighters of their kinds do
+  // (kindMoves).
+  KindMoves moves;
+  moves.jumpStart = {mcomFrameWait(4.0f)};
+  moves.landing = {mcomFrameWait(4.0f)};
+  if (kindHero) moves = kindMoves(chara, std::move(strike));
   if (cabinet) {
     // The strong attack drops the cabinet (CALLBACK_S: the signal with the
     // special position's name id).
     strong = withCommands(attackSteps(4.0f, 12.0f, 1.2f), {},
                           {mcomCommand(79, {mcomReal(4.0f), 0, McomWord("IRONMAIDEN"),
                                             nameIdWord(sample::kCabinetPosition)})});
+  }
+  if (kindHero) {
+    strike = std::move(moves.strike);
+    // The second strike's list is its own (it plays its motion again on a
+    // combo's loop).
+    second = std::move(moves.second);
+    air = withCommands(std::move(air), moves.airBefore, {});
+    air.insert(air.end() - 1, moves.airAfter.begin(), moves.airAfter.end());
   }
   McomFileSpec spec;
   spec.entries = {commandList("STAY", "IDLE", true),
@@ -792,11 +887,11 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
                   commandList("EVT_IDLE1", "IDLE", true),
                   commandList("EVT_WALK", "WALK", true),
                   commandList("WALK_END", "IDLE", false, {mcomFrameWait(6.0f)}),
-                  commandList("JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
+                  commandList("JUMP_START", "JUMP", false, std::move(moves.jumpStart)),
                   commandList("JUMP", "JUMP", true),
                   commandList("JUMP2", "JUMP", true),
-                  commandList("FALL", "JUMP", true),
-                  commandList("LANDING", "IDLE", false, {mcomFrameWait(4.0f)}),
+                  commandList("FALL", "JUMP", true, std::move(moves.fall)),
+                  commandList("LANDING", "IDLE", false, std::move(moves.landing)),
                   commandList("CANCEL_JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
                   commandList("CANCEL_JUMP", "JUMP", true),
                   commandList("GUARD", "GUARD", true, std::move(guard)),
@@ -808,6 +903,14 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
                   commandList("DOWN", "DOWN", false, {mcomWait()}),
                   commandList("DOWN_UD", "DOWN", false, {mcomWait()}),
                   commandList("GETUP", "GETUP", false, {mcomWait()})};
+  if (kindHero) {
+    // The strike's follow-through when it hits (the kinds' hit branch):
+    // the strike's motion from its frame 10.
+    McomTrack track;
+    track.commands.push_back(mcomMotion("ATTACK_A1", false, 10.0f, -1.0f));
+    for (McomCommand& command : moves.strikeHit) track.commands.push_back(std::move(command));
+    spec.entries.push_back(McomEntry{"ATTACK_A1_HIT", {track}});
+  }
   return writeMotionCommandFile(spec);
 }
 
