@@ -880,8 +880,15 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
     air = withCommands(std::move(air), moves.airBefore, {});
     air.insert(air.end() - 1, moves.airAfter.begin(), moves.airAfter.end());
   }
+  // The cabinet hero's shield (CH004_W11_00) rests hidden, as its kind
+  // keeps it; its guard raises it (DRAWPARTS) and standing puts it away.
+  std::vector<McomCommand> stay;
+  if (cabinet) {
+    guard = {mcomCommand(70, {nameIdWord("CH004_W11_00"), 0, 1})};
+    stay = {mcomCommand(70, {nameIdWord("CH004_W11_00"), 0, 0})};
+  }
   McomFileSpec spec;
-  spec.entries = {commandList("STAY", "IDLE", true),
+  spec.entries = {commandList("STAY", "IDLE", true, std::move(stay)),
                   commandList("STAY_B", "IDLE", false, {mcomWait()}),
                   commandList("WALK", "WALK", true),
                   commandList("EVT_IDLE1", "IDLE", true),
