@@ -753,14 +753,15 @@ struct KindMoves {
 // to the second strike (PLAYMC). The second strike is an ATK_START shape
 // with an ATTACK_PARTS_SET shape on the main weapon beside it; a strike
 // pressed in its buffer window plays it once more (COMBO_LOOP_START,
-// COMBO_LOOP). The jump's start sounds the jump twice (PLAY3D, PLAY2D),
-// arms the jump button's instant list only for its first pass
-// (HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END) and waits on the button: let go,
-// it comes back to its loop label at most twice (LOOPLABEL, HOLDJUMP). The
-// fall waits for the ground (LANDWAIT); the landing goes round its loop
-// once (LOOPLABEL, GOTO); the air attack lifts the hero at 4 a second under
-// a gravity of 9.8 (JUMP) and, after its shape, waits for the ground with
-// its landing list armed (LANDCANCEL, LANDWAIT).
+// COMBO_LOOP). The jump's start sounds the jump three times (PLAY3D,
+// PLAY2D, PLAY3D_NODE at the right hand), arms the jump button's instant
+// list only for its first pass (HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END)
+// and waits on the button: let go, it comes back to its loop label at most
+// twice (LOOPLABEL, HOLDJUMP). The fall waits for the ground (LANDWAIT);
+// the landing stops the sounds placed at joints (STOP3D_NODE) and goes
+// round its loop once (LOOPLABEL, GOTO); the air attack lifts the hero at
+// 4 a second under a gravity of 9.8 (JUMP) and, after its shape, waits for
+// the ground with its landing list armed (LANDCANCEL, LANDWAIT).
 KindMoves kindMoves(std::int32_t chara, std::vector<McomCommand> strike) {
   const std::string sheet = std::string("cs_ch0") + (chara < 10 ? "0" : "") + std::to_string(chara);
   const std::int32_t sheetId = nameIdWord(sheet.c_str());
@@ -815,8 +816,13 @@ KindMoves kindMoves(std::int32_t chara, std::vector<McomCommand> strike) {
                  mcomCommand(62, {0, 2}),                                         // LOOPLABEL: label 0
                  mcomCommand(69, {0, 0, McomWord("PAD_J"), 0}),                   // HOLDJUMP
                  mcomFrameWait(4.0f)};
+  // PLAY3D_NODE: the jump's sound placed at the right hand.
+  m.jumpStart.insert(m.jumpStart.begin() + 2,
+                     mcomCommand(5, {mcomReal(0.0f), 0, 0, McomWord(sample::kHeroShotJoint), sheetId, 0, 0,
+                                     McomWord("ACT_ETC_JUMP"), 0}));
   m.fall = {mcomCommand(38)};  // LANDWAIT
-  m.landing = {mcomCommand(62, {1, 2}), mcomCommand(13, {1}), mcomFrameWait(4.0f)};  // LOOPLABEL, GOTO
+  m.landing = {mcomCommand(6, {mcomReal(0.0f), 0}),                           // STOP3D_NODE
+               mcomCommand(62, {1, 2}), mcomCommand(13, {1}), mcomFrameWait(4.0f)};  // LOOPLABEL, GOTO
   m.airBefore = {mcomCommand(41, {mcomReal(9.8f), mcomReal(1.0f), mcomReal(0.0f), mcomReal(4.0f)})};  // JUMP
   m.airAfter = {mcomCommand(39, {nameIdWord("LANDING")}), mcomCommand(38)};
   return m;
@@ -846,6 +852,16 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
   // The kinds' signals come as the strike's shape starts (frame 4): a
   // list runs its timed commands in their frames' order, and one whose
   // frame the motion has passed waits for the motion to come round again.
+  if (kindHero) {
+    // A wider shape of its own in slot 2 beside the strike's, offline only
+    // (ATTACK_START_1PMODE, ATTACK_END_1PMODE).
+    std::vector<McomCommand> offline = attackSteps(4.0f, 12.0f, 1.4f);
+    offline[0].id = 9;
+    offline[0].words[1] = 2;
+    offline[1] = mcomCommand(10, {mcomReal(12.0f), 2});
+    strong.insert(strong.begin() + 1, offline[0]);
+    strong.insert(strong.end() - 1, offline[1]);
+  }
   if (kindHero && chara == 9) {
     strong = withCommands(std::move(strong), {}, {signalAt(4.0f, "START_VORTHAKE")});
   } else if (kindHero && chara == 14) {
