@@ -22,6 +22,7 @@ using ovn::D2aTask;
 constexpr const char* kTreeLayout = "command_p_tree_00";
 const std::uint32_t kRoot = ovn::crc32String("_root_");
 const std::uint32_t kTitle = ovn::crc32String("m_title_anim");
+const std::uint32_t kBranchTitle = ovn::crc32String("m_title_branch_anim");
 const std::uint32_t kModeText = ovn::crc32String("m_mode");
 const std::uint32_t kListTag = ovn::crc32String("command_g_listtag_00");
 const std::uint32_t kTreeObject = ovn::crc32String(kTreeLayout);
@@ -279,6 +280,15 @@ void D2aObjComboItem::draw() {
   tree_.drawSprites();
 }
 
+void D2aObjComboItem::setBranchTitle(bool shown) {
+  if (!task_ || !task_->data().findObjectByHash(kBranchTitle)) return;
+  if (shown) {
+    setText(task_, kBranchTitle, kContinuationTitle);
+  } else {
+    task_->setTextByHash(kBranchTitle, u"");
+  }
+}
+
 void D2aObjComboItem::setPosition(const float transform[5]) {
   if (task_) task_->setObjectTransformByHash(kRoot, transform, 0);
 }
@@ -445,6 +455,16 @@ void D2aObjComboList::setHero(std::int32_t chara) {
     if (!item) continue;
     item->buildTree(chara);
     item->setAlpha(0.0f);
+  }
+  titleBranches();
+}
+
+void D2aObjComboList::titleBranches() {
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(items_.count()); ++i) {
+    D2aObjComboItem* it = item(i);
+    if (!it || it->isContinuation()) continue;
+    const D2aObjComboItem* next = item(i + 1);
+    it->setBranchTitle(it->treeRows() > 1 && !(next && next->isContinuation()));
   }
 }
 

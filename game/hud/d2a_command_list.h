@@ -168,6 +168,10 @@ public:
   // Lays the tree's sprites out from the item's root transform and the
   // tree anchor.
   void placeSprites(const float root[5]);
+  // The title of the item's branch rows, "m_title_branch_anim" on the slot
+  // under the item's own: the continuation title, which a continuation item
+  // under it would show there, or nothing.
+  void setBranchTitle(bool shown);
 
   ovn::D2aTask* task() const { return task_; }
   std::int32_t mode() const { return mode_; }
@@ -216,8 +220,12 @@ public:
   void close();
   void setLayer(std::int32_t layer);
   // Every item builds its tree for the hero and starts transparent (the
-  // list's "n_pos_01" fades them in).
+  // list's "n_pos_01" fades them in); an item whose branch rows no
+  // continuation item names titles them itself.
   void setHero(std::int32_t chara);
+  // Each item's branch title after its build: shown for an item whose tree
+  // branches with no continuation item under it.
+  void titleBranches();
 
   // The list slots item i takes as it is laid out: a continuation its rows
   // used (none when it reserves no rows: it is then not drawn); an item

@@ -1,6 +1,7 @@
 #include "game/ui/d2a_flexible_list_menu.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
@@ -259,6 +260,11 @@ void D2aFlexibleListMenu::layoutWindow() {
   const float backgroundWidth =
       showTabKeyHelp_ ? width - kTabKeyHelpWidth : std::max(width - captionInset, 0.0f);
   frame_.setSize(width, backgroundWidth, scale_[0] * widthFactor_);
+  // The window's ground and its top rule span the window's width as its
+  // caption band does: a narrow window covers nothing past its rows.
+  for (const std::uint32_t id : {kOpeningId, kClosingId}) {
+    scaleD2aObjectPosChannel(layout_, id, width / kWindowWidth, 2, 0);
+  }
   frame_.setScrollBarLayout(scale_[0], scale_[1]);
   setDisplay(false);
   for (std::int32_t n = 0; n < 2; ++n) layout_->setObjectVisibleByHash(kKeyHelpId, showTabKeyHelp_ != 0, n);

@@ -345,6 +345,8 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
 
 namespace {
 
+constexpr float kSupportWindowAt[2] = {200.0f, 100.0f};
+
 // The support window's mark beside the support hero's name: a gold square,
 // the white picture in its colour, hidden until the window names a hero.
 D2bWidgetObject supportMark() {
@@ -357,11 +359,10 @@ D2bWidgetObject supportMark() {
 
 // The team setting's skill list lays its rows from the support window's
 // name and its scroll bar at its detail: the first row under the list
-// window's caption, and the skill's description right of the list window
-// (which covers what stands under it), above the side hero, its lines
-// within the screen.
+// window's caption, and the skill's description at the screen's right,
+// above the side hero, its lines within the screen.
 D2bWidgetObject supportDetail() {
-  D2bWidgetObject detail("m_detail_00", {900.0f, 90.0f, 22.0f, 22.0f});
+  D2bWidgetObject detail("m_detail_00", {1300.0f, 90.0f, 22.0f, 22.0f});
   detail.lineWidth = 400.0f;
   return detail;
 }
@@ -372,7 +373,10 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   BasecampWidgetLayoutFiles files;
   const std::vector<D2bSection> inLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   files.emplace_back("basecamp_l_select_chara_00.d2b",
-                     writeD2bWidgetLayout(inLoopOut, {{"n_pos_support", {600.0f, 100.0f}},
+                     // The support window (and the team setting's list
+                     // window on it, 626 wide) at the left under the
+                     // header, between the left arrow and the front hero.
+                     writeD2bWidgetLayout(inLoopOut, {{"n_pos_support", {kSupportWindowAt[0], kSupportWindowAt[1]}},
                                                       d2bWidgetRef("com_p_bg_shadow_side_00"),
                                                       // The side arrows, at the row's ends level with the heroes.
                                                       d2bWidgetRef("com_g_cursor_side_00", {150.0f, 520.0f, -1.0f, 1.0f}),
@@ -380,7 +384,8 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
                                                       d2bWidgetRef("basecamp_xy_select_chara_00"),
                                                       d2bWidgetRef("com_g_detail_svnt_00", {1220.0f, 700.0f}),
                                                       d2bWidgetRef("basecamp_g_support_chara_00"),
-                                                      d2bWidgetRef("list_g_window_support_00", {600.0f, 100.0f})}));
+                                                      d2bWidgetRef("list_g_window_support_00",
+                                                                   {kSupportWindowAt[0], kSupportWindowAt[1]})}));
   files.emplace_back("com_p_bg_shadow_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}}, {"n_shadow"}));
   files.emplace_back("com_g_cursor_side_00.d2b", writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
                                                                        {d2bWidgetRef("com_p_cursor_side_00")}));

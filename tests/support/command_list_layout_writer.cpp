@@ -73,6 +73,9 @@ CommandListLayouts writeCommandListLayouts() {
   for (int n = 0; n < 5; ++n) item.label(named("%d", n), 5);
   item.object(2, "_root_", 0.0f, 0.0f, 1.0f);
   item.object(1, "m_title_anim", 0.0f, 0.0f, 24.0f);
+  // The title of branch rows no continuation item names, on the slot under
+  // the item's own, where its first branch row stands.
+  item.object(1, "m_title_branch_anim", 0.0f, kCommandListPitch, 24.0f);
   item.object(2, "command_p_msg_00", 0.0f, 0.0f, 1.0f);
   item.reference("command_p_tree_00", 20.0f, 30.0f);
 

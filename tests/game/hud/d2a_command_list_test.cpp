@@ -14,6 +14,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_texture.h"
+#include "engine/text/text_database_system.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/key_help_glyphs.h"
 #include "tests/game/ui/d2a_layout_files.h"
@@ -21,6 +22,7 @@
 #include "tests/support/command_list_layout_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/input_window.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -122,6 +124,7 @@ protected:
     addFile("ui_com_keyhelp_win_00_00.dds", ovn::test::makeDds2D(16, 16, 1, 28).bytes());
   }
   void TearDown() override {
+    ovn::TextDatabaseSystem::destroyInstance();
     ovn::CPAD::destroy();
     D2aLayoutFiles::TearDown();
   }
@@ -233,6 +236,16 @@ TEST_F(CommandListTest, EveryItemKeepsItsOwnSlotWhateverItsTreeBranches) {
   // under its own, above the air attack's.
   EXPECT_TRUE(list.item(2)->tree().sprite(9).flags & D2aComboButtonSprite::kVisible);
   EXPECT_FLOAT_EQ(list.item(2)->tree().sprite(9).position[1], 220.0f + 100.0f * 3.0f + 30.0f);
+  // No continuation names that branch: the strong attack titles it with
+  // the continuation's title; the attack, whose continuation does, and
+  // the unbranched air attack title nothing there.
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{.key = "SYS_MENU_3-6-1_preview_mes_02", .text = u"Combo"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  list.titleBranches();
+  EXPECT_EQ(test::messageText(list.item(2)->task(), "m_title_branch_anim"), u"Combo");
+  for (int item : {0, 3, 5}) EXPECT_EQ(test::messageText(list.item(item)->task(), "m_title_branch_anim"), u"") << item;
 }
 
 TEST_F(CommandListTest, WithTheKeyboardInUseTheGlyphsAreTheAssignedKeys) {
