@@ -109,16 +109,25 @@ TEST_F(D2aFlexibleListMenuTest, DefaultsShowFourteenRowsInAWindowAt82And110) {
 }
 
 TEST_F(D2aFlexibleListMenuTest, ACaptionWithoutTheTabKeysEndsAtTheWindowsRightEdge) {
-  // The sample caption stands 100 in from the window's left edge.
-  for (const float widthFactor : {1.0f, 0.8f}) {
+  // The sample caption stands 100 in from the window's left edge; the
+  // window's ground and top rule span the window's width, 866 x scale x
+  // width factor, and cover nothing right of it.
+  struct Case {
+    float scale, widthFactor;
+  };
+  for (const Case c : {Case{1.0f, 1.0f}, Case{1.0f, 0.8f}, Case{0.64f, 1.1294746f}}) {
     FlexibleListMenuParams params;
     params.showTabKeyHelp = 0;
-    params.widthFactor = widthFactor;
+    params.scale[0] = c.scale;
+    params.widthFactor = c.widthFactor;
     D2aFlexibleListScrollMenu menu(params);
     ASSERT_TRUE(load(menu));
+    const float width = 866.0f * c.scale * c.widthFactor;
     ovn::D2aTask* caption = menu.layout()->findChild("list_p_caption_00", 0);
-    EXPECT_FLOAT_EQ(key(caption, "t_bg_00", 2), 866.0f * widthFactor - 100.0f) << widthFactor;
-    EXPECT_FLOAT_EQ(key(caption, "t_line_00", 2), 866.0f * widthFactor - 100.0f) << widthFactor;
+    EXPECT_FLOAT_EQ(key(caption, "t_bg_00", 2), width - 100.0f) << c.scale;
+    EXPECT_FLOAT_EQ(key(caption, "t_line_00", 2), width - 100.0f) << c.scale;
+    EXPECT_FLOAT_EQ(key(menu.layout(), "n_list_window_anim", 2), width) << c.scale;
+    EXPECT_FLOAT_EQ(key(menu.layout(), "n_frame_anim", 2), width) << c.scale;
   }
 }
 
