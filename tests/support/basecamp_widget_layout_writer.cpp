@@ -69,6 +69,44 @@ D2bWidgetObject plainPanel(std::string name, std::vector<float> box, std::vector
   return panel;
 }
 
+// Shown in "loop_active" (0-10), clear in "none" (10-20).
+D2bWidgetObject activeOnly(D2bWidgetObject object) {
+  object.alphaKeys = {{0, 255.0f}, {9, 255.0f}, {10, 0.0f}, {20, 0.0f}};
+  return object;
+}
+
+// A buff line: the group "n_buff_%02d" (which code shows and hides) with
+// its text "m_buff_%02d" in it.
+std::vector<D2bWidgetObject> buffLine(int n, float x, float y) {
+  char group[16];
+  char text[16];
+  std::snprintf(group, sizeof group, "n_buff_%02d", n);
+  std::snprintf(text, sizeof text, "m_buff_%02d", n);
+  D2bWidgetObject line(group, {x, y, 1.0f, 1.0f});
+  line.children = {text};
+  D2bWidgetObject words(text, {0.0f, 0.0f, 22.0f, 22.0f});
+  words.lineWidth = 300.0f;
+  return {activeOnly(line), activeOnly(words)};
+}
+
+// The parts of an install-skill detail row right of its skill's cell: the
+// boost row (its caption and count) under the description, and the buff
+// row (the description, then its two effects side by side or joined on
+// one line); both clear while "none".
+void addIskillDetailRows(BasecampWidgetLayoutFiles& files) {
+  const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
+  files.emplace_back("list_p_iskill_boost_00.d2b",
+                     writeD2bWidgetLayout(activeNone, {activeOnly(D2bWidgetObject("m_boost_00", {420.0f, 72.0f, 20.0f, 20.0f})),
+                                                       activeOnly(D2bWidgetObject("m_num_boost", {560.0f, 72.0f, 20.0f, 20.0f}))}));
+  D2bWidgetObject detail("m_detail_00", {0.0f, 4.0f, 22.0f, 22.0f});
+  detail.lineWidth = 640.0f;
+  std::vector<D2bWidgetObject> objects = {activeOnly(detail)};
+  for (const auto& [n, x] : {std::pair{0, 0.0f}, std::pair{1, 320.0f}, std::pair{2, 0.0f}}) {
+    for (D2bWidgetObject& object : buffLine(n, x, 44.0f)) objects.push_back(std::move(object));
+  }
+  files.emplace_back("list_p_iskill_detail_00.d2b", writeD2bWidgetLayout(activeNone, objects));
+}
+
 // A counter's row, 560 units wide: its word and the need at its left, the
 // player's amount under its caption and colon at its right.
 D2bWidgetObject counterText(const char* name, float x, float size = 26.0f) {
@@ -412,6 +450,15 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   return files;
 }
 
+std::vector<std::uint8_t> iskillDetailRowLayout() {
+  // The skill's cell (its icon, level and name) at nine tenths, its left
+  // edge on the row's, its top on the row's top; the description and the
+  // effects right of it.
+  return writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00", {0.0f, 0.9f * kGridCellHalfHeight, 0.9f, 0.9f}),
+                                      d2bWidgetRef("list_p_iskill_boost_00", {170.0f, 0.0f}),
+                                      d2bWidgetRef("list_p_iskill_detail_00", {170.0f, 0.0f})});
+}
+
 BasecampWidgetLayoutFiles detailRowLayoutFiles() {
   BasecampWidgetLayoutFiles files;
   const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
@@ -419,10 +466,7 @@ BasecampWidgetLayoutFiles detailRowLayoutFiles() {
                                                                    {"m_name_ccast_00", "m_detail_ccast_00",
                                                                     d2bWidgetRef("com_g_icon_ccast_00")}));
   addCcastIcon(files);
-  files.emplace_back("list_p_iskill_boost_00.d2b", writeD2bWidgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
-  files.emplace_back("list_p_iskill_detail_00.d2b",
-                     writeD2bWidgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01",
-                                                       "m_buff_01", "n_buff_02", "m_buff_02"}));
+  addIskillDetailRows(files);
   files.emplace_back("test_iskill_item_00.d2b", writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00"),
                                                                              d2bWidgetRef("list_p_iskill_boost_00"),
                                                                              d2bWidgetRef("list_p_iskill_detail_00")}));
@@ -478,24 +522,50 @@ BasecampWidgetLayoutFiles dressScreenLayoutFiles() {
                                            D2bWidgetObject("t_icon_equip_00", {0.0f, 8.0f, 30.0f, 30.0f}),
                                            d2bWidgetRef("com_g_icon_mcode_00", {400.0f, kListIconHalfHeight}),
                                            d2bWidgetRef("com_g_mcode_custom_00", {0.0f, 60.0f})}));
-  // The dress detail window.
-  std::vector<D2bWidgetObject> detail = {"m_name_00", "m_caption_00", "m_caption_01",
-                                         d2bWidgetRef("com_g_icon_mcode_00", {0.0f, kListIconHalfHeight})};
-  for (int n = 0; n < 4; ++n) detail.push_back(d2bWidgetRef("list_g_item_detail_ccast_00", {0.0f, 100.0f + 60.0f * n}));
-  for (int n = 0; n < 4; ++n) detail.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {500.0f, 100.0f + 60.0f * n}));
+  // The dress detail window, over the page's dimmed screen: a dark panel
+  // right of the page's list (which takes the left up to x 950 of the
+  // 1920 x 1080 screen, its cursor on the dress shown), the dress's rank
+  // and name at its top, then the charm skills under their caption band (each its icon,
+  // name and description on a line) and the install skills under theirs
+  // (each its cell, the description and the effects beside it).
+  constexpr float kDetailLeft = 970.0f;
+  constexpr float kDetailTop = 110.0f;
+  constexpr float kDetailWidth = 920.0f;
+  constexpr float kRowsLeft = kDetailLeft + 40.0f;
+  constexpr float kCcastTop = 290.0f;
+  constexpr float kCcastPitch = 56.0f;
+  constexpr float kIskillCaption = 520.0f;
+  constexpr float kIskillTop = 570.0f;
+  constexpr float kIskillPitch = 96.0f;
+  D2bWidgetObject dressName("m_name_00", {kRowsLeft + 50.0f, kDetailTop + 34.0f, 34.0f, 34.0f});
+  dressName.lineWidth = 780.0f;
+  std::vector<D2bWidgetObject> detail = {
+      plainPanel("t_bg_00", {kDetailLeft, kDetailTop, kDetailWidth, 860.0f, 10.0f}, {255, 16, 22, 46}),
+      plainPanel("t_line_00", {kDetailLeft, kDetailTop, kDetailWidth, 3.0f, 9.0f}, {255, 140, 170, 225}),
+      d2bWidgetRef("com_g_icon_mcode_00", {kRowsLeft + 10.0f, kDetailTop + 52.0f}),
+      dressName,
+      plainPanel("t_caption_bg_00", {kRowsLeft - 10.0f, kCcastTop - 60.0f, kDetailWidth - 60.0f, 44.0f, 8.0f}, {255, 38, 58, 112}),
+      D2bWidgetObject("m_caption_00", {kRowsLeft + 6.0f, kCcastTop - 52.0f, 28.0f, 28.0f}),
+      plainPanel("t_caption_bg_01", {kRowsLeft - 10.0f, kIskillCaption, kDetailWidth - 60.0f, 44.0f, 8.0f}, {255, 38, 58, 112}),
+      D2bWidgetObject("m_caption_01", {kRowsLeft + 6.0f, kIskillCaption + 8.0f, 28.0f, 28.0f})};
+  for (int n = 0; n < 4; ++n) {
+    detail.push_back(d2bWidgetRef("list_g_item_detail_ccast_00", {kRowsLeft, kCcastTop + kCcastPitch * n}));
+  }
+  for (int n = 0; n < 4; ++n) {
+    detail.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {kRowsLeft, kIskillTop + kIskillPitch * n}));
+  }
   files.emplace_back("basecamp_l_mcode_detail_00.d2b", writeD2bWidgetLayout(inLoopOut, detail));
+  // A charm-skill row: the icon, the name and, right of it, the
+  // description (its cool-down written in).
+  D2bWidgetObject ccastDetail("m_detail_ccast_00", {250.0f, 2.0f, 22.0f, 22.0f});
+  ccastDetail.lineWidth = 580.0f;
   files.emplace_back("list_g_item_detail_ccast_00.d2b",
                      writeD2bWidgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
-                                          {"m_name_ccast_00", "m_detail_ccast_00", d2bWidgetRef("com_g_icon_ccast_00")}));
-  files.emplace_back("list_g_item_detail_iskill_00.d2b",
-                     writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00", {0.0f, kGridCellHalfHeight}),
-                                                  d2bWidgetRef("list_p_iskill_boost_00"),
-                                                  d2bWidgetRef("list_p_iskill_detail_00")}));
-  const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
-  files.emplace_back("list_p_iskill_boost_00.d2b", writeD2bWidgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
-  files.emplace_back("list_p_iskill_detail_00.d2b",
-                     writeD2bWidgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01", "m_buff_01",
-                                                       "n_buff_02", "m_buff_02"}));
+                                          {d2bWidgetRef("com_g_icon_ccast_00", {4.0f, 8.0f}),
+                                           D2bWidgetObject("m_name_ccast_00", {44.0f, 0.0f, 26.0f, 26.0f}),
+                                           ccastDetail}));
+  files.emplace_back("list_g_item_detail_iskill_00.d2b", iskillDetailRowLayout());
+  addIskillDetailRows(files);
   // The dress craft screen right of the list (which takes the left up to
   // x 950 of the 1920 x 1080 screen): the recipe's dress with its panel,
   // the needs under it, the resources at the top right with the last craft

@@ -93,6 +93,12 @@ inline constexpr float kHeroSelectFront[2] = {726.0f, 150.0f};
 BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles();
 // The detail screens' rows.
 BasecampWidgetLayoutFiles detailRowLayoutFiles();
+// An install-skill detail row "list_g_item_detail_iskill_00" ("loop"; the
+// list writer's "list_g_item_grid_00" at nine tenths, 144 x 90 from the
+// row's top left, the boost row "list_p_iskill_boost_00" and the buff row
+// "list_p_iskill_detail_00" right of it, 96 units high in all), which the
+// dress detail window and the install-skill detail window share.
+std::vector<std::uint8_t> iskillDetailRowLayout();
 // The dress panel "com_g_mcode_custom_00" ("loop" 0-30; "t_bg_00", two
 // "com_p_detail_header_00" ("m_header_00") around the set list
 // "com_g_mcode_custom_setlist_00" ("loop" 0-20; "m_name_00".."_03",

@@ -697,8 +697,10 @@ inline constexpr Item kItems[] = {
 // The dresses of the tree's item database, in list order, which the home
 // base's dress craft lists: their place in the dress list, id, name and
 // description texts, grade, price, the materials B, A and EX crafting one
-// takes, and up to two charm skills (id, fixed level; id 0 none). None has
-// install skills. The first is the craft dress the craft tests make.
+// takes, up to two charm skills (id, fixed level; id 0 none) and up to two
+// install skills in its bonus slots (id, fixed level; id 0 none), which the
+// dress screens and the detail window show. The first is the craft dress
+// the craft tests make.
 struct CraftDress {
   std::int32_t index;
   std::int32_t id;
@@ -711,6 +713,8 @@ struct CraftDress {
   const char* grade;
   std::int32_t charmSkills[2];
   std::int32_t charmLevels[2];
+  std::int32_t bonusSkills[2];
+  std::int32_t bonusLevels[2];
 };
 // The charm skills the dresses carry (their records stand beside the
 // dresses): the craft dress's, with its name's text, and a second.
@@ -722,13 +726,15 @@ inline constexpr std::int32_t kWardCharmSkill = 8;
 // by id in that order, so no charm skill takes an install skill's or a
 // dress's id.
 inline constexpr std::int32_t kGuardCharmSkill = 9;
+// The install skill every item database of the tree has (id 1, "Swift").
+inline constexpr std::int32_t kSwiftInstallSkill = 1;
 inline constexpr CraftDress kCraftDresses[] = {
     {0, 201, 100, {1, 0, 0}, "DRESS_NAME_SAMPLE", u"Harbor coat", "DRESS_INFO_SAMPLE", u"A coat against the harbor's wind.",
-     "C", {kCraftCharmSkill, 0}, {2, 0}},
+     "C", {kCraftCharmSkill, 0}, {2, 0}, {kSwiftInstallSkill, 0}, {1, 0}},
     {1, 202, 300, {0, 1, 0}, "DRESS_NAME_CAMP_02", u"Field jacket", "DRESS_INFO_CAMP_02", u"Light cloth for long marches.",
-     "D", {kWardCharmSkill, 0}, {1, 0}},
+     "D", {kWardCharmSkill, kGuardCharmSkill}, {1, 1}, {kSwiftInstallSkill, 0}, {2, 0}},
     {2, 203, 1200, {2, 1, 0}, "DRESS_NAME_CAMP_03", u"Night cape", "DRESS_INFO_CAMP_03", u"Dark cloth that hides the wearer.",
-     "B", {kCraftCharmSkill, kWardCharmSkill}, {3, 2}},
+     "B", {kCraftCharmSkill, kWardCharmSkill}, {3, 2}, {kSwiftInstallSkill, 0}, {3, 0}},
 };
 inline constexpr const CraftDress& kCraftDress = kCraftDresses[0];
 // The install skills of the tree's own item database (not of

@@ -117,6 +117,12 @@ std::vector<std::uint8_t> itemFile(bool withCraftDress, bool withGallery = false
         const auto level = static_cast<std::int8_t>(craft.charmLevels[c]);
         dress.i32(48 + 4 * c, craft.charmSkills[c]).i8(64 + c, level).i8(68 + c, level);
       }
+      // Each install skill of its bonus slots at a fixed level.
+      for (std::uint32_t b = 0; b < 2; ++b) {
+        if (craft.bonusSkills[b] == 0) continue;
+        const auto level = static_cast<std::int8_t>(craft.bonusLevels[b]);
+        dress.i32(72 + 4 * b, craft.bonusSkills[b]).i8(88 + b, level).i8(92 + b, level);
+      }
       dresses.push_back(dress);
     }
   }

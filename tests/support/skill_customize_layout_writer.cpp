@@ -54,10 +54,7 @@ SkillCustomizeLayoutFiles installSkillDetailLayoutFiles() {
                    writeD2bWidgetLayout({{"loop", 0, 30}}, {"m_name_caption_00", "m_bond_caption_00",
                                                             "m_class_caption_00", "m_name_00", "m_num_00",
                                                             "m_class_000"})});
-  files.push_back({"list_g_item_detail_iskill_00.d2b",
-                   writeD2bWidgetLayout({{"loop", 0, 30}}, {d2bWidgetRef("list_g_item_grid_00"),
-                                                            d2bWidgetRef("list_p_iskill_boost_00"),
-                                                            d2bWidgetRef("list_p_iskill_detail_00")})});
+  files.push_back({"list_g_item_detail_iskill_00.d2b", iskillDetailRowLayout()});
   // The install-skill rows' boost and buff parts, as the detail screens'
   // row writer makes them.
   for (auto& [name, bytes] : detailRowLayoutFiles()) {

@@ -227,8 +227,11 @@ void DressDetailWindow::setDress(const DressInstance* dress) {
     const std::int32_t id = dress->slots[s].charmSkillId;
     DressCcastEntry entry;
     entry.skillId = id;
-    d2aDressDetailTextOf(items.getNameTextId(id), entry.name);
-    d2aDressDetailTextOf(items.getInfoTextId(id), entry.description);
+    // An empty slot's row clears itself: it asks for no texts.
+    if (id > 0) {
+      d2aDressDetailTextOf(items.getNameTextId(id), entry.name);
+      d2aDressDetailTextOf(items.getInfoTextId(id), entry.description);
+    }
     const float coolTime = items.getCoolTime(id);
     if (coolTime > 0.0f && !entry.description.empty()) {
       char number[32];
@@ -251,8 +254,10 @@ void DressDetailWindow::setDress(const DressInstance* dress) {
     DressIskillEntry entry;
     entry.skillId = skill.skillId;
     entry.level = skill.level;
-    d2aDressDetailTextOf(items.getNameTextId(skill.skillId), entry.name);
-    d2aDressDetailTextOf(items.getInfoTextId(skill.skillId), entry.description);
+    if (skill.skillId > 0) {
+      d2aDressDetailTextOf(items.getNameTextId(skill.skillId), entry.name);
+      d2aDressDetailTextOf(items.getInfoTextId(skill.skillId), entry.description);
+    }
     for (std::int32_t e = 0; e < 2; ++e) {
       const float* values = effects_[s][e];
       if (values[0] < 0.0f) continue;

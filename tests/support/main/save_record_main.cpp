@@ -122,8 +122,8 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::i
       owned.entries[i].serial = owned.serialCounter++;
     }
     // An owned dress in the offline table's first entry as the item
-    // database makes it (its made flag, id and charm skill: one use, its
-    // fixed level and the skill's one level more), not worn: no entry is
+    // database makes it (its made flag, id and charm skills: one use each,
+    // its fixed level and the skill's one level more), not worn: no entry is
     // selected.
     const ovn::test::sample::CraftDress& made = ovn::test::sample::kCraftDresses[kCampOwnedDressIndex];
     vask::UserSlotData::DressBytes dress;
@@ -134,9 +134,12 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::i
     };
     put32(0, 1);
     put32(4, made.id);
-    put32(20, made.charmSkills[0]);
-    put32(24, 1);
-    dress.bytes[28] = static_cast<std::uint8_t>(made.charmLevels[0] + 1);
+    for (std::int32_t c = 0; c < 2; ++c) {
+      if (made.charmSkills[c] == 0) continue;
+      put32(20 + 12 * c, made.charmSkills[c]);
+      put32(24 + 12 * c, 1);
+      dress.bytes[28 + 12 * c] = static_cast<std::uint8_t>(made.charmLevels[c] + 1);
+    }
     // Its first bonus slot holds the first owned install skill at its level.
     put32(68, kCampOwnedSkills[0]);
     dress.bytes[74] = static_cast<std::uint8_t>(kCampOwnedLevel);
