@@ -383,8 +383,6 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
 
 namespace {
 
-constexpr float kSupportWindowAt[2] = {200.0f, 100.0f};
-
 // The support window's mark beside the support hero's name: a gold square,
 // the white picture in its colour, hidden until the window names a hero.
 D2bWidgetObject supportMark() {
@@ -411,9 +409,6 @@ BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles() {
   BasecampWidgetLayoutFiles files;
   const std::vector<D2bSection> inLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   files.emplace_back("basecamp_l_select_chara_00.d2b",
-                     // The support window (and the team setting's list
-                     // window on it, 626 wide) at the left under the
-                     // header, between the left arrow and the front hero.
                      writeD2bWidgetLayout(inLoopOut, {{"n_pos_support", {kSupportWindowAt[0], kSupportWindowAt[1]}},
                                                       d2bWidgetRef("com_p_bg_shadow_side_00"),
                                                       // The side arrows, at the row's ends level with the heroes.

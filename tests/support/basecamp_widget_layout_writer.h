@@ -90,6 +90,10 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles();
 // detail panel, support panel and check box are the menu, briefing and
 // hero icon writers'.
 inline constexpr float kHeroSelectFront[2] = {726.0f, 150.0f};
+// The support window's place ("n_pos_support" and the window's reference):
+// at the left under the header, where the team setting's list window (626
+// wide) stands between the left arrow and the front hero.
+inline constexpr float kSupportWindowAt[2] = {200.0f, 100.0f};
 BasecampWidgetLayoutFiles heroSelectScreenLayoutFiles();
 // The detail screens' rows.
 BasecampWidgetLayoutFiles detailRowLayoutFiles();

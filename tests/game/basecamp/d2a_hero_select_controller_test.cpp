@@ -108,8 +108,8 @@ TEST_F(HeroSelectScreenTest, OneInstanceAndItLoadsOnlyOnceEveryNewMarkHasLoaded)
   // The support window sits where the screen places it.
   float window[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
   view->getSupportWindowTransform(window);
-  EXPECT_FLOAT_EQ(window[0], 600.0f);
-  EXPECT_FLOAT_EQ(window[1], 100.0f);
+  EXPECT_FLOAT_EQ(window[0], ovn::test::kSupportWindowAt[0]);
+  EXPECT_FLOAT_EQ(window[1], ovn::test::kSupportWindowAt[1]);
   view->destroyNow();
   view_ = nullptr;
   EXPECT_EQ(D2aHeroSelectController::getInstance(), nullptr);
