@@ -153,6 +153,26 @@ D2bObject leftArrow() {
   return arrow;
 }
 
+// The row's own focus mark: a gold line under the row's title, which
+// shows where the cursor stands on any row, a disabled one too (whose
+// value widget shows no focus). The rows hold the mark's content active
+// while focused and disabled while not: it is clear while disabled.
+D2bObject lineCursorMark() {
+  D2bObject mark = d2bKeyed(0, 0, "t_cursor", 0.0f, 36.0f, 240.0f, 4.0f, 80.0f);
+  mark.texName = "sys_white";
+  const float gold[3] = {240.0f, 196.0f, 70.0f};
+  for (int c = 0; c < 3; ++c) mark.color[c + 1] = d2bValue(gold[c]);
+  mark.color[0].keys = {{0, 255.0f, 0}, {10, 255.0f, 0}, {15, 0.0f, 0}, {25, 0.0f, 0}, {30, 255.0f, 0}};
+  return mark;
+}
+
+// The mark's window shows it until its "out" (10-20), over which it fades:
+// a row's window that never played stands on its first frame.
+D2bObject lineCursorWindow(D2bObject content) {
+  content.color[0].keys = {{0, 255.0f, 0}, {10, 255.0f, 0}, {20, 0.0f, 0}};
+  return content;
+}
+
 }  // namespace
 
 std::vector<MenuLayoutFile> optionWidgetLayoutFiles() {
@@ -282,10 +302,10 @@ std::vector<MenuLayoutFile> optionRowLayoutFiles() {
        simple({{"loop_blue", 0, 10}, {"loop_blue_grayout", 10, 20}, {"loop_yellow", 20, 30}, {"loop_yellow_grayout", 30, 40}},
               {d2bKeyed(2, 0, "t_icon", 0, 0, 1, 1, 80.0f)})},
       {"option_g_linecursor_00.d2b",
-       simple({{"in", 0, 10}, {"out", 10, 20}}, {refTo(0, "option_p_linecursor_00")})},
+       simple({{"in", 0, 10}, {"out", 10, 20}}, {lineCursorWindow(refTo(0, "option_p_linecursor_00"))})},
       {"option_p_linecursor_00.d2b",
        simple({{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25}, {"disable_to_active", 25, 30}},
-              {d2bKeyed(2, 0, "t_cursor", 0, 0, 1, 1, 80.0f)})},
+              {lineCursorMark()})},
   };
 }
 

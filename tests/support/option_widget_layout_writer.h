@@ -40,7 +40,8 @@ std::vector<MenuLayoutFile> optionWidgetLayoutFiles();
 // kOptionRowPatternX) with its underline "option_p_underline_00", caption
 // "option_g_list_caption_00" (the title "m_left_text_00" and the icon
 // "option_p_list_caption_icon_00") and line cursor "option_g_linecursor_00"
-// ("option_p_linecursor_00" inside), each with its state labels. The value
+// ("option_p_linecursor_00" inside: a gold line "t_cursor" under the
+// title while the row has the focus), each with its state labels. The value
 // widgets stand from the pattern's x to kOptionValueRight.
 inline constexpr float kOptionRowPatternX = 720.0f;
 inline constexpr float kOptionValueRight = 1860.0f;
