@@ -824,7 +824,7 @@ TEST_F(VaskProgram, AnEnterBetweenTheLinesOfAHomeBaseTalkIsRefused) {
     ASSERT_EQ(code, 0);
   }
   const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/home-base.replay";
-  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "6400"},
+  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "7000"},
                     dir_.join("data"));
   ASSERT_TRUE(game.started());
   int code = -1;
