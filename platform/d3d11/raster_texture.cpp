@@ -574,6 +574,21 @@ void holdUniformValue(TextureSlot& t, const codec::TexelPattern* pattern) {
   t.uniform = true;
 }
 
+namespace {
+
+// The taps of one level's layout; false for a level too small to tap.
+bool tapsOfLayout(const TextureSlot& t, const SubresourceLayout& l, LevelTaps* taps) {
+  if (l.width < 2 || l.height < 2 || l.depth < 1) return false;
+  taps->texels = t.bytes + l.offset;
+  taps->width = l.width;
+  taps->height = l.height;
+  taps->pitch = l.rowPitch;
+  taps->bgra = t.topBgra;
+  return true;
+}
+
+}  // namespace
+
 bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps) {
   if (t.top == nullptr || !t.topTaps || t.uniform || t.bytes == nullptr) return false;
   bool linear = false;
@@ -582,19 +597,7 @@ bool levelTaps(const TextureSlot& t, float lod, LevelTaps* taps) {
   const auto level0 = static_cast<std::uint32_t>(level);
   // One level (sampleLevels blends two only past its fraction), linearly.
   if (!linear || (level - static_cast<float>(level0) > 0.0f && level0 + 1 < t.mipCount)) return false;
-  const ResourceCore& c = *t.core;
-  const SubresourceLayout& l =
-      std::isnan(lod) || t.topAtAnyLod
-          ? *t.top
-          : c.layouts[std::min<std::size_t>(t.firstMip + level0 + static_cast<std::size_t>(t.firstSlice) * c.mipLevels,
-                                            c.layouts.size() - 1)];
-  if (l.width < 2 || l.height < 2 || l.depth < 1) return false;
-  taps->texels = t.bytes + l.offset;
-  taps->width = l.width;
-  taps->height = l.height;
-  taps->pitch = l.rowPitch;
-  taps->bgra = t.topBgra;
-  return true;
+  return std::isnan(lod) || t.topAtAnyLod ? tapsOfLayout(t, *t.top, taps) : levelTapsAt(t, level0, taps);
 }
 
 bool takesNearestLevel(const TextureSlot& t) {
@@ -609,16 +612,11 @@ bool takesNearestLevel(const TextureSlot& t) {
 
 bool levelTapsAt(const TextureSlot& t, std::uint32_t level, LevelTaps* taps) {
   const ResourceCore& c = *t.core;
-  const SubresourceLayout& l =
+  return tapsOfLayout(
+      t,
       c.layouts[std::min<std::size_t>(t.firstMip + level + static_cast<std::size_t>(t.firstSlice) * c.mipLevels,
-                                      c.layouts.size() - 1)];
-  if (l.width < 2 || l.height < 2 || l.depth < 1) return false;
-  taps->texels = t.bytes + l.offset;
-  taps->width = l.width;
-  taps->height = l.height;
-  taps->pitch = l.rowPitch;
-  taps->bgra = t.topBgra;
-  return true;
+                                      c.layouts.size() - 1)],
+      taps);
 }
 
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
