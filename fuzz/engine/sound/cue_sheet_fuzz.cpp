@@ -6,6 +6,7 @@
 // one byte to a block of samples), up to the sheet's budget.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.voiceCount = 8;
     config.streamCount = 2;
     if (made) made->initDevice(config);
+    // The device's mixer thread allocates as it mixes: it ends before the
+    // process's exit handlers tear the allocators down.
+    std::atexit([] {
+      if (ovn::sound::SoundManager* running = ovn::sound::SoundManager::getInstance()) running->shutdownDevice();
+    });
     return made;
   }();
   require(manager && manager->voiceCount() == 8);
