@@ -230,12 +230,24 @@ void checkStages() {
   EXPECT_EQ(select->count(), static_cast<std::uint32_t>(sample::kStageCount + 1));
   const ResultDB* results = ResultDB::getInstance();
   ASSERT_NE(results, nullptr);
-  // Every stage's row, and the first play's first stage's, the meadow's and
-  // the harbor's under their set names too.
-  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount + 3));
+  // Every stage's row, and the first play's first stage's, the meadow's,
+  // the harbor's and the extra battle's under their set names too.
+  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount + 4));
   EXPECT_TRUE(results->hasStage(idOf(sample::kOpeningStage.setName)));
   EXPECT_TRUE(results->hasStage(idOf(sample::kStages[0].setName)));
   EXPECT_TRUE(results->hasStage(idOf(sample::kStages[1].setName)));
+  EXPECT_TRUE(results->hasStage(idOf(sample::kAnotherBattleSet)));
+  // The extra battle is fought on a set of its own: the harbor's ground and
+  // heroes with its boss in a boss slot, unplaced, which the harbor's set
+  // (two characters, below) lacks.
+  EXPECT_STREQ(stages->findById(idOf(sample::kAnotherBattleStage))->battleSetName, sample::kAnotherBattleSet);
+  const StageData* extraSet = sets->findStageData(sample::kAnotherBattleSet);
+  ASSERT_NE(extraSet, nullptr);
+  EXPECT_EQ(extraSet->areaIndexById(idOf(sample::kStages[1].areaName)), 0);
+  ASSERT_EQ(extraSet->charaCount(), 3u);
+  EXPECT_EQ(extraSet->charaAt(2)->charaListIndex_, sample::kAnotherBattleBossSlot);
+  EXPECT_EQ(extraSet->charaAt(2)->charaId_, sample::kAnotherBattleBoss);
+  EXPECT_EQ(extraSet->charaAt(2)->initArea, 0u);
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
   ASSERT_NE(difficulty, nullptr);
   EXPECT_EQ(difficulty->rowCount(), sample::kDifficultyRows);

@@ -382,10 +382,16 @@ inline constexpr std::int32_t kHordeMembers = 10;
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
 // The another-battle menu's extra battle: a stage of the stage list without
-// a story chapter, over the harbor's battle set (so against its clock),
-// with its own stage-select row (after the story's) on the harbor's field,
-// map and thumbnail.
+// a story chapter, over a battle set of its own (kAnotherBattleSet): the
+// harbor's (so its ground, enemies and missions, against its clock) with
+// its boss besides, the hero kAnotherBattleBoss in slot
+// kAnotherBattleBossSlot (a boss slot), whom the menu's stage info shows
+// and no mission of the harbor's places. It has its own stage-select row
+// (after the story's) on the harbor's field, map and thumbnail.
 inline constexpr const char* kAnotherBattleStage = "ex101";
+inline constexpr const char* kAnotherBattleSet = "field_harbor_ex";
+inline constexpr std::int32_t kAnotherBattleBoss = 2;
+inline constexpr std::int32_t kAnotherBattleBossSlot = 20;
 inline constexpr std::int32_t kAnotherBattleLevel = 12;
 inline constexpr const Stage& kSecondOpeningStage = kStages[3];
 // Each battle stage's area description (resource/common/area/<set>.la,
@@ -677,8 +683,9 @@ inline constexpr const char* kCharaEventSceneMarker = "Result";
 inline constexpr const char* kCharaEventRearguard = "REARGUARD";
 inline constexpr const char* kCharaEventAura = "ef_ev_ch004_aura";
 inline constexpr std::int32_t kEventSequences = 3;
-// Set records: the home base, one per set file, the story events.
-inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;
+// Set records: the home base, one per set file (the stages', the extra
+// battle's, the rule stage's and the event map's), the story events.
+inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 1 + 2;
 
 // The items; 18 is what a defeated soldier leaves: the sample has no heal
 // to drop (items 12 and 13), so its gold piece is handed over at once.
@@ -1378,8 +1385,8 @@ inline constexpr StartupText kStageSelectTexts[] = {
     {"STAGE_HINT_st202", u"Clear the meadow on Hard", u"Clear the meadow on Hard"},
     {"SYS_COMMON_map_name_1", u"First field", u"First field"},
     {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
-    // The extra battle is fought on the harbor's set, whose name its result
-    // shows.
+    // The extra battle is fought on the harbor's ground, whose name its
+    // result shows.
     {"STAGE_NAME_ex101", u"The harbor", u"The harbor"},
     {"STAGE_HINT_ex101", u"Clear the ridge", u"Clear the ridge"},
 };

@@ -345,6 +345,9 @@ void addEnemyAreaFiles(SampleFiles& files) {
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);
   }
+  // The extra battle's set fields the harbor's enemies.
+  add(files, common + "database/minion/" + sample::kAnotherBattleSet + ".ensec", sectorTable(sample::kStages[1]),
+      SampleUse::kNamed, common + "database/set/" + sample::kAnotherBattleSet + ".bin");
   // The home base: one area of a map and the markers, read when the base
   // sets up.
   const std::string campFile = common + "database/set/basecamp.bin";

@@ -552,8 +552,10 @@ std::string harborWatches(const Stage& stage) {
   return lua;
 }
 
-std::vector<std::uint8_t> missionScript(const Stage& stage) {
-  const std::string set = stage.setName;
+// The missions of a stage's set, registered under the set's name (a set
+// over another stage's ground and battle, as the extra battle's, plays that
+// stage's missions).
+std::vector<std::uint8_t> missionScript(const Stage& stage, const std::string& set) {
   std::int32_t soldiers = 0;
   for (const sample::EnemySquad& squad : sample::kEnemySquads) soldiers += squad.members;
   const std::string mission = std::string(stage.id) + "_defeat";
@@ -568,7 +570,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                               "  SetStartingMissionName('" + mission + "')\n";
   // The meadow's starting mission: its music, its summary and its lead's
   // line for its defeat.
-  const std::string main = set != "field_meadow" ? std::string()
+  const std::string main = &stage != &kStages[0] ? std::string()
                                                  : "  CreateNewMission('M_main')\n"
                                                    "  CreateNewControl('M_main', 'texts', '', 0, 0, 0)\n"
                                                    "  AddCommandChangeStageBgm('M_main', 'texts', '" +
@@ -596,7 +598,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
   // The harbor's starting mission: its summary with the countdown, and
   // the clear once the countdown has run out (the harbor is held to the
   // end of its time, however many soldiers fall).
-  const std::string timed = set != "field_harbor" ? std::string()
+  const std::string timed = &stage != &kStages[1] ? std::string()
                                                   : "  CreateNewMission('M_harbor')\n"
                                                     "  CreateNewControl('M_harbor', 'texts', '', 0, 0, 0)\n"
                                                     "  AddCommandShowSummry('M_harbor', 'texts', '" +
@@ -655,14 +657,17 @@ std::vector<std::uint8_t> stageListFile() {
     rows.push_back(row);
   }
   // No chapter: the extra battle is listed by the another-battle menu only;
-  // it is fought on the harbor's set, against its clock.
-  rows.push_back(DbRecord(288).text(0, sample::kAnotherBattleStage).text(40, kStages[1].setName).i32(184, 1).i32(188, 1));
+  // it is fought on a set of its own over the harbor's, against its clock.
+  rows.push_back(DbRecord(288).text(0, sample::kAnotherBattleStage).text(40, sample::kAnotherBattleSet).i32(184, 1).i32(188, 1));
   return recordFile({dbRecordTable("StageDataStruct", 288, textRange(0, 72), rows)});
 }
 
 // A battle set: two map areas (its area description names them), both heroes,
-// an item box per area, its win and defeat conditions.
-std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
+// an item box per area, its win and defeat conditions. The extra battle's
+// set (withBoss) is the harbor's with a boss besides: a hero in slot 20
+// with no starting area, whom the stage's roster holds and no mission
+// places.
+std::vector<std::uint8_t> battleSetFile(const Stage& stage, bool withBoss = false) {
   const std::string area = stage.areaName;
   const std::string second = area.substr(0, area.size() - 1) + "b";
   const sample::GroundOffset offset = sample::groundOffset(stage);
@@ -680,6 +685,11 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
                                   f(turned ? sample::kAreaDepth : box.width), f(turned ? box.width : sample::kAreaDepth),
                                   s(link), s(link), s(sample::sectorTextureName(name))};
   };
+  std::vector<std::vector<KeyedCell>> charaRows = {{i(1), i(0), f(180.0f), s(area), s("spawn_start")},
+                                                   {i(2), i(1), f(180.0f), s(area), s("spawn_ally")}};
+  if (withBoss) {
+    charaRows.push_back({i(sample::kAnotherBattleBoss), i(sample::kAnotherBattleBossSlot), f(180.0f), s(""), s("")});
+  }
   std::vector<KeyedCellTable> tables = {
       dbCellTable("CommonBaseData",
                   {"stageNameId_", "bgmFileName_", "saFileName_", "areaLoadGroup_", "initPosX_", "initPosY_",
@@ -690,7 +700,7 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
                     f(0.0f), s(std::string(stage.setName) + ".la"), s(sample::minimapTextureName(stage)),
                     s(sample::kStagePurposeText), s(sample::kStageDefeatText)}}),
       dbCellTable("CharaData", {"charaId_", "charaListIndex_", "defaultFightTime_", "initAreaName_", "initSpawnPointName_"},
-                  {{i(1), i(0), f(180.0f), s(area), s("spawn_start")}, {i(2), i(1), f(180.0f), s(area), s("spawn_ally")}}),
+                  charaRows),
       dbCellTable("CharaAttributeData", {"attCharaId_", "charaSide_", "hideNameFlag_"}, {{i(1), i(1), i(0)}, {i(2), i(1), i(0)}}),
       dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"}, {{f(stage.meterWidth), f(stage.meterWidth * 0.75f)}}),
       dbCellTable("StageMapData",
@@ -865,8 +875,8 @@ std::vector<std::uint8_t> stageSelectFile() {
                        .text(72, "STAGE_HINT_" + id));
   }
   const std::string extra = sample::kAnotherBattleStage;
-  // The extra battle is fought on the harbor's set: it shows the harbor's
-  // field, map and thumbnail (st202's).
+  // The extra battle is fought on the harbor's ground: it shows the
+  // harbor's field, map and thumbnail (st202's).
   rows.push_back(DbRecord(80)
                      .text(0, extra)
                      .text(8, "bg02")
@@ -907,12 +917,13 @@ std::vector<std::uint8_t> resultFile() {
   const char* const combo[4][2] = {{"150", ""}, {"100", "149"}, {"50", "99"}, {"0", "49"}};
   // The stage rules look a stage's set name up (a row there gives its clear
   // the victory event and the result screen): the first play's first
-  // stage, the meadow and the harbor have one.
+  // stage, the meadow, the harbor and the extra battle's set have one.
   std::vector<std::string> ids;
   for (const Stage& stage : kStages) ids.push_back(stage.id);
   ids.push_back(sample::kOpeningStage.setName);
   ids.push_back(kStages[0].setName);
   ids.push_back(kStages[1].setName);
+  ids.push_back(sample::kAnotherBattleSet);
   for (const std::string& id : ids) {
     for (int rank = 0; rank < 4; ++rank) {
       rows.push_back({rank == 0 ? s(id) : KeyedCell{}, s(ko[rank][0]), s(ko[rank][1]), s(combo[rank][0]),
@@ -1624,7 +1635,7 @@ void addStageFiles(SampleFiles& files) {
   for (const Stage& stage : kStages) {
     const std::string set = database + "set/" + stage.setName + ".bin";
     add(files, set, battleSetFile(stage), SampleUse::kChecked, stageList);
-    add(files, std::string("resource/target/win/script/") + stage.setName + ".luac", missionScript(stage),
+    add(files, std::string("resource/target/win/script/") + stage.setName + ".luac", missionScript(stage, stage.setName),
         SampleUse::kNamed, set);
     // The battle loads the set's event lists: its own and the group the set
     // reader names after the set; only the meadow's own list declares events.
@@ -1652,6 +1663,16 @@ void addStageFiles(SampleFiles& files) {
             folder + stage.id + "_events.luac");
       }
     }
+  }
+  // The extra battle's set over the harbor's: its missions under its own
+  // name, its event group (the harbor's own list it names already stands).
+  {
+    const std::string extra = sample::kAnotherBattleSet;
+    const std::string set = database + "set/" + extra + ".bin";
+    add(files, set, battleSetFile(kStages[1], true), SampleUse::kChecked, stageList);
+    add(files, folder + extra + ".luac", missionScript(kStages[1], extra), SampleUse::kNamed, set);
+    add(files, folder + extra + "_event_group.luac", chunkBytes(emptyEventList, extra + "_event_group"),
+        SampleUse::kNamed, set);
   }
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
   add(files, std::string("resource/target/win/script/") + sample::kRuleStage + ".luac", ruleMissionScript(),
@@ -1687,9 +1708,10 @@ void addStageFiles(SampleFiles& files) {
   // task runs, after the boot's steps.
   std::vector<std::string> cacheRows;
   std::vector<KeyedCell> cacheCells;
-  for (const Stage& stage : kStages) {
-    cacheRows.push_back(stage.setName);
-    cacheCells.push_back(s(stage.setName));
+  for (const std::string set : {kStages[0].setName, kStages[1].setName, kStages[2].setName, kStages[3].setName,
+                                 sample::kAnotherBattleSet}) {
+    cacheRows.push_back(set);
+    cacheCells.push_back(s(set));
     cacheCells.push_back(i(3));
   }
   add(files, database + "system/cache.bin", cellFile({{"StageCacheNum", {"name", "count"}, cacheRows, cacheCells}}),

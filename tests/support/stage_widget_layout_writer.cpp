@@ -27,7 +27,9 @@ struct Obj {
   float argb[4] = {255.0f, 255.0f, 255.0f, 255.0f};
   bool untextured = false;
   std::string texture;  // a texture's picture (with its extension)
-  float pri = 0.0f;  // drawn behind what has a smaller one
+  // Drawn behind what has a smaller one; a reference stands at 1 plus its
+  // pri.
+  float pri = 0.0f;
   float scale[2] = {1.0f, 1.0f};  // a reference's
   float window[2] = {200.0f, 20.0f};
   // A text's glyph size was given (stageWidgetLayoutWriterText); else a
@@ -89,6 +91,19 @@ Obj stageWidgetLayoutWriterRef(const std::string& file) {
   return o;
 }
 
+// The stage panel's boss icon of slot n (the button's slot 0 is the last
+// of the three frames): left to right after the boss row's caption, a
+// button's icon pitch apart, in front of the panel's ground, small enough
+// to stand between the level row and the panel's foot.
+Obj bossIcon(int n) {
+  Obj icon = stageWidgetLayoutWriterRefAt("com_g_icon_chara_00",
+                                          kStagePanelBossIcons[0] + static_cast<float>(n) * kStagePanelIconPitch,
+                                          kStagePanelBossIcons[1]);
+  icon.scale[0] = icon.scale[1] = kStagePanelIconScale;
+  icon.pri = -3.0f;
+  return icon;
+}
+
 // With anchorsHidden, a frame ("n_" and the like) not made by panel() is
 // drawn clear: it only places what hangs under it.
 StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, const std::vector<D2bSection>& sections,
@@ -115,6 +130,7 @@ StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, con
         r.pos[c] = d2bValue(c < 2 ? (c == 0 ? o.x : o.y) : 1.0f);
       r.pos[2] = d2bValue(o.scale[0]);
       r.pos[3] = d2bValue(o.scale[1]);
+      r.pos[4] = d2bValue(1.0f + o.pri);
       for (int c = 0; c < 4; ++c)
         r.color[c] = d2bValue(255.0f);
       l.objects.push_back(r);
@@ -346,8 +362,7 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
        stageWidgetLayoutWriterText("m_lv_00", 24.0f, 130.0f, 26.0f),
        stageWidgetLayoutWriterText("m_boss_00", 24.0f, 170.0f, 26.0f),
        stageWidgetLayoutWriterText("m_number_rec_00", 400.0f, 130.0f, 26.0f),
-       stageWidgetLayoutWriterRef("com_g_icon_chara_00"), stageWidgetLayoutWriterRef("com_g_icon_chara_00"),
-       stageWidgetLayoutWriterRef("com_g_icon_chara_00"), stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"),
+       bossIcon(2), bossIcon(1), bossIcon(0), stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"),
        stageWidgetLayoutWriterRef("com_p_icon_new_00"), cursorBar(0.0f, 214.0f, 640.0f, 6.0f)},
       true));
   // The unlock panel fades in over "in" and out over "out": clear on the

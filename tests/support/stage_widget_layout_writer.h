@@ -79,6 +79,12 @@ StageWidgetLayoutFile clearMarkLayoutFile();
 // the rank record, and five panels each under its group
 // "n_list_stage_0%d_anim" at (400, 150 + 240 n)).
 inline constexpr int kStageMapNodes = 28;
+// Where the stage panel's first boss icon stands (its top-left corner, in
+// the panel), right of the boss row's caption, and its scale (of a hero
+// icon's 64 units); the next two follow a stage button's icon pitch apart.
+inline constexpr float kStagePanelBossIcons[2] = {120.0f, 160.0f};
+inline constexpr float kStagePanelIconScale = 0.8f;
+inline constexpr float kStagePanelIconPitch = 96.0f;
 // Where the large view's locator stands: the view measures the locator's
 // end from the stage's place on the screen less this.
 inline constexpr float kStageLocatorPlace[2] = {944.0f, 450.0f};
