@@ -348,6 +348,13 @@ bool takesNearestLevel(const TextureSlot& t);
 // levelTaps of a slot that takesNearestLevel at a lod that selects level
 // (0 to mipCount - 1): false where that level is smaller than 2 x 2.
 bool levelTapsAt(const TextureSlot& t, std::uint32_t level, LevelTaps* taps);
+// sampleTexture's linear tap at (u, v) of the level that levelTaps or
+// levelTapsAt gave taps for, with the slot's address modes: the texels
+// tapTexels8 leaves at the level's edges (a wrap's last column and its
+// first, a clamp's last twice, the border's colour), weighed and scaled as
+// filterLevel weighs them, so the same bits. False where the sampler tames
+// a coordinate (not finite, or far outside).
+bool tapLevelEdges8(const TextureSlot& t, const LevelTaps& taps, float u, float v, __m128* out);
 // For a slot that takesNearestLevel, the level textureLod(t, ddx, ddy)
 // selects where that is certain without the level of detail itself; -1
 // elsewhere (differences not finite, nothing, or about a step of the level).

@@ -1340,7 +1340,9 @@ public:
       }
       for (std::uint32_t i = q; i < q + 4; ++i) {
         __m128 tap;
-        if (!level || !tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, u[i], v[i], &tap)) {
+        // (A tap at the level's edges takes its address modes there.)
+        if (!level || !(tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, u[i], v[i], &tap) ||
+                        tapLevelEdges8(t, taps, u[i], v[i], &tap))) {
           if (!measured) {
             lod = textureLod(t, ddx, ddy);
             measured = true;
@@ -1544,7 +1546,8 @@ void meetLanes(void* arg) {
     at.waiting = false;
     __m128 tap;
     if (shared && at.slot == slot &&
-        tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, at.coordinates[0], at.coordinates[1], &tap)) {
+        (tapTexels8(taps.texels, taps.width, taps.height, taps.pitch, taps.bgra, at.coordinates[0], at.coordinates[1], &tap) ||
+         tapLevelEdges8(job.textures[slot], taps, at.coordinates[0], at.coordinates[1], &tap))) {
       store4(*at.texel, tap);
       continue;
     }

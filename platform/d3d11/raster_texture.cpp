@@ -619,6 +619,35 @@ bool levelTapsAt(const TextureSlot& t, std::uint32_t level, LevelTaps* taps) {
       taps);
 }
 
+bool tapLevelEdges8(const TextureSlot& t, const LevelTaps& taps, float u, float v, __m128* out) {
+  const double fx = static_cast<double>(u) * taps.width;
+  const double fy = static_cast<double>(v) * taps.height;
+  // Where tame would change a coordinate, the sampler's own steps take it.
+  if (!(fx >= -1.0e9 && fx <= 1.0e9 && fy >= -1.0e9 && fy <= 1.0e9)) return false;
+  std::int64_t x0 = floorToInt(fx - 0.5);
+  std::int64_t y0 = floorToInt(fy - 0.5);
+  float ax = static_cast<float>((fx - 0.5) - static_cast<double>(x0));
+  float ay = static_cast<float>((fy - 0.5) - static_cast<double>(y0));
+  toTexelCentre(&x0, &ax);
+  toTexelCentre(&y0, &ay);
+  const SamplerDesc& s = t.sampler;
+  const std::int64_t columns[2] = {address(x0, taps.width, s.addressU), address(x0 + 1, taps.width, s.addressU)};
+  const std::int64_t rows[2] = {address(y0, taps.height, s.addressV), address(y0 + 1, taps.height, s.addressV)};
+  // codes8's codes: a border texel's colour times 255.
+  const auto codes = [&](std::int64_t x, std::int64_t y) {
+    if (x < 0 || y < 0) return _mm_mul_ps(_mm_loadu_ps(s.borderColor), _mm_set1_ps(255.0f));
+    std::int32_t bits;
+    std::memcpy(&bits, taps.texels + static_cast<std::uint64_t>(y) * taps.pitch + static_cast<std::uint64_t>(x) * 4, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 c = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero));
+    return taps.bgra ? _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2)) : c;
+  };
+  const __m128 mixed = bilinear(codes(columns[0], rows[0]), codes(columns[1], rows[0]), codes(columns[0], rows[1]),
+                                codes(columns[1], rows[1]), _mm_set1_ps(ax), _mm_set1_ps(ay));
+  *out = _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f));
+  return true;
+}
+
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
   if (t.uniform) return _mm_load_ps(t.uniformValue);
   if (t.bytes == nullptr) return _mm_setzero_ps();

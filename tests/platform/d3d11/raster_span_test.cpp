@@ -1634,6 +1634,80 @@ TEST(RasterSpanSteps, TheNearestLevelFromTheDifferencesIsTheLevelOfTheirDetail) 
   for (const impl::TextureSlot* other : {&biased, &blended, &clamped}) EXPECT_FALSE(impl::takesNearestLevel(*other));
 }
 
+// A linear tap of a chain's level where its texels leave the level (either
+// edge, past it, far outside) comes to the sampler's own tap at a level of
+// detail that selects that level, bit for bit, under each address mode (the
+// border's colour, and wrapped, clamped and mirrored texels) and both 8-bit
+// orders; coordinates the sampler tames are left to it.
+TEST(RasterSpanSteps, TapsAtALevelsEdgesTakeTheAddressModesAsTheSamplerDoes) {
+  constexpr std::uint32_t kSize = 16;
+  std::vector<std::uint8_t> bytes;
+  struct Core final : impl::ResourceCore {
+    Resource* asResource() override { return nullptr; }
+  } core;
+  core.width = core.height = kSize;
+  for (std::uint32_t size = kSize; size >= 1; size /= 2) {
+    core.layouts.push_back(impl::SubresourceLayout{bytes.size(), size, size, 1, size * 4, size, size * size * 4,
+                                                   static_cast<std::uint64_t>(size) * size * 4});
+    for (std::uint32_t i = 0; i < size * size * 4; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 53 + size * 7));
+  }
+  core.mipLevels = static_cast<std::uint32_t>(core.layouts.size());
+  const float inf = std::numeric_limits<float>::infinity();
+  std::uint32_t compared = 0;
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
+    for (const std::uint32_t mode : {kAddressWrap, kAddressMirror, kAddressClamp, kAddressBorder, kAddressMirrorOnce}) {
+      core.format = format;
+      impl::TextureSlot t;
+      t.bytes = bytes.data();
+      t.core = &core;
+      t.format = format;
+      t.texelBytes = 4;
+      t.viewDimension = kSrvDimensionTexture2D;
+      t.mipCount = core.mipLevels;
+      t.baseWidth = t.baseHeight = static_cast<float>(kSize);
+      t.sampler.filter = kFilterMinMagLinearMipPoint;
+      t.sampler.addressU = t.sampler.addressV = mode;
+      const float border[4] = {0.25f, 0.5f, 1.0f, 0.75f};
+      std::memcpy(t.sampler.borderColor, border, sizeof border);
+      impl::prepareTextureSlot(t);
+      ASSERT_TRUE(t.topTaps);
+      for (std::uint32_t level = 0; level + 1 < core.mipLevels; ++level) {
+        impl::LevelTaps taps;
+        ASSERT_TRUE(impl::levelTapsAt(t, level, &taps));
+        const float n = static_cast<float>(kSize >> level);
+        std::vector<float> places;
+        for (const float texels : {-0.3f, 0.0f, 0.2f, 0.5f, 0.5f + 0.5f * impl::kTexelCentreReach, 1.1f, n - 1.1f,
+                                   n - 0.5f, n - 0.5f - 0.5f * impl::kTexelCentreReach, n - 0.2f, n, n + 0.3f,
+                                   3.7f * n, -2.2f * n}) {
+          places.push_back(texels / n);
+        }
+        for (const float u : places) {
+          for (const float v : places) {
+            __m128 tap;
+            ASSERT_TRUE(impl::tapLevelEdges8(t, taps, u, v, &tap));
+            alignas(16) float got[4];
+            alignas(16) float want[4];
+            _mm_store_ps(got, tap);
+            _mm_store_ps(want, impl::sampleTexture(t, u, v, 0.0f, static_cast<float>(level)));
+            for (int k = 0; k < 4; ++k) {
+              ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(want[k]))
+                  << "format " << format << " mode " << mode << " level " << level << " at " << u * n << ", "
+                  << v * n << " channel " << k;
+            }
+            ++compared;
+          }
+        }
+        __m128 tap;
+        for (const float far : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 1.0e9f}) {
+          EXPECT_FALSE(impl::tapLevelEdges8(t, taps, far, 0.5f, &tap)) << far;
+          EXPECT_FALSE(impl::tapLevelEdges8(t, taps, 0.5f, far, &tap)) << far;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 0u);
+}
+
 }  // namespace
 }  // namespace d3d11_test
 
