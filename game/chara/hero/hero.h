@@ -1904,7 +1904,10 @@ private:
   // Code 1: an AI-driven hero stops (its AI given back by code 4); a
   // player's hero is marked held by an event.
   void pauseAiControl();
-  // Code 180018.
+  // Code 180018. A hero still setting up keeps it and revives once its
+  // set-up has finished (its states, parameters and camera unit made): the
+  // revival is the start of play, and one lost to a slow load leaves the
+  // player's camera off and the hero's collisions off for good.
   void reviveByMessage();
   void useItemByMessage(const message::appendData& data);
   // Code 180053: ints [requester, slot, target], vectors [position],
@@ -2076,6 +2079,8 @@ private:
 
   // Set-up.
   std::int32_t setupStep_ = kSetupBegin;
+  // 180018 came before the set-up had finished.
+  bool reviveAfterSetup_ = false;
   std::int32_t setupModelSlot_ = 0;
   char costumeModelPath_[256] = {};
   std::uint32_t costumeModelPathId_ = 0;

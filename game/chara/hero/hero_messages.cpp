@@ -387,6 +387,11 @@ void Hero::pauseAiControl() {
 }
 
 void Hero::reviveByMessage() {
+  if (!(flags2_ & kSetupDone)) {
+    reviveAfterSetup_ = true;
+    return;
+  }
+  reviveAfterSetup_ = false;
   revive();
   if (isSupportHero() || getControllerKind() == CON_SUPPORT_HERO) {
     setActive(false);

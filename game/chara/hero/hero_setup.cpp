@@ -116,6 +116,7 @@ bool Hero::setupStep() {
       // online every hero waits for that.
       if (!NetTask::isOnlineActive() && !isPlayerHero()) flags_ &= ~kActorInputBlocked;
       setupStep_ = kSetupReady;
+      if (reviveAfterSetup_) reviveByMessage();
       return false;
     }
     case kSetupReady:

@@ -22,8 +22,14 @@ class HeroMessagesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     messages_ = message::MessageSystem::create(world_.root);
-    hero_ = world_.hero(1, 0);
-    other_ = world_.hero(2, 0);
+    hero_ = setUp(world_.hero(1, 0));
+    other_ = setUp(world_.hero(2, 0));
+  }
+  // The heroes stand for heroes whose model, states and parameters are set
+  // up (the fixture makes them without their loading set-up).
+  static Hero* setUp(Hero* hero) {
+    if (hero) hero->addFlags2(ActorSimpleModel::kSetupDone);
+    return hero;
   }
   // Delivers code with data to every hero, as the frame's dispatch does.
   void send(std::int32_t code, const appendData& data = {}) {
@@ -136,10 +142,18 @@ TEST_F(HeroMessagesTest, TheStartOfPlayEndsTheEventHoldOfEveryHero) {
     EXPECT_TRUE(hero->getFlags3() & 0x20);  // play started
   }
   // A support hero is revived, then put away.
-  Hero* support = world_.hero(4, 0, Hero::kSpawnSupport);
+  Hero* support = setUp(world_.hero(4, 0, Hero::kSpawnSupport));
   send(180018);
   EXPECT_FALSE(support->isActorActive());
   EXPECT_TRUE(support->isActorSuspended());
+  // A hero still setting up keeps the start for the end of its set-up: a
+  // revival now would be undone by the set-up, which makes its states and
+  // camera unit and switches its collisions off.
+  Hero* loading = world_.hero(5, 0);
+  loading->setActive(false);
+  send(180018);
+  EXPECT_TRUE(loading->getFlags3() & Hero::kEventHold);
+  EXPECT_FALSE(loading->getFlags3() & 0x20);
 }
 
 TEST_F(HeroMessagesTest, AWarpOrAHealThatIsNotANumberIsRefused) {

@@ -195,6 +195,28 @@ TEST_F(HeroSetupTest, APlayersHeroTakesItsCameraRowBeforeItsPlayCamera) {
   EXPECT_FLOAT_EQ(unfollowed->getCameraDistance(), defaults.getCameraDistance());
 }
 
+// The start of play (180018) can reach the player's hero while its model
+// still loads: its revival waits for the end of the set-up, which makes the
+// play camera it switches on.
+TEST_F(HeroSetupTest, AStartOfPlayBeforeTheSetUpHasFinishedRevivesTheHeroWhenItHas) {
+  CameraController::createInstance(&root_);
+  Hero* player = hero(1, Hero::kSpawnPlayer);
+  GameTask::getInstance()->setPlayer(player);
+  player->setModelFile(kOwnChr, 0);
+  run(*player, 2);
+  ASSERT_NE(player->getSetupStep(), Hero::kSetupReady);
+  message::sendMessageData({0x200, 180018, 0}, message::ROUTE_LOCAL, false);
+  messages_->dispatchMain(0.0f);
+  EXPECT_TRUE(player->getFlags3() & Hero::kEventHold);
+  EXPECT_FALSE(player->getCameraUnit());
+  run(*player);
+  ASSERT_EQ(player->getSetupStep(), Hero::kSetupReady);
+  EXPECT_FALSE(player->getFlags3() & Hero::kEventHold);
+  ASSERT_TRUE(player->getCameraUnit());
+  EXPECT_TRUE(player->getCameraUnit()->isActive());
+  GameTask::getInstance()->setPlayer(nullptr);
+}
+
 TEST_F(HeroSetupTest, ThePlayersOwnHeroLoadsItsMastersVoiceSheet) {
   SoundManager* sound = SoundManager::getInstance();
   Hero* player = hero(1, Hero::kSpawnPlayer);
