@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "engine/core/delimited_text.h"
@@ -110,28 +111,33 @@ namespace {
 struct ActTag {
   std::string_view tag;
   std::int32_t kind;
-  Event3dAct* (*make)(Event3dSection* section, const char* tag, float start, float end, float in, float out);
+  Event3dAct* (*make)(Event3dSection* section, const char* tag, float start, float end, float in, float out,
+                      Event3dArena* arena);
 };
 
-// Each class comes from heap 0 under its own name.
+// Each class comes from the arena, or from heap 0 under its own name.
 template <class T>
-Event3dAct* makePlain(Event3dSection* section, const char* tag, float start, float end, float, float) {
-  return new (T::kTag) T(section, tag, start, end);
+Event3dAct* makePlain(Event3dSection* section, const char* tag, float start, float end, float, float,
+                      Event3dArena* arena) {
+  return new (T::kTag, arena) T(section, tag, start, end);
 }
 template <class T, bool Additive>
-Event3dAct* makeMotion(Event3dSection* section, const char* tag, float start, float end, float, float) {
-  return new (T::kTag) T(section, tag, start, end, Additive);
+Event3dAct* makeMotion(Event3dSection* section, const char* tag, float start, float end, float, float,
+                      Event3dArena* arena) {
+  return new (T::kTag, arena) T(section, tag, start, end, Additive);
 }
 template <class T>
-Event3dAct* makeInOut(Event3dSection* section, const char* tag, float start, float end, float in, float out) {
-  return new (T::kTag) T(section, tag, start, end, in, out);
+Event3dAct* makeInOut(Event3dSection* section, const char* tag, float start, float end, float in, float out,
+                      Event3dArena* arena) {
+  return new (T::kTag, arena) T(section, tag, start, end, in, out);
 }
 template <class T>
-Event3dAct* makeIn(Event3dSection* section, const char* tag, float start, float end, float in, float) {
-  return new (T::kTag) T(section, tag, start, end, in);
+Event3dAct* makeIn(Event3dSection* section, const char* tag, float start, float end, float in, float,
+                   Event3dArena* arena) {
+  return new (T::kTag, arena) T(section, tag, start, end, in);
 }
 
-// In the order the tags are compared.
+// Each tag once.
 constexpr ActTag kActTags[] = {
     {"action.position", Event3dActPosition::kKind, &makePlain<Event3dActPosition>},
     {"action.rotation", Event3dActRotation::kKind, &makePlain<Event3dActRotation>},
@@ -176,21 +182,51 @@ constexpr ActTag kActTags[] = {
     {"action.vibration", Event3dActVibration::kKind, &makePlain<Event3dActVibration>},
 };
 
+// The entries by a hash of their tags' lengths and a few of their bytes,
+// probed in turn: a scene holds thousands of actions, and every tag begins
+// with "action.".
+class ActTagTable {
+public:
+  ActTagTable() {
+    for (const ActTag& entry : kActTags) {
+      std::size_t slot = hash(entry.tag);
+      while (slots_[slot]) slot = (slot + 1) % kSlots;
+      slots_[slot] = &entry;
+    }
+  }
+  const ActTag* find(std::string_view tag) const {
+    for (std::size_t slot = hash(tag); slots_[slot]; slot = (slot + 1) % kSlots) {
+      if (slots_[slot]->tag == tag) return slots_[slot];
+    }
+    return nullptr;
+  }
+
+private:
+  static constexpr std::size_t kSlots = 128;
+  static_assert(std::size(kActTags) < kSlots / 2, "the table stays sparse");
+  static std::size_t hash(std::string_view tag) {
+    const std::size_t n = tag.size();
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(tag[i])); };
+    std::size_t h = n * 31;
+    if (n > 8) h += at(7) * 7 + at(8) * 3;
+    if (n > 0) h += at(n - 1);
+    return h % kSlots;
+  }
+  const ActTag* slots_[kSlots] = {};
+};
+
 const ActTag* findActTag(const char* tag) {
   if (!tag) return nullptr;
-  const std::string_view wanted(tag);
-  for (const ActTag& entry : kActTags) {
-    if (entry.tag == wanted) return &entry;
-  }
-  return nullptr;
+  static const ActTagTable table;
+  return table.find(tag);
 }
 
 }  // namespace
 
 Event3dAct* createEvent3dAct(Event3dSection* section, const char* tag, float startFrame, float endFrame,
-                             float inFrame, float outFrame) {
+                             float inFrame, float outFrame, Event3dArena* arena) {
   const ActTag* entry = findActTag(tag);
-  return entry ? entry->make(section, tag, startFrame, endFrame, inFrame, outFrame) : nullptr;
+  return entry ? entry->make(section, tag, startFrame, endFrame, inFrame, outFrame, arena) : nullptr;
 }
 
 std::int32_t event3dActKind(const char* tag) {

@@ -158,9 +158,10 @@ protected:
 // Makes the action class of a document tag (compared whole and
 // case-sensitive; allocation tag: the class name) with its section, frames
 // and, for the classes that take them, in and out frames. Null for any
-// other tag, a null tag, or when memory is exhausted.
+// other tag, a null tag, or when memory is exhausted. The block comes from
+// arena when one is given (event3d_node.h).
 Event3dAct* createEvent3dAct(Event3dSection* section, const char* tag, float startFrame, float endFrame,
-                             float inFrame, float outFrame);
+                             float inFrame, float outFrame, Event3dArena* arena = nullptr);
 
 // The kind number of a tag's class; -1 for any other tag.
 std::int32_t event3dActKind(const char* tag);

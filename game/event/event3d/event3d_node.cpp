@@ -1,9 +1,11 @@
 #include "game/event/event3d/event3d_node.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "game/event/event3d/event3d_arena.h"
 #include "engine/core/xml_document.h"
 #include "game/event/event3d/event3d_cut.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -32,7 +34,48 @@ void appendFrame(ovn::XmlElement* element, const char* name, float frame) {
   appendAttribute(element, name, text);
 }
 
+// Each node's block starts with its origin (the arena, or null for heap 0),
+// padded to keep the node 16-byte aligned.
+constexpr std::size_t kHead = 16;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Stale uses of a node are caught only on blocks of its own.
+constexpr bool kArenas = false;
+#else
+constexpr bool kArenas = true;
+#endif
+
+void* headed(void* block, Event3dArena* arena) {
+  std::memcpy(block, &arena, sizeof arena);
+  return static_cast<char*>(block) + kHead;
+}
+
 }  // namespace
+
+void* Event3dNode::operator new(std::size_t size, const char* tag) noexcept {
+  return operator new(size, tag, nullptr);
+}
+
+void* Event3dNode::operator new(std::size_t size, const char* tag, Event3dArena* arena) noexcept {
+  if (size > SIZE_MAX - kHead) return nullptr;
+  if (arena && kArenas) {
+    void* block = arena->allocate(size + kHead);
+    return block ? headed(block, arena) : nullptr;
+  }
+  void* block = ovn::memory::allocate(size + kHead, tag, 0);
+  return block ? headed(block, nullptr) : nullptr;
+}
+
+void Event3dNode::operator delete(void* block) {
+  if (!block) return;
+  void* head = static_cast<char*>(block) - kHead;
+  Event3dArena* arena = nullptr;
+  std::memcpy(&arena, head, sizeof arena);
+  if (!arena) ovn::memory::release(head);
+}
+
+void Event3dNode::operator delete(void* block, const char*) { operator delete(block); }
+void Event3dNode::operator delete(void* block, const char*, Event3dArena*) { operator delete(block); }
 
 Event3dNode::Event3dNode(const char* name, float startFrame, float endFrame, float inFrame)
     : startFrame_(startFrame), endFrame_(endFrame), length_(endFrame - startFrame), inFrame_(inFrame) {

@@ -10,6 +10,7 @@
 // Threads: the thread that plays the scene (a document is read on the
 // loader's thread before the scene is handed over).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/event/runtime/event_allocated.h"
@@ -20,6 +21,7 @@ class XmlElement;
 
 namespace vask {
 
+class Event3dArena;
 class Event3dCut;
 
 class Event3dNode : public EventAllocated {
@@ -40,6 +42,17 @@ public:
   virtual ~Event3dNode() = default;
   Event3dNode(const Event3dNode&) = delete;
   Event3dNode& operator=(const Event3dNode&) = delete;
+
+  // A node comes from heap 0 under its tag, or, given an arena, from that
+  // arena (heap 0 when the arena is null). Null when memory is exhausted
+  // (the new-expression then constructs nothing). delete gives a heap block
+  // back at once; an arena's block stays until its arena ends, so a node of
+  // an arena is deleted before the arena.
+  static void* operator new(std::size_t size, const char* tag) noexcept;
+  static void* operator new(std::size_t size, const char* tag, Event3dArena* arena) noexcept;
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag);
+  static void operator delete(void* block, const char* tag, Event3dArena* arena);
 
   // The current frame of the scene that owns the node's cut; 0 without the
   // Event3dManager or without a task.

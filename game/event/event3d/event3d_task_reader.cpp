@@ -77,8 +77,7 @@ std::int32_t clampedAttribute(XmlReader& reader, const char* name) {
 // cut never splits a two-byte character (a lead byte of 0x80 or more takes
 // the next byte), and a lead byte without its second byte is left out.
 template <std::size_t Capacity>
-void boundedAttribute(XmlReader& reader, const char* name, char (&out)[Capacity]) {
-  const std::string& text = reader.attribute(name);
+void boundedText(const std::string& text, char (&out)[Capacity]) {
   std::size_t size = 0;
   while (size < text.size() && text[size] != '\0') {
     const std::size_t step = static_cast<unsigned char>(text[size]) >= 0x80 ? 2 : 1;
@@ -88,6 +87,40 @@ void boundedAttribute(XmlReader& reader, const char* name, char (&out)[Capacity]
   std::memcpy(out, text.data(), size);
   out[size] = '\0';
 }
+
+template <std::size_t Capacity>
+void boundedAttribute(XmlReader& reader, const char* name, char (&out)[Capacity]) {
+  boundedText(reader.attribute(name), out);
+}
+
+// The values of the named attributes of the current start tag, found in one
+// walk over it (of each name the first counts, as for a lookup by name; a
+// name not on the tag reads as empty and absent).
+template <std::size_t N>
+class TagValues {
+public:
+  TagValues(XmlReader& reader, const std::string_view (&names)[N]) {
+    const std::int32_t count = reader.attributeCount();
+    std::string name;
+    for (std::int32_t i = 0; i < count && seen_ != kAll; ++i) {
+      name = reader.attributeName(i);
+      for (std::size_t n = 0; n < N; ++n) {
+        if ((seen_ & (1u << n)) != 0 || name != names[n]) continue;
+        seen_ |= 1u << n;
+        values_[n] = reader.attributeValue(i);
+        break;
+      }
+    }
+  }
+  bool has(std::size_t n) const { return (seen_ & (1u << n)) != 0; }
+  const std::string& operator[](std::size_t n) const { return values_[n]; }
+
+private:
+  static_assert(N < 32, "one bit per name");
+  static constexpr std::uint32_t kAll = (1u << N) - 1;
+  std::uint32_t seen_ = 0;
+  std::string values_[N];
+};
 
 // Three numbers apart by blanks or tabs; missing ones read as 0.
 ovn::math::Vector4 readInitPos(const std::string& text) {
@@ -153,7 +186,7 @@ void Event3dTask::readCut(XmlReader& reader) {
   const float out = floatAttribute(reader, "timeOut");
   const std::int32_t index = intAttribute(reader, "index");
   const float deltaRate = floatAttribute(reader, "deltaRate");
-  Event3dCut* cut = new ("Event3dCut") Event3dCut(this, name, start, end, deltaRate);
+  Event3dCut* cut = new ("Event3dCut", &arena_) Event3dCut(this, name, start, end, deltaRate);
   if (cut) {
     cuts_.push(cut);
     cut->setIndex(index);
@@ -181,35 +214,40 @@ void Event3dTask::readMarker(XmlReader& reader, Event3dCut* cut) {
 }
 
 void Event3dTask::readSequence(XmlReader& reader, Event3dCut* cut) {
+  enum : std::size_t {
+    kName, kTarget, kId, kFile, kFile2, kFile3, kIndex, kInitPos, kPauseMotion, kPauseAddMotion, kAutoAssign, kFlags,
+    kCount
+  };
+  static constexpr std::string_view kNames[kCount] = {"name",   "target",  "id",          "file",
+                                                      "file2",  "file3",   "index",       "initPos",
+                                                      "pauseMotion", "pauseAddMotion", "autoAssign", "flags"};
+  // A sequence tag holds a dozen attributes: one walk finds them all.
+  const TagValues<kCount> values(reader, kNames);
   char name[Event3dNode::kNameCapacity];
-  boundedAttribute(reader, "name", name);
-  const bool hasTarget = hasAttribute(reader, "target");
-  const std::string target = hasTarget ? reader.attribute("target") : std::string();
-  const std::int32_t id = hasAttribute(reader, "id") ? intAttribute(reader, "id") : -1;
+  boundedText(values[kName], name);
+  const bool hasTarget = values.has(kTarget);
+  const std::int32_t id = values.has(kId) ? ovn::parseInt(values[kId].c_str()) : -1;
   char files[3][Event3dSequence::kFileCapacity];
-  boundedAttribute(reader, "file", files[0]);
-  boundedAttribute(reader, "file2", files[1]);
-  boundedAttribute(reader, "file3", files[2]);
-  const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
+  boundedText(values[kFile], files[0]);
+  boundedText(values[kFile2], files[1]);
+  boundedText(values[kFile3], files[2]);
+  const std::int32_t index = values.has(kIndex) ? ovn::parseInt(values[kIndex].c_str()) : -1;
   const std::int32_t placement = std::strcmp(name, "Enemy") == 0 || std::strcmp(name, "Camera") == 0
                                      ? Event3dSequence::kPlaceAtJoint
                                      : Event3dSequence::kPlaceAtScene;
-  const ovn::math::Vector4 initPos = readInitPos(reader.attribute("initPos"));
-  Event3dSequence* sequence = new ("Event3dSequence") Event3dSequence(
-      cut, name, initPos, hasTarget ? target.c_str() : nullptr, id, files[0], files[1], files[2], index, placement);
+  const ovn::math::Vector4 initPos = readInitPos(values[kInitPos]);
+  Event3dSequence* sequence = new ("Event3dSequence", &arena_) Event3dSequence(
+      cut, name, initPos, hasTarget ? values[kTarget].c_str() : nullptr, id, files[0], files[1], files[2], index,
+      placement);
   if (sequence) {
-    if (const std::string& motion = reader.attribute("pauseMotion"); !motion.empty()) {
-      sequence->setPauseMotion(motion.c_str());
-    }
-    if (const std::string& motion = reader.attribute("pauseAddMotion"); !motion.empty()) {
+    if (const std::string& motion = values[kPauseMotion]; !motion.empty()) sequence->setPauseMotion(motion.c_str());
+    if (const std::string& motion = values[kPauseAddMotion]; !motion.empty()) {
       sequence->setPauseAddMotion(motion.c_str());
     }
-    if (const std::string& value = reader.attribute("autoAssign"); !value.empty()) {
+    if (const std::string& value = values[kAutoAssign]; !value.empty()) {
       sequence->setAutoAssign(ovn::parseInt(value.c_str()));
     }
-    if (const std::string& value = reader.attribute("flags"); !value.empty()) {
-      sequence->setFlags(ovn::parseInt(value.c_str()));
-    }
+    if (const std::string& value = values[kFlags]; !value.empty()) sequence->setFlags(ovn::parseInt(value.c_str()));
   }
   while (nextUntilEnd(reader, "sequence")) {
     if (sequence && isStartTag(reader, "section")) readSection(reader, sequence);
@@ -223,7 +261,7 @@ void Event3dTask::readSection(XmlReader& reader, Event3dSequence* sequence) {
   const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
   const std::string& filter = reader.attribute("filterName");
   const std::uint32_t filterId = filter.empty() ? 0 : ovn::crc32String(filter.c_str());
-  Event3dSection* section = new ("Event3dSection") Event3dSection(sequence, name);
+  Event3dSection* section = new ("Event3dSection", &arena_) Event3dSection(sequence, name);
   if (section) {
     section->setIndex(index);
     section->setFilterId(filterId);
@@ -280,7 +318,7 @@ void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
   }
   if (!tagFits) return;
   // "calc" has no effect: it is not read.
-  Event3dAct* action = createEvent3dAct(section, tag, start, end, in, out);
+  Event3dAct* action = createEvent3dAct(section, tag, start, end, in, out, &arena_);
   if (!action) return;
   action->setIndex(index);
   action->readXml(reader);
