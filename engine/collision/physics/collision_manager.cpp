@@ -252,6 +252,8 @@ void CollisionManager::syncObject(CollisionObjectBase* obj, bool wasInWorld) {
       default:
         break;
     }
+    // Bullet gives an object a broadphase proxy exactly while it holds it.
+    if (bullet->getBroadphaseHandle()) enterRayTargets(obj);
     return;
   }
   switch (obj->kind_) {
@@ -269,6 +271,71 @@ void CollisionManager::syncObject(CollisionObjectBase* obj, bool wasInWorld) {
     default:
       break;
   }
+  if (!bullet->getBroadphaseHandle()) leaveRayTargets(obj);
+}
+
+// ---- Ray targets ------------------------------------------------------------------------
+
+void CollisionManager::enterRayTargets(CollisionObjectBase* obj) {
+  if (!obj || obj->rayListed_) return;
+  obj->rayListed_ = true;
+  obj->rayListedGroup_ = obj->group_;
+  for (std::uint32_t i = 0; i < rayTargetMasks_; ++i) {
+    RayTargets& targets = rayTargets_[i];
+    if ((targets.mask32 & obj->rayListedGroup_) == 0) continue;
+    ++targets.count;
+    if (!targets.listed) continue;
+    if (targets.count > kDirectRayTargets) {
+      targets.listed = false;
+      targets.objects.clear();
+    } else {
+      targets.objects.push(obj);
+    }
+  }
+}
+
+void CollisionManager::leaveRayTargets(CollisionObjectBase* obj) {
+  if (!obj || !obj->rayListed_) return;
+  obj->rayListed_ = false;
+  for (std::uint32_t i = 0; i < rayTargetMasks_; ++i) {
+    RayTargets& targets = rayTargets_[i];
+    if ((targets.mask32 & obj->rayListedGroup_) == 0) continue;
+    if (targets.count > 0) --targets.count;
+    if (targets.listed) {
+      removeFirst(targets.objects, obj);
+    } else if (targets.count <= kDirectRayTargets / 2) {
+      // Half the limit, so that a set that swings about the limit is not
+      // listed again at every change.
+      listRayTargets(targets);
+    }
+  }
+}
+
+void CollisionManager::listRayTargets(RayTargets& targets) {
+  targets.objects.clear();
+  targets.count = 0;
+  const btCollisionObjectArray& objects = world_->world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    CollisionObjectBase* obj = objectOf(objects[i]);
+    if (!obj || !obj->rayListed_ || (targets.mask32 & obj->rayListedGroup_) == 0) continue;
+    ++targets.count;
+    if (targets.count <= kDirectRayTargets) targets.objects.push(obj);
+  }
+  targets.listed = targets.count <= kDirectRayTargets;
+  if (!targets.listed) targets.objects.clear();
+}
+
+const ovn::SimpleVector<CollisionObjectBase*>* CollisionManager::rayTargetsOf(std::uint32_t mask32) {
+  for (std::uint32_t i = 0; i < rayTargetMasks_; ++i) {
+    if (rayTargets_[i].mask32 == mask32) return rayTargets_[i].listed ? &rayTargets_[i].objects : nullptr;
+  }
+  // The first masks asked for keep their entries: a game asks with a few
+  // fixed masks, and an entry costs a walk over the world when it is made.
+  if (rayTargetMasks_ == kRayTargetMasks || !world_ || !world_->world_) return nullptr;
+  RayTargets& targets = rayTargets_[rayTargetMasks_++];
+  targets.mask32 = mask32;
+  listRayTargets(targets);
+  return targets.listed ? &targets.objects : nullptr;
 }
 
 void CollisionManager::addConstraint(CollisionConstraintBase* constraint) {

@@ -148,6 +148,22 @@ public:
   bool sweepSphereAll(const ovn::math::Vector4& from, const ovn::math::Vector4& to, std::uint16_t mask,
                       float radius, const void* skipOwner, CollisionHitList* out);
 
+  // ---- Ray targets -------------------------------------------------------------------
+  // For each of a few query masks, the objects in the Bullet world whose
+  // group shares a bit with it, kept exact as objects enter and leave the
+  // world and change group (CollisionObjectBase::setGroup): a nearest-ray
+  // query of a mask that few objects answer (the stage's, say, among
+  // hundreds of shots) tests those directly instead of walking the
+  // broadphase through every object along the ray. Called by syncObject and
+  // the objects; idempotent.
+  void enterRayTargets(CollisionObjectBase* obj);
+  void leaveRayTargets(CollisionObjectBase* obj);
+  // The objects a query of mask (sign-extended) may hit, when few enough
+  // to test one by one; null when the broadphase serves better.
+  const ovn::SimpleVector<CollisionObjectBase*>* rayTargetsOf(std::uint32_t mask32);
+  static constexpr std::uint32_t kRayTargetMasks = 4;
+  static constexpr std::uint32_t kDirectRayTargets = 16;
+
   // ---- Inside a step (public for tools and tests) -------------------------------------
   // Applies deferred objects' staged changes and deletes those whose
   // destruction was requested.
@@ -175,6 +191,17 @@ private:
   void updateWind(float dt);
   void takeEverythingOutOfWorld();
 
+  // One query mask's targets: count is every object in the world the mask
+  // accepts; objects lists them while there are at most kDirectRayTargets
+  // (listed), and is made again from the world when an overfull set shrinks.
+  struct RayTargets {
+    std::uint32_t mask32 = 0;
+    std::uint32_t count = 0;
+    bool listed = false;
+    ovn::SimpleVector<CollisionObjectBase*> objects;
+  };
+  void listRayTargets(RayTargets& targets);
+
   CollisionWorld* world_ = nullptr;
   JuxCollisionFilterCallback* filter_ = nullptr;
   ovn::SimpleVector<CollisionObjectBase*> phantoms_;
@@ -191,6 +218,8 @@ private:
   bool windEnabled_ = false;
   bool postStepsHeld_ = false;
   btRigidBody* fixedBody_ = nullptr;
+  RayTargets rayTargets_[kRayTargetMasks];
+  std::uint32_t rayTargetMasks_ = 0;  // entries of rayTargets_ in use
 };
 
 }  // namespace jux

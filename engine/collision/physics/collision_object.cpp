@@ -162,6 +162,14 @@ void CollisionObjectBase::sync(bool wasInWorld) {
   if (CollisionManager* manager = CollisionManager::instance_) manager->syncObject(this, wasInWorld);
 }
 
+void CollisionObjectBase::setGroup(std::uint32_t group) {
+  if (group == group_) return;
+  CollisionManager* manager = rayListed_ ? CollisionManager::instance_ : nullptr;
+  if (manager) manager->leaveRayTargets(this);
+  group_ = group;
+  if (manager) manager->enterRayTargets(this);
+}
+
 void CollisionObjectBase::setActive(bool active) {
   if (deferred_) {
     pendingEnabled_ = active;

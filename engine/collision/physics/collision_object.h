@@ -96,6 +96,9 @@ public:
   // starts the staged values from the current ones.
   void setDeferred(bool deferred);
   bool isInWorld() const { return enabled_ && registered_; }
+  // group_ becomes group; the manager's ray target lists follow when the
+  // object is in its world.
+  void setGroup(std::uint32_t group);
   // Applies the staged values of a deferred object; false when not deferred
   // or when nothing differs.
   bool applyPending();
@@ -113,6 +116,8 @@ public:
   Body* body_ = nullptr;
   CollisionShapeBase* shape_;
   CollisionHitList hits_;
+  // Set before the object enters a world, or through setGroup while it may
+  // be in one: the manager's ray target lists follow setGroup.
   std::uint32_t group_;
   std::uint32_t mask_;
   std::uint32_t attributes_;
@@ -125,6 +130,10 @@ public:
   bool destroyRequested_ = false;
   bool ownsShape_ = false;
   char name_[kNameCapacity] = {};
+  // Kept by the manager: whether the object is in its ray target lists, and
+  // under which group it went in.
+  bool rayListed_ = false;
+  std::uint32_t rayListedGroup_ = 0;
 
 protected:
   CollisionObjectBase(std::int32_t kind, CollisionShapeBase* shape, const CollisionFilter& filter, void* owner);

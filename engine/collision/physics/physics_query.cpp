@@ -104,13 +104,43 @@ void addSortedHits(const Callback& callback, CollisionHitList* out) {
   }
 }
 
+// The ray against each of targets as Bullet's broadphase walk tests the
+// objects it meets: the filter, the object's bounds, then the object's shape.
+template <class Callback>
+void rayTestEach(const ovn::SimpleVector<CollisionObjectBase*>& targets, Callback& callback) {
+  btTransform from;
+  from.setIdentity();
+  from.setOrigin(callback.m_rayFromWorld);
+  btTransform to;
+  to.setIdentity();
+  to.setOrigin(callback.m_rayToWorld);
+  for (CollisionObjectBase* obj : targets) {
+    if (callback.m_closestHitFraction == btScalar(0)) return;
+    btCollisionObject* object = obj->bulletObject();
+    btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+    if (!proxy || !callback.needsCollision(proxy)) continue;
+    btScalar reach = 1;
+    btVector3 normal;
+    if (!btRayAabb(callback.m_rayFromWorld, callback.m_rayToWorld, proxy->m_aabbMin, proxy->m_aabbMax, reach,
+                   normal)) {
+      continue;
+    }
+    btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                    callback);
+  }
+}
+
 }  // namespace
 
 bool CollisionManager::rayTestNearest(const Vector4& from, const Vector4& to, std::uint16_t mask,
                                       const void* skipOwner, CollisionHitList* out) {
   out->clear();
   JuxNearestRayResultCallback callback(mask, skipOwner, toBullet(from), toBullet(to));
-  world_->world_->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
+  if (const ovn::SimpleVector<CollisionObjectBase*>* targets = rayTargetsOf(callback.filter.mask32)) {
+    rayTestEach(*targets, callback);
+  } else {
+    world_->world_->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
+  }
   if (!callback.m_collisionObject) return false;
   CollisionHit hit;
   hit.position = fromBullet(callback.m_hitPointWorld);

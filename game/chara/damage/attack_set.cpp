@@ -194,7 +194,7 @@ std::int32_t AttackList::addAttack(const AttackRequest& request, const math::Vec
 
   jux::CollisionObjectPhantom& phantom = shape->phantom;
   phantom.owner_ = const_cast<CollisionOwnerRef*>(owner_);
-  phantom.group_ = attackGroupOf(request.campIndex, group);
+  phantom.setGroup(attackGroupOf(request.campIndex, group));
   phantom.mask_ = attackMaskOf(request.hitMask, mask);
   phantom.setPosition(start);
   // The upright basis setRotation would make of the zero angles, made once.

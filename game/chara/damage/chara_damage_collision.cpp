@@ -167,7 +167,7 @@ std::uint32_t CharaDamageCollision::sideMask(std::int32_t team) {
   }
 }
 
-void CharaDamageCollisionNormal::setGroup(std::uint32_t group) { object_->group_ = group; }
+void CharaDamageCollisionNormal::setGroup(std::uint32_t group) { object_->setGroup(group); }
 
 // ---- Multiple shapes -------------------------------------------------------------------------------
 
@@ -283,7 +283,7 @@ void CharaDamageCollisionMulti::setOffsetOfMark(std::int32_t mark, const math::V
 }
 
 void CharaDamageCollisionMulti::setGroup(std::uint32_t group) {
-  for (jux::CollisionObjectPhantom* object : objects_) object->group_ = group;
+  for (jux::CollisionObjectPhantom* object : objects_) object->setGroup(group);
 }
 
 }  // namespace vask

@@ -309,7 +309,7 @@ void CharaMoveCollisionMulti::setTagOn(bool on, std::int32_t tag) {
 void CharaMoveCollisionMulti::setObjectFilter(std::uint32_t index, std::uint32_t group, std::uint32_t mask,
                                               std::uint32_t attribute) {
   if (index >= objects_.count()) return;
-  objects_[index]->group_ = group;
+  objects_[index]->setGroup(group);
   objects_[index]->mask_ = mask;
   objects_[index]->attributes_ = attribute;
 }

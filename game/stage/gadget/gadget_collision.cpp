@@ -136,7 +136,7 @@ bool GadgetCollision::update() {
       jux::CollisionManager* manager = jux::CollisionManager::instance_;
       for (std::uint32_t i = 0; i < meshFile_.getObjectCount(); ++i) {
         jux::CollisionObjectBase* object = meshFile_.getObject(i);
-        object->group_ = kSolidFilter.group;
+        object->setGroup(kSolidFilter.group);
         object->mask_ = kSolidFilter.mask;
         object->attributes_ = 0;
         object->setPosition(Vector4{position.x, position.y, position.z, 0.0f});

@@ -41,7 +41,7 @@ inline LoadState exerciseCollisionMeshFile(const std::uint8_t* bytes, std::size_
       require(entry.group < (1u << jux::kCollisionGroupNameCount) && entry.mask < (1u << jux::kCollisionGroupNameCount));
       require(entry.attributes < (1u << jux::kCollisionMaterialNameCount));
       require(object->shape_ == entry.shape);
-      object->group_ = 0xFFFFFFFFu;  // every object answers every query
+      object->setGroup(0xFFFFFFFFu);  // every object answers every query
       manager->addObject(object);
     }
     // A falling sphere that meets whatever mesh there is.

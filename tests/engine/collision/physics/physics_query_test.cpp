@@ -1,6 +1,9 @@
 // Ray and sphere-sweep queries: filters (mask against group, owner to skip),
-// nearest and all-hits forms, sorting, and the radius-0 hand-over.
+// nearest and all-hits forms, sorting, the radius-0 hand-over, and the
+// nearest ray's target lists kept through changes of the world.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/engine/collision/physics/physics_fixture.h"
 
@@ -113,6 +116,49 @@ TEST_F(PhysicsQueryTest, MaskOwnerAndMembershipFilterTheHits) {
   wall->setActive(false);
   ASSERT_TRUE(manager_->rayTestNearest(from_, to_, 0xFFFF, nullptr, &hits_));
   EXPECT_EQ(hits_.at(0).object, ground);
+}
+
+// A mask few objects answer is served from its own list of targets: the
+// nearest hit follows objects entering and leaving the world and changing
+// group, also past the list's limit (the broadphase then) and back.
+TEST_F(PhysicsQueryTest, NearestRayFollowsMembershipAndGroupChanges) {
+  CollisionObjectBase* ground = boxAt(5, CollisionGroup::GROUND);
+  auto nearest = [&]() -> const CollisionObjectBase* {
+    return manager_->rayTestNearest(from_, to_, 0x0001, nullptr, &hits_) ? hits_.at(0).object : nullptr;
+  };
+  EXPECT_EQ(nearest(), ground);
+  CollisionObjectBase* wall = boxAt(2, CollisionGroup::PLAYER_BODY);
+  EXPECT_EQ(nearest(), ground);
+  wall->setGroup(CollisionGroup::GROUND | CollisionGroup::PLAYER_BODY);
+  EXPECT_EQ(nearest(), wall);
+  wall->setActive(false);
+  EXPECT_EQ(nearest(), ground);
+  wall->setActive(true);
+  EXPECT_EQ(nearest(), wall);
+  wall->setGroup(CollisionGroup::PLAYER_BODY);
+  EXPECT_EQ(nearest(), ground);
+  wall->setGroup(CollisionGroup::GROUND);
+  manager_->removeObject(wall);
+  EXPECT_EQ(nearest(), ground);
+
+  // More boxes beyond the ground than a list holds, each farther than the
+  // one before, then fewer again.
+  std::vector<CollisionObjectBase*> far;
+  for (std::uint32_t i = 0; i < CollisionManager::kDirectRayTargets + 4; ++i) {
+    far.push_back(boxAt(6.0f + 0.1f * static_cast<float>(i), CollisionGroup::GROUND));
+  }
+  EXPECT_EQ(nearest(), ground);
+  manager_->removeObject(ground);
+  EXPECT_EQ(nearest(), far.front());
+  while (far.size() > 1) {
+    manager_->removeObject(far.back());
+    far.pop_back();
+    ASSERT_EQ(nearest(), far.front()) << far.size();
+  }
+  manager_->removeObject(far.front());
+  EXPECT_EQ(nearest(), nullptr);
+  manager_->addObject(wall);
+  EXPECT_EQ(nearest(), wall);
 }
 
 TEST_F(PhysicsQueryTest, ZeroRadiusSweepsAreRays) {
