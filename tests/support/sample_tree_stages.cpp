@@ -391,15 +391,15 @@ std::string meadowWatches(const Stage& stage) {
   call("AddCommandInsertBreath", at("power"));
 
   // What the meadow keeps watching without acting on it (the watches block:
-  // they start nothing): the lead meeting the ally in the near area (each
-  // time and once), the lead's ten minutes in it or away from it, every
-  // character or the second one defeated, both areas or two of them taken,
+  // they start nothing): the lead meeting the ally in the near area once
+  // (their being together there is watched before the clear), the lead's
+  // ten minutes in it or away from it, every character or the second one
+  // defeated, both areas or two of them taken,
   // a charged spawn, the lead's character id and the ally's defeat.
   lua += "  local master = GetMasterCharaId()\n";
   lua += "  CreateNewControl('M_main', 'watch', '', 0, 0, 1)\n";
   lua += "  ShiftNotTriggerMode()\n";
-  const std::vector<std::string> watches = {"AddTriggerCharaMeet, lead, ally, " + q(near),
-                                            "AddTriggerCharaMeetOnce, lead, ally, " + q(near),
+  const std::vector<std::string> watches = {"AddTriggerCharaMeetOnce, lead, ally, " + q(near),
                                             std::string("AddTriggerAccessTimeForChara, {lead}, 600"),
                                             std::string("AddTriggerLeaveTimeForChara, {lead}, 600"),
                                             std::string("AddDefeatAllCharaTrigger"),
@@ -417,8 +417,7 @@ std::string meadowWatches(const Stage& stage) {
   lua += "  ShiftAndGroupId()\n";
   // The meadow's reserve missions, which no control of its battle calls:
   // their watches over the late turn's reserves are laid out with them (a mission
-  // holds at most 30 watches, and the main one has its own): the
-  // lead in the near area at a sector rank or in a fight, the near base
+  // holds at most 30 watches, and the main one has its own): the near base
   // stopped, the lead and ally meeting there by owner and rank, the ally
   // defeated by the lead, the plant and its children, the spawner's spawn,
   // the ally's disguise unmasked or defeated or taking an area (by name
@@ -436,8 +435,6 @@ std::string meadowWatches(const Stage& stage) {
       lua += "  " + name + "('" + mission + "', 'watch'" + args + ")\n";
     };
     const std::vector<std::string> reserves = {
-        "AddCharaExistsAreaTriggerWithSectorRank, lead, " + q(near) + ", 1",
-        "AddCharaExistsAreaTriggerWithFightState, lead, " + q(near) + ", 1",
         "AddDisativeMagicBaseTrigger, " + q(near), "AddTriggerCharaMeetExtended, lead, ally, " + q(near) + ", 0, 0",
         std::string("AddDefeatCharaTriggerWithFlag, lead, ally"), "AddDefeatPlantWithChildrenTrigger, " + plant,
         "AddDefeatPlantWithChildrenTriggerWithFlag, " + plant, "AddSpawnedByGimmickSpawnerTrigger, " + spawner + ", ally",
@@ -512,6 +509,14 @@ std::string harborTurns(const Stage& stage) {
   call("held", "AddCommandShowAreaGoalEmphasisManual", far + ", false");
   call("held", "AddCommandReplayAllMinimapEmphasis", "");
   call("held", "AddCommandUpdateStagePurpose", q(sample::kStagePurposeText));
+  // Then, without acting on it (a watch that starts nothing), no enemy
+  // leader left standing on the quays; and the clock with ten seconds to
+  // run, the first of the near quay's kept watches (its hold is watched
+  // after the clear). Both are met before the time runs out.
+  lua += "  CreateNewControl('M_harbor', 'watch', '', 0, 0, 1)\n  ShiftNotTriggerMode()\n";
+  call("watch", "AddDefeatAllCharaTrigger", "");
+  lua += "  CreateNewControl('M_harbor', 'kept', '', 0, 0, 1)\n";
+  call("kept", "AddTriggerReachSummryTimer", "10");
   return lua;
 }
 
@@ -541,15 +546,31 @@ std::string harborWatches(const Stage& stage) {
   lua += "  local farSituation = GetAreaSituationFromScriptText('ALERT_HP')\n";
   lua += "  local allySituation = GetCharaSituationFromScriptText('MEET_PLAYER')\n";
   // The third soldier felled, counted on the control's own counter; the
-  // near quay kept while the clock still has ten seconds to run.
+  // near quay kept (the control the clock's last ten seconds also start).
   lua += "  CreateNewControl('M_harbor', 'toll', '', 0, 0, 1)\n";
   call("toll", "AddDefeatCharaCountTrigger", "3, ''");
   call("toll", "AddConditionLoopCounter", "''");
   call("toll", "AddCommandWarSituationInfomationShort", held + ", 0");
-  lua += "  CreateNewControl('M_harbor', 'kept', '', 0, 0, 1)\n";
   call("kept", "AddAreaProtectedTrigger", near);
-  call("kept", "AddTriggerReachSummryTimer", "10");
   return lua;
+}
+
+// What the meadow watches through its late turn without acting on it (its
+// watches start nothing), met one after another between the second turn's
+// watch and the clear's: the lead and the ally together in the near area,
+// the lead standing there at its first sector rank and out of a fight, and
+// the countdown's first ten seconds gone. Each is met while the battle's
+// last soldiers still stand, so that the clear is watched for in time.
+std::string meadowTurnWatches(const Stage& stage) {
+  const std::string near = "'" + std::string(stage.areaName) + "'";
+  std::string lua = "  CreateNewControl('M_main', 'turn', '', 0, 0, 1)\n  ShiftNotTriggerMode()\n";
+  for (const std::string& args :
+       {"AddTriggerCharaMeet, lead, ally, " + near, "AddCharaExistsAreaTriggerWithSectorRank, lead, " + near + ", 0",
+        "AddCharaExistsAreaTriggerWithFightState, lead, " + near + ", 2", std::string("AddTriggerReachSummryTimer, 110")}) {
+    const std::size_t comma = args.find(", ");
+    lua += "  " + args.substr(0, comma) + "('M_main', 'turn'" + args.substr(comma) + ")\n";
+  }
+  return lua + "  ShiftAndGroupId()\n";
 }
 
 // The missions of a stage's set, registered under the set's name (a set
@@ -589,7 +610,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage, const std::string& s
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
                                                    "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n" +
-                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) +
+                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) + meadowTurnWatches(stage) +
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"
