@@ -200,9 +200,10 @@ std::string meadowClosing(const Stage& stage) {
   // The control that ends the battle also closes the meadow's HUD and the
   // lead's powers: the goal marker's and the crate's
   // emphasis shown and hidden, the crate's outer mark set and cleared, the
-  // mission target named as the ally's defeat and the crate's break, the
-  // result's action key help played and closed, the summary hidden, the
-  // ally's name given back to its role; the gauges' raise rates reset and
+  // mission target named as the ally's defeat and the crate's break and
+  // the targets then cleared from the map, the result's action key help
+  // played and closed, the summary hidden, the ally's name given back to
+  // its role; the gauges' raise rates reset and
   // every power switched on; the crate's gimmick and door and the near
   // area's first sub-area left active, the encounter events off, the ally's
   // job and behaviour cleared; the ally brought to the far area (at half
@@ -218,7 +219,7 @@ std::string meadowClosing(const Stage& stage) {
         "AddCommandStartGadgetEmphasis, " + crate, "AddCommandSetGadgetOuterInfo, " + crate + ", 1",
         "AddCommandClearGadgetOuterInfo, " + crate, std::string("AddCommandSetMissionTargetCharaDefeat, ally"),
         std::string("AddCommandSetMissionTargetBreakObject"),
-        "AddCommandSetMissionTargetGettingMagicBase, " + q(near),
+        "AddCommandSetMissionTargetGettingMagicBase, " + q(near), std::string("AddCommandResetMissionTarget"),
         "AddCommandPlayActionKeyHelp, " + late + ", 0, 0, ''", std::string("AddCommandCloseActionKeyHelp, 0"),
         std::string("AddCommandHideSummry"), "AddCommandOverwriteCharacterName, 1, " + talk,
         std::string("AddCommandSetNpGaugeRaiseRate"), std::string("AddCommandSetDriveGaugeRaiseRate"),
@@ -531,17 +532,14 @@ std::string harborWatches(const Stage& stage) {
     lua += "  " + name + "('M_harbor', '" + control + "'" + (args.empty() ? "" : ", " + args) + ")\n";
   };
   // The hero's arrival on the far quay (once): the summary keeps a note for
-  // the result, the mission target shows as its count, the pause names the
-  // defeat and the game over its cause, and the ally's gauge stays the
-  // normal one; the situations' kinds of a low-HP alert and a meeting are
+  // the result, the mission target shows as its count and the pause names
+  // the defeat; the situations' kinds of a low-HP alert and a meeting are
   // read by their script names.
   lua += "  local player = GetCharaUniqueNameFromRoleId(-1)\n";
   lua += "  CreateNewControl('M_harbor', 'arrival', '', 0, 0, 1)\n";
   call("arrival", "AddCharaExistsAreaOnceTrigger", "player, " + far);
   call("arrival", "AddCommandSetMissionTargetDisplayMode", "1");
   call("arrival", "AddCommandUpdateStageDefeated", q(sample::kStageDefeatText));
-  call("arrival", "AddCommandSetGameOverTriggerText", q(sample::kStageDefeatText));
-  call("arrival", "AddSetShowBossCharaHpGaugeCommand", "ally, false");
   lua += "  AddCommandReserveSummaryInfo(" + held + ", 0, 0)\n";
   lua += "  local farSituation = GetAreaSituationFromScriptText('ALERT_HP')\n";
   lua += "  local allySituation = GetCharaSituationFromScriptText('MEET_PLAYER')\n";
@@ -616,9 +614,11 @@ std::vector<std::uint8_t> missionScript(const Stage& stage, const std::string& s
                                                    std::to_string(soldiers) + ", 0)\n"
                                                    "  AddCommandGameClearEffect('M_main', 'clear')\n" +
                                                    meadowClosing(stage) + meadowWatches(stage) + "  SetStartingMissionName('M_main')\n";
-  // The harbor's starting mission: its summary with the countdown, and
-  // the clear once the countdown has run out (the harbor is held to the
-  // end of its time, however many soldiers fall).
+  // The harbor's starting mission: its summary with the countdown (the
+  // mission's time limit), the ally's rampage and its gauge kept the normal
+  // one, the game over's cause named, and the clear once the countdown has
+  // run out (the harbor is held to the end of its time, however many
+  // soldiers fall).
   const std::string timed = &stage != &kStages[1] ? std::string()
                                                   : "  CreateNewMission('M_harbor')\n"
                                                     "  CreateNewControl('M_harbor', 'texts', '', 0, 0, 0)\n"
@@ -628,6 +628,12 @@ std::vector<std::uint8_t> missionScript(const Stage& stage, const std::string& s
                                                     "  AddCommandSetCharaRampageLevel('M_harbor', 'texts', "
                                                     "GetCharaUniqueNameFromRoleId(1), " +
                                                     std::to_string(sample::kHarborAllyRampageLevel) + ")\n" +
+                                                    "  AddSetShowBossCharaHpGaugeCommand('M_harbor', 'texts', "
+                                                    "GetCharaUniqueNameFromRoleId(1), false)\n"
+                                                    "  AddCommandSetGameOverTriggerText('M_harbor', 'texts', '" +
+                                                    sample::kStageDefeatText + "')\n"
+                                                    "  SetMissionTimeLimit('M_harbor', " +
+                                                    std::to_string(sample::kHarborTimeLimit) + ")\n" +
                                                     harborTurns(stage) +
                                                     "  CreateNewControl('M_harbor', 'clear', '', 0, 0, 2)\n"
                                                     "  AddTriggerReachTimeLimit('M_harbor', 'clear')\n"
