@@ -617,8 +617,8 @@ std::u16string layoutText(ovn::D2aTask* task, const char* object) {
 }
 
 // The stage introduction the battle scene made while it loaded: ready over
-// the sample tree's layouts with its teams and map; the stage event's
-// command opens it (both members in their teams, the HUD minimap at the
+// the sample tree's layouts with its teams and map; the rule stage's versus
+// event opens it (both members in their teams, the HUD minimap at the
 // map's place), plays it out and closes it (the minimap back).
 void checkStageIntroduction(Machine& host) {
   const NetworkActionPartTask* scene = NetworkActionPartTask::getInstance();
@@ -637,8 +637,8 @@ void checkStageIntroduction(Machine& host) {
   const MinimapHud* hud = MinimapHud::getInstance();
   ASSERT_NE(hud, nullptr);
   const float before[2] = {hud->getMapPosition()[0], hud->getMapPosition()[1]};
-  EventCommandSystem_SendRequestNetworkStageIntro(0).start();
-  ASSERT_TRUE(host.runUntil([intro] { return intro->isVisible(); }, 10));
+  // The rule stage's versus event opens it as the battle starts.
+  ASSERT_TRUE(host.runUntil([intro] { return intro->isVisible(); }, 20));
   EXPECT_FLOAT_EQ(hud->getMapPosition()[0], intro->mapPosition()[0]);
   EXPECT_FLOAT_EQ(hud->getMapPosition()[1], intro->mapPosition()[1]);
   // The host on its own side, the guest (slot 1) on the other.
@@ -647,10 +647,8 @@ void checkStageIntroduction(Machine& host) {
   ASSERT_TRUE(own && other && own->getSlot(0) && other->getSlot(0));
   EXPECT_EQ(layoutText(own->getSlot(0)->account().task(), "m_psn_id_00"), u"hosting");
   EXPECT_EQ(layoutText(other->getSlot(0)->account().task(), "m_psn_id_00"), u"guest");
-  EventCommandSystem_SendRequestNetworkStageIntro(1).start();
-  ASSERT_TRUE(host.runFrames(2));
-  EventCommandSystem_SendRequestNetworkStageIntro(2).start();
-  ASSERT_TRUE(host.runUntil([intro] { return !intro->isVisible(); }, 10));
+  // The event plays it out and closes it.
+  ASSERT_TRUE(host.runUntil([intro] { return !intro->isVisible(); }, 20));
   EXPECT_FLOAT_EQ(hud->getMapPosition()[0], before[0]);
   EXPECT_FLOAT_EQ(hud->getMapPosition()[1], before[1]);
 }

@@ -405,7 +405,11 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
   // under the victory banner, no HUD over it; the guest's at the same time,
   // where the battle's end banner stands: nothing over its result (the rows
   // above, whose best combo differs from run to run, made black).
-  const std::vector<Shot> shots = {{0, "stage: start st001+3300", "online_hold_frame", {0, 20, 695, 130}},
+  // The host's stage introduction, three seconds into the battle: the
+  // stage's name, its rule and tips and both teams over the veiled arena
+  // (the map beside them, which follows the arena's state, left out).
+  const std::vector<Shot> shots = {{0, "stage: start st001+90", "online_stage_intro_frame", {0, 80, 1000, 580}},
+                                   {0, "stage: start st001+3300", "online_hold_frame", {0, 20, 695, 130}},
                                    {0, "result: online shown+30", "online_result_frame"},
                                    {1, "result: online shown+30", "online_guest_result_frame", {0, 380, 1600, 520}}};
   const std::vector<std::unique_ptr<ChildProcess>> games =

@@ -560,6 +560,11 @@ inline constexpr MagicBaseWave kMagicBaseWaves[] = {{"0:03", "0:15", "10", "60",
 // the stage rules that the victory is shown (100045), and the result
 // follows.
 inline constexpr const char* kArenaVictoryEvents[] = {"arena_ev_victory_0", "arena_ev_victory_1"};
+// The versus introduction events of the rule stage, one a team (its
+// game-rule row names them), in the same event group: each shows the
+// stage introduction for four seconds, plays it out and closes it, and the
+// versus scene fades the arena in.
+inline constexpr const char* kArenaVersusEvents[] = {"arena_ev_versus_0", "arena_ev_versus_1"};
 // The game-rule stage rows: the online room's five stage choices.
 inline constexpr int kRuleStageRows = 5;
 inline constexpr const char* kBasecampScene = "camp_main";

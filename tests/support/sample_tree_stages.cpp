@@ -816,8 +816,8 @@ DbRecord ruleStageRow() {
       .text(0, sample::kRuleStage)
       .text(8, sample::kArenaTeamBases[0])
       .text(16, sample::kArenaTeamBases[1])
-      .text(24, "RULE_TEXT_A0")
-      .text(32, "RULE_TEXT_A1")
+      .text(24, sample::kArenaVersusEvents[0])
+      .text(32, sample::kArenaVersusEvents[1])
       .text(40, sample::kArenaVictoryEvents[0])
       .text(48, sample::kArenaVictoryEvents[1])
       .text(56, sample::kRuleStageArea);
@@ -1704,14 +1704,30 @@ void addStageFiles(SampleFiles& files) {
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
   add(files, std::string("resource/target/win/script/") + sample::kRuleStage + ".luac", ruleMissionScript(),
       SampleUse::kNamed, database + "set/" + sample::kRuleStage + ".bin");
-  // The rule stage's event group: its versus victory events.
+  // The rule stage's event group: its versus introduction and victory
+  // events.
   {
     const std::string group = std::string(sample::kRuleStage) + "_event_group";
     std::string list = "-- The arena's events.\nfunction loadEventScriptList()\n";
+    for (const char* id : sample::kArenaVersusEvents) list += "  loadEventScript('" + std::string(id) + ".luac')\n";
     for (const char* id : sample::kArenaVictoryEvents) list += "  loadEventScript('" + std::string(id) + ".luac')\n";
     list += "end\n";
     add(files, folder + group + ".luac", chunkBytes(list, group), SampleUse::kNamed,
         database + "set/" + sample::kRuleStage + ".bin");
+    // The introduction takes the stage (the versus scene waits for its end):
+    // the black that covers the arena until the versus scene fades it in
+    // is lifted over half a second, the stage introduction opens then over
+    // the arena, plays out four seconds later and closes half a second
+    // after that.
+    for (const char* id : sample::kArenaVersusEvents) {
+      const std::string body =
+          "  system_startFade(0, 0, {0, 0, 0}, 0.5)\n  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
+          "  network_SendRequestNetworkIntroStage(0)\n  EventCommandBase_SetCommonParameter(1, 0.5, 0.0)\n"
+          "  network_SendRequestNetworkIntroStage(1)\n  EventCommandBase_SetCommonParameter(2, 4.5, 0.0)\n"
+          "  network_SendRequestNetworkIntroStage(2)\n  EventCommandBase_SetCommonParameter(3, 5.0, 0.0)\n";
+      add(files, folder + id + ".luac", chunkBytes(blockingEvent(id, body), id), SampleUse::kNamed,
+          folder + group + ".luac");
+    }
     // Each uncovers the screen the game clear covered (over half a second,
     // the next command waiting for it), then tells the stage rules that the
     // victory is shown: the result comes up over the arena.
