@@ -215,6 +215,10 @@ public:
   // Unless defeated: the event-hidden flag set, the untouchable flag clear.
   virtual void hideForEvent();
   bool isEventHidden() const { return (flags_ & kEventHidden) != 0; }
+  // Whether the enemy was shown when the manager froze the display: the
+  // thaw shows again only those.
+  bool wasShownAtFreeze() const { return shownAtFreeze_ != 0; }
+  void setShownAtFreeze(bool on) { shownAtFreeze_ = on ? 1 : 0; }
   // The pre-update lets go of a held enemy once the event allows it.
   bool isOnEventHold() const override { return (flags3_ & kEventHold) != 0; }
   void releaseEventHold() override { flags3_ &= ~kEventHold; }
@@ -1129,6 +1133,7 @@ protected:
   void createLockonPart(const char* name);
 
   std::uint8_t stateByte_ = 0;
+  std::uint8_t shownAtFreeze_ = 0;
   std::int32_t targetPriority_ = 0;
   EnemyUnitBase* unit_ = nullptr;
   ovn::WeakHandle target_;

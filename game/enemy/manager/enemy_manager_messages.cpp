@@ -198,9 +198,12 @@ void EnemyManager::onMessage(const message::messageData& message) {
 // ---- Freezing ----
 
 void EnemyManager::freezeEnemies() {
+  // A second freeze finds every enemy hidden by the first: the marks stay.
+  const bool first = !frozen_;
   frozen_ = 1;
   for (Actor_EnemyBase* enemy : enemies_) {
     if (!enemy) continue;
+    if (first) enemy->setShownAtFreeze(enemy->hasActorFlag(ActorBase::kActorPresent));
     enemy->setPresent(false);
     enemy->setStateByte(static_cast<std::uint8_t>(enemy->getStateByte() | kDisplayFrozen | kDisplayHeld));
     setEffectsHidden(*enemy, true);
@@ -214,6 +217,14 @@ void EnemyManager::unfreezeEnemies() {
     if (!enemy) continue;
     enemy->setStateByte(static_cast<std::uint8_t>(enemy->getStateByte() & ~kDisplayFrozen));
     setEffectsHidden(*enemy, false);
+    // The freeze hid every enemy: those it found shown come back (a hidden
+    // enemy's motion and root movement stand still, so one left hidden
+    // would never finish its down or its walk). An enemy that fell or went
+    // out of play meanwhile stays as it is.
+    if (enemy->wasShownAtFreeze()) {
+      enemy->setShownAtFreeze(false);
+      if (enemy->isActorActive() && !enemy->hasActorFlag(ActorBase::kActorDefeated)) enemy->setPresent(true);
+    }
     if (!(enemy->getFlags5() & kMessageSpawned)) continue;
     enemy->setStateByte(static_cast<std::uint8_t>(enemy->getStateByte() & ~kDisplayHeld));
     enemy->removeFlags5(kMessageSpawned);

@@ -188,6 +188,42 @@ TEST_F(GenericKindsTest, OnlyAnAwakeEngagedSoldierOutsideAggressorUnitsIsThinned
   }
 }
 
+// The end of an event thaws the enemies its start froze: each comes back as
+// the freeze found it, or its motion and its walk would stand still for
+// good (a soldier brought down later would never finish its fall).
+TEST_F(GenericKindsTest, TheThawShowsAgainTheSoldiersTheFreezeHid) {
+  struct Case {
+    const char* what;
+    bool awake;
+    void (*whileFrozen)(Soldier&, EnemyManager&);
+    bool shownAfter;
+  };
+  const Case cases[] = {
+      {"shown", true, [](Soldier&, EnemyManager&) {}, true},
+      {"frozen twice", true, [](Soldier&, EnemyManager& m) { m.freezeEnemies(); }, true},
+      {"asleep", false, [](Soldier&, EnemyManager&) {}, false},
+      {"fallen meanwhile", true, [](Soldier& s, EnemyManager&) { s.addActorFlags(ActorBase::kActorDefeated); }, false},
+      {"out of play meanwhile", true, [](Soldier& s, EnemyManager&) { s.setActive(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Soldier* s = soldier(1);
+    s->setAwake(c.awake);
+    manager->freezeEnemies();
+    EXPECT_FALSE(s->hasActorFlag(ActorBase::kActorPresent));
+    c.whileFrozen(*s, *manager);
+    manager->unfreezeEnemies();
+    EXPECT_EQ(s->hasActorFlag(ActorBase::kActorPresent), c.shownAfter);
+    // A later freeze and thaw go by the state the enemy then has.
+    s->removeActorFlags(ActorBase::kActorDefeated);
+    s->setActive(true);
+    s->setAwake(true);
+    manager->freezeEnemies();
+    manager->unfreezeEnemies();
+    EXPECT_TRUE(s->hasActorFlag(ActorBase::kActorPresent));
+  }
+}
+
 TEST_F(GenericKindsTest, TheGroupMarkFollowsBehaviourKindAndLevel) {
   struct Case {
     std::int32_t behaviour;
