@@ -245,8 +245,17 @@ public:
     auto* hero = const_cast<ActorBase*>(heroOf(own));
     if (!hero) return false;
     // The versus start (its introduction and the three-second countdown)
-    // lets the heroes go.
-    if (!runUntil([hero] { return !hero->hasActorFlag(ActorBase::kActorInputBlocked); })) return false;
+    // lets the heroes go: the stage's start lets every hero go, the other's
+    // copy too, where the end of the introduction event has let only the
+    // own hero go, its countdown still to come.
+    const auto released = [] {
+      for (std::int32_t m = 0; m < 2; ++m) {
+        const ActorBase* each = heroOf(m);
+        if (!each || each->hasActorFlag(ActorBase::kActorInputBlocked)) return false;
+      }
+      return true;
+    };
+    if (!runUntil(released)) return false;
     ovn::math::Vector4 at = hero->getPosition();
     const float step = own == 0 ? 0.1f : -0.15f;
     for (std::int32_t i = 0; i < kWalkFrames; ++i) {
