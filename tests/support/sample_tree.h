@@ -872,6 +872,9 @@ inline constexpr HeroShot kHeroShots[] = {
     {"hero_shot_lightning", 7, 10.0f, 1, 0.0f, 0.0f, {1.0f, 0.3f, 0.3f, 0.3f}},
 };
 inline constexpr const char* kHeroShotJoint = "RightHand";
+// The shot a support hero's guard fires where it stands beside its
+// summoner: a blast that throws back the enemies around the pair.
+inline constexpr const char* kSupportGuardShot = "SUPPORT_GUARD";
 // The second hero's (character 2's) weapon kit: its strong attack throws,
 // in place of the hand shots, frame by frame of its strike from the right
 // hand: a dome of weapon gates over it, a gatling of weapons and a beam
@@ -1355,6 +1358,8 @@ inline constexpr TalkText kTalkTexts[] = {
     // The meadow's home-base talks: their speakers stand at the base's spots.
     {"BC_ST201_CH001_01", u"The meadow lies ahead.", 1},
     {"BC_ST201_CH002_01", u"I will keep watch here.", 2},
+    // The harbor's talk, by its base's fire.
+    {"BC_ST202_CH001_01", u"The harbor is thick with soldiers.", 1},
     {"BC_SIDE_CH002_01", u"One more errand, master?", 2},
     // The room talks of the sample heroes (the my-room table's keys).
     {"MR_ch001_kzn_01", u"You came to see me in my room?", 1},

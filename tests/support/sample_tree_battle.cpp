@@ -382,6 +382,15 @@ std::vector<std::uint8_t> shotFile() {
                                        .radiusGrowTime = 0.2f,
                                        .launchEffect = sample::kItemBoxEffects[1],
                                        .reaction = "DAMAGE_FLOAT"}));
+  rows.push_back(shotRow(ShotRowFields{.name = sample::kSupportGuardShot,
+                                       .speed = 0.0f,
+                                       .lifetime = 0.3f,
+                                       .radiusStart = 2.0f,
+                                       .radiusEnd = 3.0f,
+                                       .radiusGrowTime = 0.3f,
+                                       .launchEffect = sample::kItemBoxEffects[1],
+                                       .reaction = "DAMAGE_SMASH",
+                                       .altReaction = "DAMAGE_SMASH"}));
   // The cabinet hero's landing: a wide blast where its cabinet lands.
   rows.push_back(shotRow(ShotRowFields{.name = sample::kCabinetLandingShot,
                                        .speed = 0.0f,

@@ -228,17 +228,24 @@ std::vector<std::uint8_t> heroAdjustFile() {
   return recordFile({dbRecordTable("HeroAdjustParameter", 96, {0, 48, 56, 64, 72, 80, 88}, rows)});
 }
 
+// A row of a support level table: its value for the levels lowest to
+// highest.
+DbRecord adjustRow(std::int16_t lowest, std::int16_t highest, float value) {
+  return DbRecord(8).i16(0, lowest).i16(2, highest).f32(4, value);
+}
+
 std::vector<std::uint8_t> heroSupportFile() {
   std::vector<DbRecord> supports;
   std::vector<DbRecord> triggers = {heroRecord("TriggerSkill").text(0, "TRIGGER_GUARD").i32(8, 1)};
-  // Each hero's support guards its summoner (action kind 3 at 50); its
+  // Each hero's support guards its summoner from a blow that would fell it
+  // (action kind 7 at 50, the kind of the summoner's lethal request); its
   // active-skill key (52) and its trigger row's first side name its special
   // skill. It needs level 0: a hero met at bond 0 lists it in the team
   // setting, and every hero's level reaches it in battle.
   for (const Hero* one : battleHeroes()) {
     const Hero& hero = *one;
     supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 0, "supportUp1Adjust")
-                           .i16(50, 3)
+                           .i16(50, 7)
                            .i16(52, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
     triggers.push_back(heroRecord("TriggerSkill").text(0, hero.code).i16(8, static_cast<std::int16_t>(sample::kHeroSupportSkillGroup)));
   }
@@ -246,9 +253,12 @@ std::vector<std::uint8_t> heroSupportFile() {
       heroTable("Support", supports),
       heroTable("TriggerSkill", triggers),
       heroTable("TriggerCombo", {heroRecord("TriggerCombo").text(0, "TRIGGER_COMBO").i32(8, 2)}),
-      heroTable("supportUp1Adjust", {DbRecord(8).f32(0, 1.1f), DbRecord(8).f32(0, 1.2f)}),
-      heroTable("supportUp2Adjust", {DbRecord(8).f32(0, 1.3f)}),
-      heroTable("supportSideAdjust", {DbRecord(8).f32(0, 0.9f)}),
+      // The level tables: {lowest level, highest level, value}. The
+      // supports' chance table gives every level a sure chance: a hero struck
+      // while its support waits off the field is guarded at once.
+      heroTable("supportUp1Adjust", {adjustRow(0, 99, 100.0f)}),
+      heroTable("supportUp2Adjust", {adjustRow(0, 99, 1.3f)}),
+      heroTable("supportSideAdjust", {adjustRow(0, 99, 0.9f)}),
   });
 }
 

@@ -1,7 +1,7 @@
 // save_record: writes a save file into a user data folder, as the game's
 // program finds it at its start-up load (platform/store/remote_storage.h).
 //
-//   save_record [--event-road] [--camp] [--hero CHARA] [--open STAGE]... FOLDER
+//   save_record [--event-road] [--camp] [--hero CHARA] [--free-heroes] [--open STAGE]... FOLDER
 //
 // The image holds one played record, in slot 0 and as the current record:
 // a new game's record with its profile entered (the game's default names,
@@ -17,7 +17,11 @@
 // that the main menu's story goes to the stage select. With --hero CHARA
 // (a character id of the sample tree's heroes, offered or equipped) that
 // hero is playable too
-// and the record has chosen it (its battles are that hero's). With --camp the
+// and the record has chosen it (its battles are that hero's). With
+// --free-heroes the record's free hero selection is open (flag 6) and its
+// heroes permitted: the home base sends any hero the record owns into any
+// stage, as main hero or as a support (the first hero too, when --hero
+// chose another). With --camp the
 // home base's crafting is open (the record's flags 3 and 9: the item craft
 // and its install-skill craft, the residents of the dormitory), the
 // record holds 20,000 QP and materials, every install-skill and dress
@@ -51,6 +55,7 @@ constexpr std::int32_t kGalleryFlag = 0;
 constexpr std::int32_t kAnotherBattleFlag = 5;
 constexpr std::int32_t kInstallSkillCraftFlag = 3;
 constexpr std::int32_t kItemCraftFlag = 9;
+constexpr std::int32_t kFreeHeroesFlag = 6;
 constexpr std::int32_t kCampMoney = 20000;
 constexpr std::int32_t kCampMaterials[3] = {3, 2, 0};
 // The owned install skills: the tree's first (id 1) and its first base
@@ -84,7 +89,7 @@ const char16_t* sampleNameText(const char* key) {
   return u"";
 }
 
-void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::int32_t chosenHero,
+void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::int32_t chosenHero, bool freeHeroes,
                    const std::vector<std::string>& stages) {
   record.resetForNewGame();
   record.setDefaultNames();
@@ -149,6 +154,13 @@ void prepareRecord(vask::UserSlotData& record, bool eventRoad, bool camp, std::i
     record.hero(chosenHero).playable.unlock();
     record.selectHero(chosenHero);
   }
+  if (freeHeroes) {
+    record.setFlagAt(kFreeHeroesFlag, 1);
+    // Each owned hero's permission byte, which the free choice asks of a
+    // hero it sends out.
+    record.hero(ovn::test::sample::kHeroes[0].chara).reserved601 = 1;
+    if (chosenHero > 0) record.hero(chosenHero).reserved601 = 1;
+  }
   for (const std::string& stage : stages) record.unlockStage(ovn::crc32String(stage.c_str()));
   if (!stages.empty()) record.setFlagAt(vask::UserSlotData::kFlagFirstStageDone, 1);
   record.stampTime();
@@ -171,6 +183,7 @@ int main(int argc, char** argv) {
   bool eventRoad = false;
   bool camp = false;
   std::int32_t chosenHero = 0;
+  bool freeHeroes = false;
   std::vector<std::string> stages;
   bool bad = argc < 2 || !*argv[argc - 1];
   for (int i = 1; i + 1 < argc && !bad; ++i) {
@@ -181,6 +194,8 @@ int main(int argc, char** argv) {
       camp = true;
     } else if (option == "--hero" && i + 2 < argc && isSampleHero(argv[i + 1])) {
       chosenHero = std::atoi(argv[++i]);
+    } else if (option == "--free-heroes") {
+      freeHeroes = true;
     } else if (option == "--open" && i + 2 < argc && *argv[i + 1]) {
       stages.emplace_back(argv[++i]);
     } else {
@@ -188,7 +203,7 @@ int main(int argc, char** argv) {
     }
   }
   if (bad) {
-    std::fprintf(stderr, "usage: %s [--event-road] [--camp] [--hero CHARA] [--open STAGE]... FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--event-road] [--camp] [--hero CHARA] [--free-heroes] [--open STAGE]... FOLDER\n", argv[0]);
     return 2;
   }
   const char* folder = argv[argc - 1];
@@ -209,7 +224,7 @@ int main(int argc, char** argv) {
   }
   // 2 MB: not on the stack.
   auto image = std::make_unique<vask::VaskUserData>();
-  prepareRecord(image->currentSlot(), eventRoad, camp, chosenHero, stages);
+  prepareRecord(image->currentSlot(), eventRoad, camp, chosenHero, freeHeroes, stages);
   image->storeSlot(0);
   image->finalize();
 

@@ -15,10 +15,12 @@
 #include "game/actor/actor_manager.h"
 #include "game/camera/camera_handles.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -217,6 +219,10 @@ bool Controller_Support::startSupport(std::uint32_t summonerHash, std::int32_t s
   self->addActorFlags(kInSupport);
   self->resetMotionFlags();
   self->setCollisionEnabled(true);
+  // A hero waiting off the field holds its body up (its spawn switched the
+  // gravity off); in support it stands on the ground it was placed on, which
+  // its actions wait for.
+  if (CharaMoveCollision* body = self->getMoveCollision()) body->setGravityOn(true);
   self->showModel(true);
   if (phase_ == kStartGuard) {
     commandInput_.addButtons(kButtonGuard);
@@ -228,6 +234,8 @@ bool Controller_Support::startSupport(std::uint32_t summonerHash, std::int32_t s
   // The support arrives with every skill ready.
   self->getActionTable().resetCooldowns();
   stepTimer_ = kStepTime;
+  echoStep("support: hero %d %s", static_cast<int>(self->getCharaId()),
+           phase_ == kUseSkill ? "uses its skill" : phase_ == kStartAttack ? "attacks" : "guards");
   return true;
 }
 
@@ -334,6 +342,7 @@ void Controller_Support::onUpdate(float dt) {
 }
 
 void Controller_Support::sendLeave(const Hero& self) {
+  echoStep("support: hero %d leaves", static_cast<int>(self.getCharaId()));
   postWithInts(kCategoryLeave, kMessageLeave, static_cast<std::int32_t>(self.getNameHash()), nullptr);
 }
 

@@ -9,7 +9,9 @@
 // guard that also fires the guard shot. onUpdate then writes the hero's
 // commands until the action is over; a party hero goes back to its AI
 // controller, a support-only hero jumps away and vanishes. A 20 s limit ends
-// every action that stalls.
+// every action that stalls. Each action started tells the step
+// "support: hero N uses its skill", "... attacks" or "... guards" (N the
+// hero's character id), and its end "support: hero N leaves".
 //
 // Threads: the owner's (the task tree's).
 

@@ -1,8 +1,9 @@
 // The support controller over support records of the hero table writer and
 // a small stage of boxes: the placements (the corner spots, the mended
 // fall-back to the summoner's spot, the forward offsets and the blocked
-// way), the refused action kinds, the guard held for its step time, and an
-// attack whose first input gives no command.
+// way), the refused action kinds, the guard held for its step time, the
+// body brought in under gravity, and an attack whose first input gives no
+// command.
 #include "game/chara/control/role/controller_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/collision/physics/collision_shape.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/game_databases.h"
@@ -158,6 +160,17 @@ TEST_F(ControllerSupportTest, TheGuardHoldsForExactlyItsStepTimeThenLeaves) {
   EXPECT_EQ(support_->getPhase(), Controller_Support::kIdle);
   support_->onUpdate(kStep);
   EXPECT_FALSE(guardHeld());
+}
+
+// A hero waiting off the field holds its body up; brought in, it must stand
+// on the ground again, or it reads airborne for good and its guard never
+// starts before the limit time.
+TEST_F(ControllerSupportTest, TheSupportComesInWithItsBodyUnderGravity) {
+  helper_->createCollisions();
+  ASSERT_NE(helper_->getMoveCollision(), nullptr);
+  helper_->getMoveCollision()->setGravityOn(false);
+  ASSERT_TRUE(start(700));
+  EXPECT_TRUE(helper_->getMoveCollision()->isGravityOn());
 }
 
 TEST_F(ControllerSupportTest, AnAttackWhoseFirstInputGivesNoCommandGoesStraightToActing) {
