@@ -664,8 +664,8 @@ std::vector<McomCommand> kitAttackSteps(float from, float to, float radius) {
 // normal camera, the rush camera shaken, an effect set on the camera and
 // on the kit's weapon, its body switch and its weapon's shown, the root
 // motion kept, a random sound waited for, the combo's cancel types
-// cleared, the attack's extension asked for, the hero shown and
-// controllable, its jump reset, an added motion played and stopped, the
+// cleared, the attack's extension asked for, the hero's control taken
+// and given back, the hero shown and controllable, its jump reset, an added motion played and stopped, the
 // weapon's motion and its speed, the ray effect under it, its collision
 // off and on again, the enemies stopped and let go, the pad on, a move
 // and a lift of no distance and a feint attack shape; then its rigid time
@@ -699,6 +699,7 @@ std::vector<McomCommand> kitGuardSteps() {
       mcomCommand(91, {0}),                                      // RANDOMSE
       mcomCommand(71, {0, 0, 0}),                                // COMBO_CANCELTYPE
       mcomCommand(105, {0}),                                     // ATK_EXTENSION
+      mcomCommand(47),                                           // DISPOFF
       mcomCommand(46),                                           // DISPON
       mcomCommand(93),                                           // JUMP_RESET
       mcomCommand(2, {0, McomWord("GUARD"), 0, 0, mcomReal(0.0f), mcomReal(-1.0f)}),  // ADDMOTION
@@ -753,7 +754,7 @@ std::vector<McomCommand> mirrorStrongSteps(float from, float to, float radius) {
 
 // What the weapon kinds' heroes add to the shared lists.
 struct KindMoves {
-  std::vector<McomCommand> strike, second, strikeHit, jumpStart, fall, landing, airBefore, airAfter;
+  std::vector<McomCommand> strike, second, strikeHit, strikeMiss, jumpStart, jump, fall, landing, airBefore, airAfter;
 };
 
 // The weapon kinds' moves. The strike opens its buffer window (flag 8)
@@ -768,20 +769,43 @@ struct KindMoves {
 // list only for its first pass (HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END)
 // and waits on the button: let go, it comes back to its loop label at most
 // twice (LOOPLABEL, HOLDJUMP). The fall waits for the ground (LANDWAIT);
-// the landing stops the sounds placed at joints (STOP3D_NODE) and goes
-// round its loop once (LOOPLABEL, GOTO); the air attack lifts the hero at
-// 4 a second under a gravity of 9.8 (JUMP) and, after its shape, waits for
-// the ground with its landing list armed (LANDCANCEL, LANDWAIT).
+// the landing stops the sounds placed at joints (STOP3D_NODE), goes round
+// its loop once (LOOPLABEL, GOTO) and rests a step (BREAK); the jump's and
+// the fall's loops let a second jump cancel them (COMBO_CANCELTYPE: the
+// double jump); the air
+// attack lifts the hero at 4 a second under a gravity of 9.8 (JUMP) and,
+// after its shape, waits for the ground with its landing list armed
+// (LANDCANCEL, LANDWAIT).
+// By kind: the banner, staff and chain heroes' strikes branch on a hit in
+// the second form (HITBRANCHSET2); the edge and orb heroes' strikes that
+// hit nothing end in a short recovery (NO_HITBRANCH, ATTACK_A1_MISS); the
+// scope and aura heroes lunge as they strike (MOVEDIRECT, and back to no
+// move once the shape ends); the orb and wheel heroes hover through their
+// air attacks (JUMP_NG: no gravity at the rise's top, until GRAVITYSW
+// gives it back after the shape), the orb and staff heroes land from them
+// in the item box's near effect (LANDCANCEL2).
 KindMoves kindMoves(std::int32_t chara, std::vector<McomCommand> strike) {
   const std::string sheet = std::string("cs_ch0") + (chara < 10 ? "0" : "") + std::to_string(chara);
   const std::int32_t sheetId = nameIdWord(sheet.c_str());
+  const auto kindIs = [chara](std::initializer_list<std::int32_t> kinds) {
+    return std::find(kinds.begin(), kinds.end(), chara) != kinds.end();
+  };
+  const bool secondForm = kindIs({9, 10, 12});
+  const bool missRecovers = kindIs({6, 16});
+  const bool lunges = kindIs({27, 3});
+  const bool hovers = kindIs({16, 14});
+  const bool landsInEffect = kindIs({16, 10});
   KindMoves m;
-  m.strike = withCommands(std::move(strike),
-                          {mcomCommand(52, {nameIdWord("ATTACK_A1_HIT"), 0, 0}),  // HITBRANCHSET
-                           mcomCommand(15, {mcomReal(1.0f), 8})},                // FLAG_ON: the buffer window
-                          {});
+  std::vector<McomCommand> before = {
+      mcomCommand(secondForm ? 53 : 52, {nameIdWord("ATTACK_A1_HIT"), 0, 0}),  // HITBRANCHSET(2)
+      mcomCommand(15, {mcomReal(1.0f), 8})};                                  // FLAG_ON: the buffer window
+  if (lunges) before.push_back(mcomCommand(34, {mcomReal(0.0f), mcomReal(0.0f), mcomReal(0.02f)}));  // MOVEDIRECT
+  m.strike = withCommands(std::move(strike), before, {});
+  if (lunges) m.strike.insert(m.strike.end() - 1, mcomCommand(34, {mcomReal(0.0f), mcomReal(0.0f), mcomReal(0.0f)}));
   m.strike.insert(m.strike.end() - 1, mcomCommand(16, {mcomReal(12.0f), 8}));  // FLAG_OFF
   m.strike.insert(m.strike.end() - 1, mcomCommand(49));                        // COMBO_NEXT
+  if (missRecovers) m.strike.insert(m.strike.end() - 1, mcomCommand(110, {nameIdWord("ATTACK_A1_MISS")}));  // NO_HITBRANCH
+  m.strikeMiss = {mcomFrameWait(16.0f)};
   m.strikeHit = {mcomCommand(4, {mcomReal(11.0f), sheetId, 0, 0, McomWord("ACT_ETC_JUMP_EXTRA")}),  // PLAY3D
                  mcomFrameWait(12.0f), mcomCommand(45, {nameIdWord("ATTACK_A2")})};                 // PLAYMC
   // ATK_START: slot 0 from frame 3 on the attack joint, the plain flinch,
@@ -830,11 +854,20 @@ KindMoves kindMoves(std::int32_t chara, std::vector<McomCommand> strike) {
   m.jumpStart.insert(m.jumpStart.begin() + 2,
                      mcomCommand(5, {mcomReal(0.0f), 0, 0, McomWord(sample::kHeroShotJoint), sheetId, 0, 0,
                                      McomWord("ACT_ETC_JUMP"), 0}));
-  m.fall = {mcomCommand(38)};  // LANDWAIT
-  m.landing = {mcomCommand(6, {mcomReal(0.0f), 0}),                           // STOP3D_NODE
-               mcomCommand(62, {1, 2}), mcomCommand(13, {1}), mcomFrameWait(4.0f)};  // LOOPLABEL, GOTO
-  m.airBefore = {mcomCommand(41, {mcomReal(9.8f), mcomReal(1.0f), mcomReal(0.0f), mcomReal(4.0f)})};  // JUMP
-  m.airAfter = {mcomCommand(39, {nameIdWord("LANDING")}), mcomCommand(38)};
+  m.jump = {mcomCommand(71, {0, 0, 1})};  // COMBO_CANCELTYPE: a jump cancels the loop
+  m.fall = {mcomCommand(71, {0, 0, 1}), mcomCommand(38)};  // and the fall's; LANDWAIT
+  m.landing = {mcomCommand(6, {mcomReal(0.0f), 0}),                      // STOP3D_NODE
+               mcomCommand(62, {1, 2}), mcomCommand(13, {1}),            // LOOPLABEL, GOTO
+               mcomCommand(95), mcomFrameWait(4.0f)};                    // BREAK
+  // JUMP or JUMP_NG: gravity, rate, start time, speed.
+  m.airBefore = {mcomCommand(hovers ? 42 : 41, {mcomReal(9.8f), mcomReal(1.0f), mcomReal(0.0f), mcomReal(4.0f)})};
+  if (hovers) m.airAfter.push_back(mcomCommand(57, {1}));  // GRAVITYSW
+  if (landsInEffect) {
+    m.airAfter.push_back(mcomCommand(40, {nameIdWord("LANDING"), 0, nameIdWord(sample::kItemBoxEffects[1])}));  // LANDCANCEL2
+  } else {
+    m.airAfter.push_back(mcomCommand(39, {nameIdWord("LANDING")}));  // LANDCANCEL
+  }
+  m.airAfter.push_back(mcomCommand(38));  // LANDWAIT
   return m;
 }
 
@@ -885,6 +918,20 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
     if (chara == 6) buff.push_back(signalAt(4.0f, "SWORD_END_EFFECT", 1));
     strong = withCommands(std::move(strong), {}, buff);
   }
+  if (kindHero) {
+    // The strike's staging: the item box's near effect on the right hand,
+    // a little ahead of it (EFFECT2: time, effect, key, flags, joint,
+    // value, direction, offset), the camera shaken from the hand
+    // (CAMERA_3D_SHAKE), and, after the shape, the strike again while its
+    // button is held (PADHOLD).
+    const std::int32_t effect = nameIdWord(sample::kItemBoxEffects[1]);
+    std::vector<McomWord> placed = {mcomReal(4.0f), effect, 0, 0, McomWord("SWORD"), 0, 0,
+                                    McomWord(sample::kHeroShotJoint), mcomReal(1.0f)};
+    for (const float v : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.3f}) placed.push_back(mcomReal(v));
+    strong.insert(strong.begin() + 1, mcomCommand(25, placed));
+    strong.insert(strong.begin() + 2, mcomCommand(125, {nameIdWord("SHAKE_GUARD"), 0, 0, McomWord(sample::kHeroShotJoint)}));
+    strong.insert(strong.end() - 1, mcomCommand(58, {0, McomWord("PAD_B"), nameIdWord("ATTACK_B1")}));
+  }
   // The weapon kinds' heroes move as fighters of their kinds do
   // (kindMoves).
   KindMoves moves;
@@ -921,8 +968,8 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
                   commandList("EVT_WALK", "WALK", true),
                   commandList("WALK_END", "IDLE", false, {mcomFrameWait(6.0f)}),
                   commandList("JUMP_START", "JUMP", false, std::move(moves.jumpStart)),
-                  commandList("JUMP", "JUMP", true),
-                  commandList("JUMP2", "JUMP", true),
+                  commandList("JUMP", "JUMP", true, std::vector<McomCommand>(moves.jump)),
+                  commandList("JUMP2", "JUMP", true, std::move(moves.jump)),
                   commandList("FALL", "JUMP", true, std::move(moves.fall)),
                   commandList("LANDING", "IDLE", false, std::move(moves.landing)),
                   commandList("CANCEL_JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
@@ -935,7 +982,10 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
                   // Going down and getting up.
                   commandList("DOWN", "DOWN", false, {mcomWait()}),
                   commandList("DOWN_UD", "DOWN", false, {mcomWait()}),
-                  commandList("GETUP", "GETUP", false, {mcomWait()})};
+                  commandList("GETUP", "GETUP", false, {mcomWait()}),
+                  // A downed hero's fall: it lies at its motion's end for
+                  // good (STOP holds the list there).
+                  commandList("DIE", "DOWN", false, {mcomWait(), mcomCommand(44)})};
   if (kindHero) {
     // The strike's follow-through when it hits (the kinds' hit branch):
     // the strike's motion from its frame 10.
@@ -943,6 +993,11 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
     track.commands.push_back(mcomMotion("ATTACK_A1", false, 10.0f, -1.0f));
     for (McomCommand& command : moves.strikeHit) track.commands.push_back(std::move(command));
     spec.entries.push_back(McomEntry{"ATTACK_A1_HIT", {track}});
+    // A strike that hit nothing: its motion's last frames, without a combo.
+    McomTrack miss;
+    miss.commands.push_back(mcomMotion("ATTACK_A1", false, 12.0f, -1.0f));
+    for (McomCommand& command : moves.strikeMiss) miss.commands.push_back(std::move(command));
+    spec.entries.push_back(McomEntry{"ATTACK_A1_MISS", {miss}});
   }
   return writeMotionCommandFile(spec);
 }
