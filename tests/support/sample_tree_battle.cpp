@@ -491,7 +491,8 @@ std::vector<JsonCommandList> soldierStateLists() {
 
 // The soldier's motion commands: its states' lists, and its attack, whose
 // shape on its right hand stands from kSoldierAttackStart to
-// kSoldierAttackEnd.
+// kSoldierAttackEnd. The attack sets its stance first: no armour, no
+// combo skip.
 std::string soldierCommands() {
   std::vector<JsonCommandList> lists = soldierStateLists();
   // ATK_START: slot, time, joint, the reactions, attribute, then its reals
@@ -503,10 +504,13 @@ std::string soldierCommands() {
   while (attack.size() < 33) attack.push_back("0");
   attack[11] = std::to_string(sample::kSoldierAttackPower);
   attack[14] = std::to_string(sample::kSoldierAttackHeight);
+  const std::string end = std::to_string(sample::kSoldierAttackEnd);
   lists.push_back({"ATTACK_1",
                    {{"MOTION", jsonQuoted("ATTACK_A1"), "false", "0", "-1"},
+                    {"DAMAGELEVEL", "0"},
+                    {"COMBO_SKIP", "false"},
                     attack,
-                    {"ATTACK_END", std::to_string(sample::kSoldierAttackEnd), "0"},
+                    {"ATTACK_END", end, "0"},
                     {"WAIT"},
                     {"END"}}});
   return motionCommandJsonText(lists);
@@ -677,15 +681,24 @@ std::string roboCommands() {
   // shaking where it lands.
   // Its body passes over the heroes while it is up (no collision), under
   // its own weight.
+  // No button takes it while it is up (DISPOFF, DISPON once down), and
+  // the dust follows it over the ground below (RAYEFFECT); on landing the
+  // dust rises at its root as well (EFFECT2: time, effect, key, attach,
+  // joint, value, direction, offset).
+  const std::string dust = jsonQuoted(sample::kBossRoboHammerDust);
   lists.push_back({"JUMP_1",
                    {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), {"INVINCIBLE_ON"}, {"COLLISION_OFF"},
+                    {"DISPOFF"}, {"RAYEFFECT", dust, jsonQuoted(""), "0"},
                     {"GRAVITYSW", "true"}, {"GRAVITY_RATE", "1"}, frames(12.0f), {"END"}}});
   lists.push_back({"JUMP_2",
                    {signal(24.0f, "BB1_JUMP_LANDING"),
                     {"INVINCIBLE_OFF"},
                     {"COLLISION_ON"},
+                    {"DISPON"},
                     {"GRAVITYSW", "false"},
-                    {"EFFECT", "24", jsonQuoted(sample::kBossRoboHammerDust), jsonQuoted(""), "0"},
+                    {"LANDWAIT"},
+                    {"EFFECT", "24", dust, jsonQuoted(""), "0"},
+                    {"EFFECT2", "24", dust, jsonQuoted(""), "0", jsonQuoted(""), "0", "0", "0", "0", "0", "0", "0"},
                     {"CAMERA_SHAKE", "0.3", "0.5", "8"},
                     {"WAIT"},
                     {"END"}}});
@@ -719,11 +732,34 @@ std::string roboCommands() {
                     {"END"}}});
   const sample::BossRoboAttack& sweep = sample::kBossRoboAttacks[1];
   // The sweep keeps the crowd around it drawn while it swings, and takes
-  // no combo cancel.
+  // no combo cancel. Its stance: its motion blended in at the default time,
+  // no list flag of its own, the trigger and no pad input, no turn of its
+  // own but the states', no other enemy stopped, its cannon's layer ramps
+  // held, its effects' user bit clear, no button branches it (a held jump
+  // button would not loop it, none arms an instant branch, its label goes
+  // round no more than the once it plays), its swing's random sound from
+  // its bank.
   lists.push_back({sweep.name,
                    {motion("ATTACK_A2", false),
                     {"ENEMYCULLINGSTOP"},
                     {"COMBO_CANCELTYPE", "false", "false", "false"},
+                    {"BLEND", "-1"},
+                    {"FLAG_ON", "0", "-1"},
+                    {"TRIGGER", "true"},
+                    {"PAD", "false"},
+                    {"ROTATE", "0"},
+                    {"ENEMYSTOP", "false"},
+                    {"BLEND_RATE_ANIM", "3", "0", "0", "0"},
+                    {"BLEND_RATE_ANIM_STOP", "3", "-1"},
+                    {"EFFECTCUT", jsonQuoted(""), "0"},
+                    {"LABEL", "2"},
+                    {"LOOPLABEL", "2", "0"},
+                    {"HOLDJUMP", "2", jsonQuoted("PAD_J"), "true"},
+                    {"HOLDJUMP_INSTANT", jsonQuoted("PAD_J"), "true", jsonQuoted(sweep.name)},
+                    {"HOLDJUMP_INSTANT_END"},
+                    {"RANDOMSE", "0", jsonQuoted("")},
+                    {"FLAG_OFF", "0", "-1"},
+                    {"GOTO", "2"},
                     signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
                     signal(0.0f, "BB1_ATK_ROTATION_ON", 10),
                     attackStart(sweep.from, sweep.joint, sweep.reaction, sweep.radius, sweep.power, sweep.place),
