@@ -57,6 +57,8 @@ std::uint32_t packedColourById(std::int32_t id) {
 
 IconCharaBase::IconCharaBase(const IconCharaSource& source, std::int32_t subKind, std::int32_t iconState)
     : MinimapIcon(kCategoryChara, subKind), texture_(source.texture), iconState_(iconState), unitId_(source.unitId) {
+  // A new icon may stand where a destroyed one stood.
+  noteRosterEdit();
   float at[2];
   getScreenPosition(at);
   const float size[2] = {kIconSize, kIconSize};
@@ -66,7 +68,7 @@ IconCharaBase::IconCharaBase(const IconCharaSource& source, std::int32_t subKind
 }
 
 // The markers' tagged blocks go back through the global delete.
-IconCharaBase::~IconCharaBase() = default;
+IconCharaBase::~IconCharaBase() { noteRosterEdit(); }
 
 EmphasisMarker* IconCharaBase::marker(std::int32_t slot) const {
   return slot >= 0 && slot < kMarkerCount ? markers_[slot].get() : nullptr;
@@ -317,7 +319,7 @@ void IconCharaAggressor::update(float dt) {
   IconCharaBase::update(dt);
   const PauseTask* pause = PauseTask::getInstance();
   if (!eitherVisible() || (pause && pause->isPausedBy(kAggressorPauseBit))) return;
-  if (++framesUnplaced_ >= kUnplacedFrames) visible_ = 0;
+  if (++framesUnplaced_ >= kUnplacedFrames) setVisible(false);
 }
 
 void IconCharaAggressor::draw(float dt) {
@@ -327,7 +329,7 @@ void IconCharaAggressor::draw(float dt) {
 }
 
 IconCharaSummonSoldier::IconCharaSummonSoldier() : IconCharaBase(IconCharaSource{}, 5, kStateAggressor) {
-  visible_ = 0;
+  setVisible(false);
 }
 
 IconCharaSummonSoldier::IconCharaSummonSoldier(const IconCharaSource& source)

@@ -90,7 +90,10 @@ public:
   float getBaseIconScale() const { return iconScale_; }
   void setBaseIconScale(float scale) { iconScale_ = scale; }
   std::int32_t getSectorId() const { return sectorId_; }
-  void setSectorId(std::int32_t id) { sectorId_ = id; }
+  void setSectorId(std::int32_t id) {
+    if (id != sectorId_) noteRosterEdit();
+    sectorId_ = id;
+  }
   float getRate() const { return rate_; }
   void setRate(float rate) { rate_ = rate; }
   std::int32_t getCharacterKind() const { return characterKind_; }

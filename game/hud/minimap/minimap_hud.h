@@ -580,6 +580,20 @@ private:
   message::MessageSubscription subscription_;
   std::int32_t updatedFrames_ = 0;
   std::int32_t drawnFrames_ = 0;
+  // The shown allied heroes of the current icon set in its order, with
+  // their sectors, as collectUnitsInSector last found them; taken again
+  // when the set, its list of objects (compared whole: others edit it) or
+  // the icons' roster edits changed since.
+  struct UnitRoster {
+    const MinimapIconSet* set = nullptr;
+    std::uint64_t edits = 0;
+    ovn::SimpleVector<MinimapIcon*> objects;
+    ovn::SimpleVector<IconCharaBase*> heroes;
+    ovn::SimpleVector<std::uint32_t> sectors;
+    std::uint8_t valid = 0;
+  };
+  const UnitRoster& unitRoster() const;
+  mutable UnitRoster roster_;
 };
 
 template <class Drop>

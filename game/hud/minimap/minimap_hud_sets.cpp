@@ -84,13 +84,39 @@ void MinimapHud::collectObjects(ovn::SimpleVector<MinimapIcon*>& out) const {
   for (MinimapIcon* icon : currentIconSet().objects) out.push(icon);
 }
 
-void MinimapHud::collectUnitsInSector(MinimapUnitList& out, std::uint32_t sectorId) const {
-  for (MinimapIcon* icon : currentIconSet().objects) {
-    if (out.count >= MinimapUnitList::kCapacity) return;
+const MinimapHud::UnitRoster& MinimapHud::unitRoster() const {
+  const MinimapIconSet& set = currentIconSet();
+  UnitRoster& r = roster_;
+  const std::uint64_t edits = MinimapIcon::rosterEdits();
+  const std::uint32_t count = set.objects.count();
+  if (r.valid && r.set == &set && r.edits == edits && r.objects.count() == count &&
+      (count == 0 || std::memcmp(&r.objects[0], &set.objects[0], count * sizeof(MinimapIcon*)) == 0)) {
+    return r;
+  }
+  r.set = &set;
+  r.edits = edits;
+  r.objects.clear();
+  r.heroes.clear();
+  r.sectors.clear();
+  for (MinimapIcon* icon : set.objects) {
+    r.objects.push(icon);
     IconCharaBase* chara = asChara(icon);
     if (!chara || chara->getIconState() != IconCharaBase::kStateHero || !chara->isAlly()) continue;
-    if (!minimapSetsIsShownChara(*chara) || sectorOf(*chara) != sectorId) continue;
-    out.entries[out.count++] = chara;
+    if (!minimapSetsIsShownChara(*chara)) continue;
+    r.heroes.push(chara);
+    r.sectors.push(sectorOf(*chara));
+  }
+  r.valid = 1;
+  return r;
+}
+
+void MinimapHud::collectUnitsInSector(MinimapUnitList& out, std::uint32_t sectorId) const {
+  // Every sector icon asks each frame: the heroes are sorted out once for
+  // as long as nothing they were sorted by changes.
+  const UnitRoster& r = unitRoster();
+  for (std::uint32_t i = 0; i < r.heroes.count(); ++i) {
+    if (out.count >= MinimapUnitList::kCapacity) return;
+    if (r.sectors[i] == sectorId) out.entries[out.count++] = r.heroes[i];
   }
 }
 

@@ -11,6 +11,7 @@
 //
 // Threads: the minimap's (its update and draw pass).
 
+#include <atomic>
 #include <cstdint>
 
 #include "game/hud/minimap/minimap_icon_atlas.h"
@@ -83,9 +84,22 @@ public:
   bool isFinished() const { return finished_ != 0; }
   void setFinished(bool finished) { finished_ = finished ? 1 : 0; }
   bool isVisible() const { return visible_ != 0; }
-  void setVisible(bool visible) { visible_ = visible ? 1 : 0; }
+  void setVisible(bool visible) {
+    if ((visible_ != 0) != visible) noteRosterEdit();
+    visible_ = visible ? 1 : 0;
+  }
   bool isForcedVisible() const { return forcedVisible_ != 0; }
-  void setForcedVisible(bool visible) { forcedVisible_ = visible ? 1 : 0; }
+  void setForcedVisible(bool visible) {
+    if ((forcedVisible_ != 0) != visible) noteRosterEdit();
+    forcedVisible_ = visible ? 1 : 0;
+  }
+
+  // A count that grows with every change to what the minimap's sector
+  // roster reads of a character icon (its visibility flags and sector, and
+  // a character icon made or destroyed): equal counts read at two times
+  // mean that no icon changed those between them.
+  static std::uint64_t rosterEdits() { return rosterEdits_.load(std::memory_order_acquire); }
+  static void noteRosterEdit() { rosterEdits_.fetch_add(1, std::memory_order_acq_rel); }
 
 protected:
   float position_[2] = {};
@@ -95,8 +109,12 @@ protected:
   std::int32_t subKind_;
   // The identifier of (category_, subKind_) in the minimap's kind table.
   std::uint32_t kindId_;
+  // A subclass writing these directly calls noteRosterEdit.
   std::uint8_t visible_ = 1;
   std::uint8_t forcedVisible_ = 0;
+
+private:
+  inline static std::atomic<std::uint64_t> rosterEdits_{0};
 };
 
 }  // namespace vask

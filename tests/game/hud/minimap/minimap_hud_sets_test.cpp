@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/app/task_base.h"
 #include "engine/core/name_id.h"
@@ -154,6 +155,39 @@ TEST_F(MinimapSetsTest, UnitsInASectorStopAt32) {
   hud_->collectUnitsInSector(units, sectorId(1));
   EXPECT_EQ(units.count, 32u);
   EXPECT_EQ(units.entries[31]->getUnitId(), 32);
+}
+
+// The sector's heroes are sorted out once and kept between lookups: each
+// change to what they are sorted by shows at the next lookup.
+TEST_F(MinimapSetsTest, UnitsInASectorFollowEveryChangeSinceTheLastLookup) {
+  IconCharaHero* a = hero(1, true, sectorId(0));
+  IconCharaHero* b = hero(2, true, sectorId(0));
+  const auto units = [&](int sector) {
+    MinimapUnitList list;
+    hud_->collectUnitsInSector(list, sectorId(sector));
+    std::vector<std::int32_t> ids;
+    for (std::uint64_t i = 0; i < list.count; ++i) ids.push_back(list.entries[i]->getUnitId());
+    return ids;
+  };
+  using Ids = std::vector<std::int32_t>;
+  EXPECT_EQ(units(0), (Ids{1, 2}));
+  a->setVisible(false);
+  EXPECT_EQ(units(0), (Ids{2}));
+  a->setForcedVisible(true);
+  EXPECT_EQ(units(0), (Ids{1, 2}));
+  b->setSectorId(static_cast<std::int32_t>(sectorId(1)));
+  EXPECT_EQ(units(0), (Ids{1}));
+  EXPECT_EQ(units(1), (Ids{2}));
+  hero(3, true, sectorId(1));
+  EXPECT_EQ(units(1), (Ids{2, 3}));
+  hud_->hideCharaIcons(2);
+  EXPECT_EQ(units(1), (Ids{3}));
+  // Another map mode has a set of its own.
+  hud_->setMapMode(1);
+  hero(4, true, sectorId(2), 1);
+  EXPECT_EQ(units(2), (Ids{4}));
+  hud_->setMapMode(0);
+  EXPECT_EQ(units(2), (Ids{}));
 }
 
 TEST_F(MinimapSetsTest, CreatedIconsFillBothSets) {
