@@ -1,6 +1,8 @@
 #include "engine/text/d2a_variable_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/core/name_id.h"
@@ -13,10 +15,43 @@ void reserveList(SimpleVector<T>& list, std::int32_t count) {
   if (count > 0) list.reserve(static_cast<std::uint32_t>(count));
 }
 
+// The frames around an evaluated frame at which every channel evaluated
+// gives what it gave there: a channel of one key or none is the same at
+// every frame; one of more keys is while the frame stays at or before its
+// first key, or past its first and at or after its last (the cases
+// D2aKeyList::evaluate answers without its curve). Between them its value
+// may change with the frame.
+struct StillFrames {
+  float upTo = std::numeric_limits<float>::infinity();  // at most
+  float from = -std::numeric_limits<float>::infinity();  // at least
+  float above = -std::numeric_limits<float>::infinity();  // more than
+  bool moving = false;
+
+  template <class V>
+  void add(const D2aKeyList<V>& channel, float frame) {
+    const std::int32_t count = channel.count();
+    if (count < 2) return;
+    const float first = static_cast<float>(channel.keyAt(0)->frame);
+    const float last = static_cast<float>(channel.keyAt(count - 1)->frame);
+    if (frame <= first) {
+      upTo = std::min(upTo, first);
+    } else if (frame >= last) {
+      from = std::max(from, last);
+      above = std::max(above, first);
+    } else {
+      moving = true;  // between the keys, or a NaN frame
+    }
+  }
+};
+
 template <class Group>
-void evaluateNumeric(const SimpleVector<Group*>& list, float frame) {
+void evaluateNumeric(const SimpleVector<Group*>& list, float frame, StillFrames& still) {
   for (Group* group : list) {
-    for (std::int32_t c = 0; c < Group::kChannels; ++c) group->values[c] = group->channels[c].evaluate(frame);
+    for (std::int32_t c = 0; c < Group::kChannels; ++c) {
+      const auto& channel = std::as_const(group->channels[c]);
+      group->values[c] = channel.evaluate(frame);
+      still.add(channel, frame);
+    }
   }
 }
 
@@ -81,23 +116,33 @@ void D2aVariableTable::evaluateAll(float frame) {
 }
 
 void D2aVariableTable::evaluateValues(float frame) {
-  evaluateNumeric(floats_, frame);
-  evaluateNumeric(positions_, frame);
-  evaluateNumeric(uvs_, frame);
-  evaluateNumeric(colors_, frame);
+  StillFrames still;
+  evaluateNumeric(floats_, frame, still);
+  evaluateNumeric(positions_, frame, still);
+  evaluateNumeric(uvs_, frame, still);
+  evaluateNumeric(colors_, frame, still);
   for (D2aVarString* group : strings_) {
     const D2aKey<SimpleStringWide>* first = std::as_const(group->channels[0]).keyAt(0);
     const char16_t* text = first ? first->value.c_str() : u"";
     if (!group->values[0].equals(text)) group->values[0].assignCStr(text);
   }
-  evaluateNumeric(ints_, frame);
+  evaluateNumeric(ints_, frame, still);
+  stillUpTo_ = still.upTo;
+  stillFrom_ = still.from;
+  stillAbove_ = still.above;
+  stillMoving_ = still.moving;
 }
 
 bool D2aVariableTable::evaluateChanged(float frame) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &frame, sizeof frame);
   const std::uint64_t edits = D2aKeyEdits::count();
-  if (evaluated_ && bits == evaluatedFrame_ && edits == evaluatedEdits_) return false;
+  if (evaluated_ && edits == evaluatedEdits_) {
+    if (bits == evaluatedFrame_) return false;
+    // A layout whose channels rest between the two frames (most hold one
+    // key each while their frame runs on) keeps its values.
+    if (!stillMoving_ && frame <= stillUpTo_ && frame >= stillFrom_ && frame > stillAbove_) return false;
+  }
   evaluateValues(frame);
   evaluatedFrame_ = bits;
   evaluatedEdits_ = edits;

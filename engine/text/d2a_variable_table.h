@@ -75,11 +75,14 @@ public:
   // D2aKeyList::evaluate, strings from their first key (the empty text
   // without one; a text is copied only when it changed).
   void evaluateAll(float frame);
-  // evaluateAll, unless the last evaluation of the table was made here at
-  // the same frame (bit for bit) with the same groups listed and no key
-  // list has counted an edit since (D2aKeyEdits): the current values are
-  // then already those of the frame. True when it evaluated. An
-  // evaluateAll in between makes the next call evaluate.
+  // evaluateAll, unless the last evaluation of the table was made here
+  // with the same groups listed, no key list has counted an edit since
+  // (D2aKeyEdits), and the frame is the same (bit for bit) or one at which
+  // every channel gives what it gave at that evaluation's frame (no channel
+  // has the two frames on different sides of one of its keys, or either
+  // between its first and last key): the current values are then already
+  // those of the frame. True when it evaluated. An evaluateAll in between
+  // makes the next call evaluate.
   bool evaluateChanged(float frame);
 
   // The frame-0 key of one channel of the first group with that name id:
@@ -140,6 +143,13 @@ private:
   std::uint32_t evaluatedFrame_ = 0;
   std::uint64_t evaluatedEdits_ = 0;
   bool evaluated_ = false;
+  // The frames at which the last evaluation's values hold (evaluateValues'
+  // StillFrames): at most stillUpTo_, at least stillFrom_ and more than
+  // stillAbove_, unless some channel was moving.
+  float stillUpTo_ = 0.0f;
+  float stillFrom_ = 0.0f;
+  float stillAbove_ = 0.0f;
+  bool stillMoving_ = true;
 
   SimpleVector<D2aVarFloat*> floats_;
   SimpleVector<D2aVarPos*> positions_;

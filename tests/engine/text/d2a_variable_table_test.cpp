@@ -158,6 +158,51 @@ TEST(D2aVariableTable, EvaluatesEveryKindAtTheFrame) {
   EXPECT_TRUE(text.values[0].equals(u"C"));
 }
 
+// Up to a channel's first key and past its last its value is that key's:
+// the frame moves there without an evaluation, and the values stay right.
+TEST(D2aVariableTable, EvaluateChangedSkipsFramesAtWhichEveryChannelRests) {
+  D2aVariableTable table;
+  D2aVarPos box;  // x: 0 at frame 0, 100 at frame 10; y: one key
+  box.channels[0].allocate(2);
+  *box.channels[0].keyAt(1) = {10, 100.0f, 0};
+  box.channels[1].allocate(1);
+  box.channels[1].keyAt(0)->value = 3.0f;
+  D2aVarInt turned;  // keys out of order: 7 from frame 20, 1 at frame 4
+  turned.channels[0].allocate(2);
+  *turned.channels[0].keyAt(0) = {20, 7, 0};
+  *turned.channels[0].keyAt(1) = {4, 1, 0};
+  table.add(&box);
+  table.add(&turned);
+  struct Step {
+    float frame;
+    bool evaluates;
+    float x;
+    std::int32_t turn;
+  };
+  const Step steps[] = {
+      {-3.0f, true, 0.0f, 7},  {0.0f, false, 0.0f, 7},   {-0.0f, false, 0.0f, 7},
+      {0.5f, true, 5.0f, 7},   {12.0f, true, 100.0f, 7}, {10.0f, false, 100.0f, 7},
+      {20.0f, false, 100.0f, 7}, {25.0f, true, 100.0f, 1}, {1e9f, false, 100.0f, 1},
+      {9.0f, true, 90.0f, 7},  {9.0f, false, 90.0f, 7},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(table.evaluateChanged(step.frame), step.evaluates) << step.frame;
+    EXPECT_FLOAT_EQ(box.values[0], step.x) << step.frame;
+    EXPECT_EQ(box.values[1], 3.0f) << step.frame;
+    EXPECT_EQ(turned.values[0], step.turn) << step.frame;
+  }
+  // A frame that is no number always evaluates, and so does the next one.
+  EXPECT_TRUE(table.evaluateChanged(std::nanf("")));
+  EXPECT_TRUE(table.evaluateChanged(9.0f));
+  // With no channel of more than one key, any frame keeps the values.
+  D2aVariableTable still;
+  D2aVarColor colour;
+  colour.channels[0].allocate(1);
+  still.add(&colour);
+  EXPECT_TRUE(still.evaluateChanged(0.0f));
+  for (float frame : {5.0f, -1e9f, 1e9f}) EXPECT_FALSE(still.evaluateChanged(frame)) << frame;
+}
+
 // Every way a key can change, and every other evaluation of the table,
 // makes the next evaluateChanged evaluate; only a repeat at the same frame
 // with nothing changed keeps the values.
@@ -177,9 +222,6 @@ TEST(D2aVariableTable, EvaluateChangedSkipsOnlyWhatCannotHaveChanged) {
   EXPECT_FALSE(table.evaluateChanged(5.0f));
   EXPECT_TRUE(table.evaluateChanged(6.0f));
   EXPECT_FLOAT_EQ(box.values[0], 60.0f);
-  // Frames compare bit for bit: another sign of zero is another frame.
-  EXPECT_TRUE(table.evaluateChanged(0.0f));
-  EXPECT_TRUE(table.evaluateChanged(-0.0f));
   EXPECT_TRUE(table.evaluateChanged(std::nanf("")));
   EXPECT_TRUE(table.evaluateChanged(5.0f));
 
