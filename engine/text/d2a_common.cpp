@@ -108,6 +108,82 @@ bool D2aCommon::isInDisplayRange() const {
 
 void D2aCommon::getCurrentState(D2aObjectState& state, float* pair) const { stateWithin(state, pair, 0); }
 
+namespace {
+
+constexpr float kByteToUnit = 0.003921569f;
+
+}  // namespace
+
+// The parent's frame folded into an object's transform, alpha (as its
+// channel stores it), rotation and the offsets that scale with the
+// parent's size (the shadow's and the caller's pair; either may be null).
+void D2aCommon::foldParent(D2aObjectState::Transform& t, float& alpha, float& rotation, float* shadowOffset,
+                           float* pair, const D2aCommon& up, const ParentFrame& p) const {
+  t.x *= p.transform.w;
+  t.y *= p.transform.h;
+  if (!(flags & kFlagNoParentScale)) {
+    t.w *= p.transform.w;
+    t.h *= p.transform.h;
+    if (shadowOffset) {
+      shadowOffset[0] *= p.transform.w;
+      shadowOffset[1] *= p.transform.h;
+    }
+    if (pair) {
+      pair[0] *= p.transform.w;
+      pair[1] *= p.transform.h;
+    }
+  }
+  if (!(flags & kFlagNoParentAlpha)) alpha *= p.alpha;
+  if (std::fabs(p.rotation) >= FLT_EPSILON) {
+    const float r = p.rotation * kCommonDegreesToRadians;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    const float x = t.x * c - t.y * s;
+    const float y = t.x * s + t.y * c;
+    t.x = x;
+    t.y = y;
+  }
+  t.x += p.transform.x;
+  t.y += p.transform.y;
+  if (!(flags & kFlagNoParentRotation)) rotation += p.rotation;
+  // Screen fit and anchor offsets belong to reference parents only.
+  if (up.type == kTypeReference) {
+    const auto* reference = static_cast<const D2aReference*>(&up);
+    if (reference->anchorEnable) {
+      const float base = screenFitBase();
+      const D2aManager* manager = D2aManager::getInstance();
+      const float* exponents = manager && manager->useFitScale ? manager->fitScale : anchorScale;
+      const float sx = fitScale(base, exponents[0]);
+      const float sy = fitScale(base, exponents[1]);
+      t.w *= sx;
+      t.x = (t.x - p.transform.x) * sx + p.transform.x;
+      t.y = (t.y - p.transform.y) * sy + p.transform.y;
+      t.h *= sy;
+    }
+    float dx = 0.0f;
+    float dy = 0.0f;
+    reference->getAnchorOffset(dx, dy);
+    t.x += dx;
+    t.y += dy;
+  }
+  if (!absoluteDepth) t.pri += p.transform.pri;
+}
+
+// What the state of an object as a parent hands its children, with the
+// same arithmetic: its colours, blend mode and shadow are no child's.
+void D2aCommon::parentFrameWithin(ParentFrame& frame, std::int32_t depth) const {
+  D2aObjectState::Transform& t = frame.transform;
+  t = {varPos.values[0], varPos.values[1], varPos.values[2], varPos.values[3], varPos.values[4]};
+  frame.alpha = varColor.values[0];
+  frame.rotation = varRotation.values[0];
+  if (const D2aCommon* up = depth < kMaxParentDepth ? getParentOrRoot() : nullptr) {
+    ParentFrame p;
+    up->parentFrameWithin(p, depth + 1);
+    foldParent(t, frame.alpha, frame.rotation, nullptr, nullptr, *up, p);
+  }
+  frame.alpha *= kByteToUnit;
+}
+
 void D2aCommon::stateWithin(D2aObjectState& state, float* pair, std::int32_t depth) const {
   D2aObjectState::Transform& t = state.transform;
   t = {varPos.values[0], varPos.values[1], varPos.values[2], varPos.values[3], varPos.values[4]};
@@ -115,61 +191,15 @@ void D2aCommon::stateWithin(D2aObjectState& state, float* pair, std::int32_t dep
   state.color = {varColor.values[1], varColor.values[2], varColor.values[3], varColor.values[0]};
   state.rotation = varRotation.values[0];
   state.blendMode = mapBlendType(varBlendType.values[0]);
-  state.shadow.offsetX = varSdwOfs.values[0];
-  state.shadow.offsetY = varSdwOfs.values[0];
+  float shadowOffset[2] = {varSdwOfs.values[0], varSdwOfs.values[0]};
   state.shadow.color = {varSdwCol.values[1], varSdwCol.values[2], varSdwCol.values[3], varSdwCol.values[0]};
-  const D2aCommon* up = depth < kMaxParentDepth ? getParentOrRoot() : nullptr;
-  if (up) {
-    D2aObjectState p;
-    up->stateWithin(p, nullptr, depth + 1);
-    t.x *= p.transform.w;
-    t.y *= p.transform.h;
-    if (!(flags & kFlagNoParentScale)) {
-      t.w *= p.transform.w;
-      t.h *= p.transform.h;
-      state.shadow.offsetX *= p.transform.w;
-      state.shadow.offsetY *= p.transform.h;
-      if (pair) {
-        pair[0] *= p.transform.w;
-        pair[1] *= p.transform.h;
-      }
-    }
-    if (!(flags & kFlagNoParentAlpha)) state.color.a *= p.color.a;
-    if (std::fabs(p.rotation) >= FLT_EPSILON) {
-      const float r = p.rotation * kCommonDegreesToRadians;
-      const float c = std::cos(r);
-      const float s = std::sin(r);
-      const float x = t.x * c - t.y * s;
-      const float y = t.x * s + t.y * c;
-      t.x = x;
-      t.y = y;
-    }
-    t.x += p.transform.x;
-    t.y += p.transform.y;
-    if (!(flags & kFlagNoParentRotation)) state.rotation += p.rotation;
-    // Screen fit and anchor offsets belong to reference parents only.
-    if (up->type == kTypeReference) {
-      const auto* reference = static_cast<const D2aReference*>(up);
-      if (reference->anchorEnable) {
-        const float base = screenFitBase();
-        const D2aManager* manager = D2aManager::getInstance();
-        const float* exponents = manager && manager->useFitScale ? manager->fitScale : anchorScale;
-        const float sx = fitScale(base, exponents[0]);
-        const float sy = fitScale(base, exponents[1]);
-        t.w *= sx;
-        t.x = (t.x - p.transform.x) * sx + p.transform.x;
-        t.y = (t.y - p.transform.y) * sy + p.transform.y;
-        t.h *= sy;
-      }
-      float dx = 0.0f;
-      float dy = 0.0f;
-      reference->getAnchorOffset(dx, dy);
-      t.x += dx;
-      t.y += dy;
-    }
-    if (!absoluteDepth) t.pri += p.transform.pri;
+  if (const D2aCommon* up = depth < kMaxParentDepth ? getParentOrRoot() : nullptr) {
+    ParentFrame p;
+    up->parentFrameWithin(p, depth + 1);
+    foldParent(t, state.color.a, state.rotation, shadowOffset, pair, *up, p);
   }
-  constexpr float kByteToUnit = 0.003921569f;
+  state.shadow.offsetX = shadowOffset[0];
+  state.shadow.offsetY = shadowOffset[1];
   state.color.r *= kByteToUnit;
   state.color.g *= kByteToUnit;
   state.color.b *= kByteToUnit;

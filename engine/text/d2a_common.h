@@ -193,8 +193,17 @@ public:
   ClipRect clipRect;
 
 private:
+  // What a child reads of its parent's state.
+  struct ParentFrame {
+    D2aObjectState::Transform transform;
+    float alpha = 0.0f;  // 0 to 1
+    float rotation = 0.0f;
+  };
   bool isVisibleWithin(std::int32_t depth) const;
   void stateWithin(D2aObjectState& state, float* pair, std::int32_t depth) const;
+  void parentFrameWithin(ParentFrame& frame, std::int32_t depth) const;
+  void foldParent(D2aObjectState::Transform& t, float& alpha, float& rotation, float* shadowOffset, float* pair,
+                  const D2aCommon& up, const ParentFrame& p) const;
   void referenceScaleWithin(float& x, float& y, std::int32_t depth) const;
 };
 
