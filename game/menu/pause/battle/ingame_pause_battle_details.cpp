@@ -224,6 +224,7 @@ void D2aSectorDetailList::setEntries(const ovn::SimpleVector<SectorDetailEntry>&
   }
   looks_.clear();
   for (const SectorDetailEntry& e : entries_) looks_.push(pauseBattle::rowLook(e));
+  rowEntries_.clear();
   if (cursor_ >= static_cast<std::int32_t>(entries_.count())) cursor_ = 0;
 }
 
@@ -335,12 +336,19 @@ void D2aSectorDetailList::refreshRows() {
     PauseLayout* row = rowLayouts_[i];
     if (!row || !row->isReady()) continue;
     const std::int32_t e = first_ + static_cast<std::int32_t>(i);
+    while (rowEntries_.count() <= i) rowEntries_.push(-1);
     if (e < 0 || e >= static_cast<std::int32_t>(entries_.count()) || i >= static_cast<std::uint32_t>(kRows)) {
       row->setDisplay(false);
+      rowEntries_[i] = -1;
       continue;
     }
-    showPart(row->task(), true);
-    fillSectorRow(row->task(), entries_[e], looks_[e]);
+    // The list refreshes its rows every frame; a row still showing the
+    // entry it was filled with holds what filling writes.
+    if (rowEntries_[i] != e) {
+      showPart(row->task(), true);
+      fillSectorRow(row->task(), entries_[e], looks_[e]);
+      rowEntries_[i] = e;
+    }
     row->setPos("_root_", origin[0], 0);
     row->setPos("_root_", origin[1] + static_cast<float>(i) * pitch, 1);
   }
@@ -385,6 +393,13 @@ void D2aSectorDetailList::draw() {
   }
   if (entries_.count() == 0) return;
   const float alpha = getOpenRate() * 255.0f;
+  // The icons draw in their own layer: selected once for them all, so that
+  // no icon's draw changes the layer (and ends the open batch) twice.
+  ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  const ovn::RenderManager* manager = ovn::RenderManager::getInstance();
+  const ovn::LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
+  ovn::LayerListElement* saved =
+      helper && layers ? helper->setLayer(layers->getLayer(kIconLayer)) : nullptr;
   for (std::uint32_t e = 0; e < icons_.count(); ++e) {
     if (!iconsShown(static_cast<std::int32_t>(e))) continue;
     // Rows past the six shown have none to stand in.
@@ -417,6 +432,7 @@ void D2aSectorDetailList::draw() {
     place(icons_[e].allies, own);
     place(icons_[e].enemies, !own);
   }
+  if (helper && layers) helper->setLayer(saved);
 }
 
 // ---- D2aSectorDetailScreen ----

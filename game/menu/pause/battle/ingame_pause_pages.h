@@ -313,6 +313,9 @@ private:
   ovn::SimpleVector<SectorDetailEntry> entries_;
   ovn::SimpleVector<pauseBattle::SectorRowLook> looks_;
   ovn::SimpleVector<PauseLayout*> rowLayouts_;
+  // The entry each row layout was last filled with (-1: none since the
+  // entries were set or the row was hidden).
+  ovn::SimpleVector<std::int32_t> rowEntries_;
   ovn::SimpleVector<EntryIcons> icons_;
   std::int32_t cursor_ = 0;
   std::int32_t first_ = 0;
