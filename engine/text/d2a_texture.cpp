@@ -352,7 +352,6 @@ void D2aTexture::draw(float deltaSeconds) {
   const bool sliced = enable == 1 && mode >= 0 && !matrix;
   const Texture* white = &helper->whiteTexture_;
   const Texture* picture = untextured ? white : currentTexture_;
-  const math::Matrix4 colorMatrix = toMatrix(colorMatrix_);
 
   // One quad of the object's variant: at (x, y) and depth, in colour, with
   // the picture (the white texture for a shadow); slices only for the
@@ -394,14 +393,15 @@ void D2aTexture::draw(float deltaSeconds) {
     } else if (masked && matrix) {
       helper->drawTextureMaskColorMatrixRotate(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3],
                                                maskUv[0], maskUv[1], maskUv[2], maskUv[3], tint, texture,
-                                               currentMask_, colorMatrix, colorFilter_, blend, options, clip);
+                                               currentMask_, toMatrix(colorMatrix_), colorFilter_, blend, options,
+                                               clip);
     } else if (masked) {
       helper->drawTextureMaskRotateQuad(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3],
                                         maskUv[0], maskUv[1], maskUv[2], maskUv[3], tint, texture, currentMask_,
                                         blend, options, clip);
     } else if (matrix) {
       helper->drawTextureColorMatrixRotate(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3],
-                                           tint, texture, colorMatrix, colorFilter_, blend, options, clip);
+                                           tint, texture, toMatrix(colorMatrix_), colorFilter_, blend, options, clip);
     } else {
       helper->drawTextureRotateBlend(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3], tint,
                                      texture, blend, options, clip);
@@ -409,6 +409,8 @@ void D2aTexture::draw(float deltaSeconds) {
   };
   quad(p.x, p.y, p.depth, color, picture, sliced);
 
+  // Only shadow types 1 to 3 make copies.
+  if (sdwType < 1 || sdwType > 3) return;
   const D2aShadowCopies copies(sdwType, state.shadow);
   if (copies.count == 0) return;
   D2aObjectState::Color shadowTint = state.shadow.color;
