@@ -314,10 +314,11 @@ void D2aSectorDetailList::updateClipRects() {
   for (std::int32_t side = 0; side < 2; ++side) {
     for (EntryIcons& e : icons_) {
       for (IconTask& t : side == 0 ? e.enemies : e.allies) {
+        if (changed) t.clipApplied = 0;
+        // Settled icons are passed over without a look into their layouts.
+        if (t.clipApplied) continue;
         ovn::D2aTask* task = t.layout ? t.layout->task() : nullptr;
         if (!task) continue;
-        if (changed) t.clipApplied = 0;
-        if (t.clipApplied) continue;
         task->setClipRect(clip);
         setD2aTreeLayer(task, kIconLayer);
         if (side == 0) t.layout->setColour("t_bg_icon_00", 0xFFC80000u);

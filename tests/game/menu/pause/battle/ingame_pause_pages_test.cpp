@@ -380,6 +380,49 @@ TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
   EXPECT_LE(icon->clipRect.bottom, window[1] + window[3]);
 }
 
+// A row is filled only when it shows another entry than before: scrolled,
+// every row shows the entry now in its place, and entries set anew fill
+// every row again.
+TEST_F(SectorDetailListTest, ScrolledRowsShowTheEntriesNowInTheirPlace) {
+  D2aSectorDetailList list;
+  bool loading = true;
+  for (int pass = 0; pass < 400 && (loading || list.isBuildingList()); ++pass) {
+    loading = list.updateLoading();
+    ovn::Loader::getInstance()->update();
+    if (!loading) list.update(1.0f / 30.0f);
+  }
+  ASSERT_FALSE(loading || list.isBuildingList());
+  const auto named = [&](char16_t mark) {
+    ovn::SimpleVector<SectorDetailEntry> entries;
+    for (char16_t i = 0; i < 8; ++i) {
+      SectorDetailEntry e;
+      const char16_t name[3] = {mark, static_cast<char16_t>(u'0' + i), 0};
+      e.name.assignCStr(name);
+      entries.push(e);
+    }
+    list.setEntries(entries);
+  };
+  const auto shown = [&](std::uint32_t row) {
+    PauseLayout* layout = list.rowLayout(row);
+    return layout && layout->task() ? vask::test::messageText(layout->task(), "m_stage_no_00") : u"-";
+  };
+  named(u'S');
+  list.refreshRows();
+  EXPECT_EQ(shown(0), u"S0");
+  EXPECT_EQ(shown(5), u"S5");
+  list.setCursor(7);  // the view scrolls to entries 2 to 7
+  ASSERT_EQ(list.firstVisible(), 2);
+  for (std::uint32_t row = 0; row < 6; ++row) {
+    EXPECT_EQ(shown(row), std::u16string(u"S") + static_cast<char16_t>(u'2' + row)) << row;
+  }
+  list.refreshRows();
+  EXPECT_EQ(shown(0), u"S2");
+  named(u'T');
+  list.refreshRows();
+  EXPECT_EQ(shown(0), u"T2");
+  EXPECT_EQ(shown(5), u"T7");
+}
+
 TEST_F(IngamePausePagesTest, EveryWayOutOfThePauseGivesTheMinimapBackItsPlaceAndScale) {
   const float home[2] = {hud_->getMapPosition()[0], hud_->getMapPosition()[1]};
   for (int way = 0; way < 3; ++way) {
