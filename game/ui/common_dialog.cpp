@@ -178,6 +178,12 @@ void CommonFrexibleDialog::clearState() {
 void CommonFrexibleDialog::open(bool cancelAllowed, std::int32_t cursor, bool immediate, bool decideAllowed,
                                 bool localInput) {
   if (!view_) return;
+  // Opened again while it still stands or closes (a notice in place of its
+  // question): the help bar's saved state is still the page's, and the
+  // key help below would save the dialog's own over it, so that closing
+  // would bring the dialog's keys back to the page. What the earlier
+  // opening covered is restored first.
+  const bool reopened = state_ != 0;
   result_ = -1;
   columnCount_ = 0;
   decideAllowed_ = 1;
@@ -220,6 +226,7 @@ void CommonFrexibleDialog::open(bool cancelAllowed, std::int32_t cursor, bool im
   }
   view_->setBackgroundHeight(totalHeight_);
   view_->setBackgroundY(bottomAnchor_ > 1.0f ? kScreenMiddle - bottomAnchor_ - totalHeight_ * 0.5f : 0.0f);
+  if (reopened && dialog_services::helpBarExists()) dialog_services::applyHelpBarPending(kHelpBarRestoreMask, true);
   updateKeyHelp();
 }
 
@@ -328,10 +335,9 @@ void CommonFrexibleDialog::execute(float) {
   decided_ = 0;
   if (dialog_services::isTutorialBusy()) return;
   if (state_ == 3) {
-    if (view_->isOpened()) {
-      state_ = 2;
-      if (dialog_services::helpBarExists()) updateKeyHelp();
-    }
+    // The key help was shown as the dialog opened; showing it again here
+    // would save the dialog's own key help as the one to bring back.
+    if (view_->isOpened()) state_ = 2;
   } else if (state_ == 2) {
     if (localInput()) {
       readInput();

@@ -171,7 +171,8 @@ std::vector<std::uint8_t> listWindowLayout() {
   // the rest of the window, so that items a list draws at the window's own
   // depth (the hero select's grid) stand on it.
   const float ground[4] = {0.0f, 14.0f, 20.0f, 44.0f};
-  D2bObject opening = listLayoutWriterPanel(1, "n_list_window_anim", {0, 0, 866, 600}, kLength, ground);
+  D2bObject opening =
+      listLayoutWriterPanel(1, "n_list_window_anim", {0, 0, 866, kListWindowGroundHeight}, kLength, ground);
   opening.color[0] = fade(0.0f, 255.0f, 0, 10);
   opening.pos[4] = d2bValue(5.0f);
   const float rule[4] = {0.0f, 140.0f, 170.0f, 225.0f};
@@ -184,15 +185,21 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterAnchor(4, "n_keyhelp", {700, 0, 1, 1}, kLength),
       listLayoutWriterText(5, "m_caption_00", 100, 10, 30, 600, kLength),
       // The first row's middle and the next one's (a row's half height
-      // below its top).
-      listLayoutWriterAnchor(6, "n_vertical_00", {40, 60 + kListRowHalfHeight, 1, 1}, kLength),
-      listLayoutWriterAnchor(7, "n_vertical_01", {40, 100 + kListRowHalfHeight, 1, 1}, kLength),
+      // below its top), less the list's own offset: the rows begin 12 under
+      // the caption band, and fourteen of them end 20 above the ground's
+      // foot.
+      listLayoutWriterAnchor(6, "n_vertical_00", {40, 60 + kListRowHalfHeight - kListRowsBelowMark, 1, 1}, kLength),
+      listLayoutWriterAnchor(7, "n_vertical_01", {40, 100 + kListRowHalfHeight - kListRowsBelowMark, 1, 1},
+                             kLength),
       // The tab keys' helps side by side past the caption's end: the
       // previous tab's key, then the next one's.
       listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {790, 0, 1, 1}, kLength),
       listLayoutWriterReference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {830, 0, 1, 1}, kLength),
       listLayoutWriterReference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
-      listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
+      // The scroll bar beside the rows, its track as long as fourteen of
+      // them.
+      listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00",
+                                {800, 60, 1, 14 * 2 * kListRowHalfHeight / kScrollBarTrack}, kLength),
       // The grid's first two cells' middles and the next row's (a cell's
       // half height below their tops).
       listLayoutWriterAnchor(12, "n_grid_00", {40, 60 + kGridCellHalfHeight, 1, 1}, kLength),

@@ -8,11 +8,17 @@
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/stage_widget_layout_writer.h"
 #include "tests/support/ui_layout_parts.h"
+#include "tests/support/ui_picture_writer.h"
 
 namespace ovn::test {
 namespace {
 
 constexpr float kNameInputLayoutWriterLength = 60.0f;
+// The board's plate, right of the figure, about the two rows of twelve
+// cells.
+constexpr float kNamePlateWidth = kNameCellStep * 12 + 120;
+constexpr float kNamePlateHeight = kNameRowStep + 160;
+constexpr const char* kNamePlatePicture = "ui_story_plate_name_00_00";
 const std::vector<D2bSection> kNameInputLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 D2bObject nameInputLayoutWriterReference(std::uint16_t id, const std::string& file, float x, float y) {
@@ -71,8 +77,8 @@ std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone) {
              uiText(3, "m_caption_00", 120, 150, 52, 1680, kNameInputLayoutWriterLength),
              nameInputLayoutWriterReference(4, "com_g_deco_delta_00", 0, 0),
              nameInputLayoutWriterReference(5, groups[gender], kNameGroupX, kGenderGroupY),
-             uiPicture(6, "t_bg_name_00", "ui_story_plate_gender_00_00", kNameAttachX - 60, kNameAttachY - 50,
-                       kNameCellStep * 12 + 120, kNameRowStep + 160, kNameInputLayoutWriterLength, 20.0f)})),
+             uiPicture(6, "t_bg_name_00", kNamePlatePicture, kNameAttachX - 60, kNameAttachY - 50, kNamePlateWidth,
+                       kNamePlateHeight, kNameInputLayoutWriterLength, 20.0f)})),
         "");
     add(groups[gender], masterGroupLayout(gender), boards[gender]);
   }
@@ -115,6 +121,14 @@ std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone) {
     if (!seen) unique.push_back(std::move(file));
   }
   return unique;
+}
+
+std::vector<TheaterLayoutFile> nameInputPictureFiles() {
+  // 512 texels across the plate's 696 units: a rim of two texels is under
+  // three units wide on every side.
+  const auto height = static_cast<std::uint32_t>(512.0f * kNamePlateHeight / kNamePlateWidth);
+  return {{std::string(kNamePlatePicture) + ".dds",
+           makeUiPlateDds(512, height, {22, 30, 58, 215}, {120, 150, 210, 255}).bytes(), ""}};
 }
 
 }  // namespace ovn::test

@@ -32,5 +32,9 @@ inline constexpr float kNameCellStep = 48.0f;
 inline constexpr float kNameRowStep = 80.0f;
 
 std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone);
+// The board's plate picture ("ui_story_plate_name_00_00.dds"): the gender
+// cards' plate in the board plate's own proportions, so that its rim, drawn
+// at the plate's size, is as thin at the sides as at the top and bottom.
+std::vector<TheaterLayoutFile> nameInputPictureFiles();
 
 }  // namespace ovn::test

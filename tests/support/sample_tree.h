@@ -1240,7 +1240,9 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_COMMON_net_ai", u"AI", u"AI"},
     // The help bar's caption, key help and message of the main menu (menu
     // 0-5) and of the story stage select (1-3-1), whose message is long
-    // enough to run as a marquee; the common dialog's four key helps.
+    // enough to run as a marquee; the common dialog's four key helps, the
+    // fourth also that of the detail windows (which cancel closes) and of
+    // the tutorial list.
     {"SYS_MENU_0-4_KEYHELP", u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Decide",
      u" Select   Decide"},
     {"SYS_MENU_0-4_KEYHELP_MOVIE", u"<emoticon/CIRCLE> Skip", u" Skip"},
@@ -1260,7 +1262,7 @@ inline constexpr StartupText kStartupTexts[] = {
      u" Select   Decide   Back"},
     {"SYS_MENU_DIALOG_keyhelp_01", u"<emoticon/CROSS> Back", u" Back"},
     {"SYS_MENU_DIALOG_keyhelp_02", u"<emoticon/CIRCLE> Decide", u" Decide"},
-    {"SYS_MENU_DIALOG_keyhelp_03", u"Decide / Back / Details", u"Decide / Back / Details"},
+    {"SYS_MENU_DIALOG_keyhelp_03", u"<emoticon/CROSS> Back", u" Back"},
     // The minimap's side panels: the meadow's magic base (its mission's
     // area role) and the ally's escort target (its job type).
     {"SYS_MES_outer_info_magic_base", u"Magic base", u"Magic base"},

@@ -73,6 +73,9 @@ void addStageWidgetFiles(SampleFiles& files) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
+  for (TheaterLayoutFile& picture : nameInputPictureFiles()) {
+    add(files, textures + picture.name, std::move(picture.bytes), SampleUse::kNamed);
+  }
   StageWidgetLayoutFile locator = masterLocatorLayoutFile();
   add(files, layouts + locator.name, std::move(locator.bytes), SampleUse::kNamed);
   // The masters' pictures: a light frame around an orange (301) or a teal

@@ -44,16 +44,58 @@ SkillCustomizeLayoutFiles installSkillCustomizeLayoutFiles() {
 
 SkillCustomizeLayoutFiles installSkillDetailLayoutFiles() {
   SkillCustomizeLayoutFiles files;
-  std::vector<D2bWidgetObject> objects = {d2bWidgetRef("com_p_detail_status_00"), "m_caption_skill_00",
-                                          "m_caption_equip_00", "m_caption_bonus_00"};
-  for (int i = 0; i < 8; ++i) objects.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {0, 60.0f * i, 1, 1}));
-  for (int i = 0; i < 8; ++i) objects.push_back(d2bWidgetRef("list_g_skill_00", {600, 60.0f * i, 1, 1}));
+  // Over the page's dimmed screen (1920 x 1080) a dark panel with two
+  // columns: at the left the hero (name, class and bond level) over the
+  // caption band of the hero's eight skills, one 58-unit row each; at the
+  // right the caption band of the install skills (the third caption at its
+  // end) over the eight slots' rows, 100 units apart, each
+  // the skill's cell with its description and effects beside it.
+  const auto panel = [](const char* name, std::vector<float> box, std::vector<float> colour) {
+    D2bWidgetObject part = d2bWidgetColoured(name, std::move(box), std::move(colour));
+    part.untextured = true;
+    return part;
+  };
+  constexpr float kLeft = 60.0f;
+  constexpr float kTop = 96.0f;
+  constexpr float kWidth = 1800.0f;
+  constexpr float kHeroColumn = 100.0f;
+  constexpr float kSkillCaption = 262.0f;
+  constexpr float kSkillTop = 322.0f;
+  constexpr float kSkillPitch = 58.0f;
+  constexpr float kSlotColumn = 820.0f;
+  constexpr float kSlotCaption = 120.0f;
+  constexpr float kSlotTop = 180.0f;
+  constexpr float kSlotPitch = 100.0f;
+  // The window's tree stands a unit in front of the filter that dims the
+  // page (and its list's rows) behind it: the panel and the bands lie less
+  // than a unit behind the window's texts and rows.
+  const std::vector<float> band = {255.0f, 38.0f, 58.0f, 112.0f};
+  std::vector<D2bWidgetObject> objects = {
+      panel("t_bg_00", {kLeft, kTop, kWidth, 888.0f, 0.8f}, {255.0f, 16.0f, 22.0f, 46.0f}),
+      panel("t_line_00", {kLeft, kTop, kWidth, 3.0f, 0.7f}, {255.0f, 140.0f, 170.0f, 225.0f}),
+      d2bWidgetRef("com_p_detail_status_00", {kHeroColumn, 124.0f}),
+      panel("t_caption_bg_00", {kHeroColumn - 10.0f, kSkillCaption, 660.0f, 44.0f, 0.6f}, band),
+      D2bWidgetObject("m_caption_skill_00", {kHeroColumn + 6.0f, kSkillCaption + 8.0f, 28.0f, 28.0f}),
+      panel("t_caption_bg_01", {kSlotColumn - 10.0f, kSlotCaption, 1010.0f, 44.0f, 0.6f}, band),
+      D2bWidgetObject("m_caption_equip_00", {kSlotColumn + 6.0f, kSlotCaption + 8.0f, 28.0f, 28.0f}),
+      D2bWidgetObject("m_caption_bonus_00", {kSlotColumn + 740.0f, kSlotCaption + 10.0f, 24.0f, 24.0f})};
+  for (int i = 0; i < 8; ++i) {
+    objects.push_back(d2bWidgetRef("list_g_item_detail_iskill_00", {kSlotColumn, kSlotTop + kSlotPitch * i, 1, 1}));
+  }
+  for (int i = 0; i < 8; ++i) {
+    objects.push_back(d2bWidgetRef("list_g_skill_00", {kHeroColumn, kSkillTop + kSkillPitch * i, 1, 1}));
+  }
   files.push_back({"basecamp_l_iskill_detail_00.d2b",
                    writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects)});
+  // The hero: each caption beside its text, in three lines.
   files.push_back({"com_p_detail_status_00.d2b",
-                   writeD2bWidgetLayout({{"loop", 0, 30}}, {"m_name_caption_00", "m_bond_caption_00",
-                                                            "m_class_caption_00", "m_name_00", "m_num_00",
-                                                            "m_class_000"})});
+                   writeD2bWidgetLayout({{"loop", 0, 30}},
+                                        {D2bWidgetObject("m_name_caption_00", {0.0f, 4.0f, 22.0f, 22.0f}),
+                                         D2bWidgetObject("m_name_00", {170.0f, 0.0f, 30.0f, 30.0f}),
+                                         D2bWidgetObject("m_class_caption_00", {0.0f, 48.0f, 22.0f, 22.0f}),
+                                         D2bWidgetObject("m_class_000", {170.0f, 46.0f, 26.0f, 26.0f}),
+                                         D2bWidgetObject("m_bond_caption_00", {0.0f, 92.0f, 22.0f, 22.0f}),
+                                         D2bWidgetObject("m_num_00", {170.0f, 90.0f, 26.0f, 26.0f})})});
   files.push_back({"list_g_item_detail_iskill_00.d2b", iskillDetailRowLayout()});
   // The install-skill rows' boost and buff parts, as the detail screens'
   // row writer makes them.

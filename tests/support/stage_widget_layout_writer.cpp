@@ -26,6 +26,8 @@ struct Obj {
   float h = 20.0f;
   float argb[4] = {255.0f, 255.0f, 255.0f, 255.0f};
   bool untextured = false;
+  bool centred = false;  // the position names the box's middle
+  bool fitted = false;   // a text shrunk into its window when wider
   std::string texture;  // a texture's picture (with its extension)
   // Drawn behind what has a smaller one; a reference stands at 1 plus its
   // pri.
@@ -145,6 +147,8 @@ StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, con
       k.color[c] = d2bValue(o.argb[c]);
     if (type == 0 && o.untextured)
       k.flags |= 0x400;
+    if (type == 0 && o.centred)
+      k.flags |= 0x1;
     if (type == 0 && !o.texture.empty()) {
       k.texName = o.texture;
       k.flags |= 0x10;  // clamped: the last column does not blend with the first
@@ -158,6 +162,8 @@ StageWidgetLayoutFile stageWidgetLayoutWriterLayout(const std::string& name, con
     if (type == 1) {
       k.window[0] = o.window[0];
       k.window[1] = o.window[1];
+      if (o.fitted)
+        k.flags |= 0x20;
       if (!o.sized) {
         k.pos[2] = k.pos[3] = d2bValue(28.0f);
         k.window[0] = 400.0f;
@@ -186,14 +192,23 @@ const std::vector<D2bSection> kStageWidgetLayoutWriterInLoopOut = {{"in", 0, 10}
 
 std::vector<StageWidgetLayoutFile> textInputLayoutFiles() {
   std::vector<StageWidgetLayoutFile> files;
+  // The row of cells centred on the box's place, which the window puts at
+  // the middle of its prompt: the middle cell (index n / 2) stands at
+  // marker 1 and the others a pitch (marker 1 - marker 0) apart either side
+  // of it; a cell's ground is 44 wide, so with marker 1 at -2 the middle of
+  // an even row of wide cells (40 apart) falls on the place. The names' single underline is as long as the
+  // row (the dialog sets its width) and centred under the cells' glyphs,
+  // where each cell's own underline lies.
+  Obj underline =
+      stageWidgetLayoutWriterPanel("t_underline_00", 0.0f, 50.0f + 54.0f + 1.5f, 100.0f, 3.0f, 200.0f, 215.0f, 240.0f);
+  underline.centred = true;
   files.push_back(stageWidgetLayoutWriterLayout("dialog_g_input_00", kStageWidgetLayoutWriterInLoopOut,
                                                 {"_root_",
-                                                 {"n_input_wide_00", 100.0f, 50.0f},
-                                                 {"n_input_wide_01", 140.0f, 50.0f},
-                                                 {"n_input_narrow_00", 100.0f, 50.0f},
-                                                 {"n_input_narrow_01", 130.0f, 50.0f},
-                                                 stageWidgetLayoutWriterPanel("t_underline_00", 0.0f, 60.0f, 100.0f,
-                                                                              3.0f, 200.0f, 215.0f, 240.0f),
+                                                 {"n_input_wide_00", -42.0f, 50.0f},
+                                                 {"n_input_wide_01", -2.0f, 50.0f},
+                                                 {"n_input_narrow_00", -32.0f, 50.0f},
+                                                 {"n_input_narrow_01", -2.0f, 50.0f},
+                                                 underline,
                                                  "com_p_input_msg_wide_00",
                                                  "com_p_input_msg_wide_00",
                                                  "com_p_input_msg_narrow_00",
@@ -291,14 +306,16 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
   // The small map: its window, the detail and unlock panels, the tree, the
   // day counter and the rank record.
   // The tree fills the screen's left, the chosen stage's panels stand in a
-  // column on its right (a 1920 x 1080 screen).
+  // column on its right (a 1920 x 1080 screen), far enough in that the
+  // stage panel's picture has faded out well before the screen's edge.
+  constexpr float kColumn = 1100.0f;
   files.push_back(stageWidgetLayoutWriterLayout(
       "story_l_stage_small_00", kStageWidgetLayoutWriterInLoopOut,
-      {"t_bg_sample_00", stageWidgetLayoutWriterRefAt("story_g_stage_list_vertical_00", 1180.0f, 160.0f),
-       stageWidgetLayoutWriterRefAt("story_p_stage_unlock_00", 1180.0f, 420.0f),
+      {"t_bg_sample_00", stageWidgetLayoutWriterRefAt("story_g_stage_list_vertical_00", kColumn, 160.0f),
+       stageWidgetLayoutWriterRefAt("story_p_stage_unlock_00", kColumn, 420.0f),
        stageWidgetLayoutWriterRefAt("story_g_stage_small_tree_00", 160.0f, 360.0f),
-       stageWidgetLayoutWriterRefAt("story_p_stage_days_00", 1180.0f, 560.0f),
-       stageWidgetLayoutWriterRefAt("com_g_info_difficulty_00", 1180.0f, 680.0f)}));
+       stageWidgetLayoutWriterRefAt("story_p_stage_days_00", kColumn, 560.0f),
+       stageWidgetLayoutWriterRefAt("com_g_info_difficulty_00", kColumn, 680.0f)}));
   // The tree's backdrop behind its columns of nodes; the day captions over
   // the columns; each line a thin bar beside its node.
   Obj backdrop = stageWidgetLayoutWriterPanel("t_bg_line_00", -60.0f, -70.0f, 960.0f, 420.0f, 22.0f, 34.0f, 64.0f);
@@ -327,11 +344,17 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
     tree.push_back(node);
   }
   files.push_back(stageWidgetLayoutWriterLayout("story_g_stage_small_tree_00", {{"loop", 0, 30}}, tree));
+  // A node's stage number ("Prologue", "Chapter 1") within its 100-unit
+  // face: a little smaller than the panels' texts, and shrunk into the
+  // face's inner 86 units when a longer one comes.
+  Obj stageNumber = stageWidgetLayoutWriterText("m_stage_no_00_anim", 7.0f, 18.0f, 22.0f);
+  stageNumber.window[0] = 86.0f;
+  stageNumber.fitted = true;
   files.push_back(stageWidgetLayoutWriterLayout(
       "story_g_stage_btn_small_00", buttonLabels,
       {stageWidgetLayoutWriterPanel("t_passive_ complete_00", 0.0f, 0.0f, 100.0f, 60.0f, 54.0f, 132.0f, 84.0f),
        stageWidgetLayoutWriterPanel("t_passive_ incomplete_00", 0.0f, 0.0f, 100.0f, 60.0f, 74.0f, 84.0f, 116.0f),
-       stageWidgetLayoutWriterText("m_stage_no_00_anim", 10.0f, 16.0f, 26.0f),
+       stageNumber,
        {"n_attach_icon_mstr", 20.0f, -30.0f},
        stageWidgetLayoutWriterRef("com_p_icon_new_00"),
        stageWidgetLayoutWriterRef("com_p_icon_complete_frame_00"),

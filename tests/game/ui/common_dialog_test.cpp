@@ -212,6 +212,77 @@ TEST_F(CommonDialogTest, AnAnimatedCloseIsPostedOnceTheViewStops) {
   EXPECT_TRUE(closeMessages().empty());
 }
 
+// The help bar as the dialog reaches it: showing a kind's key help saves
+// the current one first, and a restore brings the saved one back (the
+// scheduled one on the second frame, or earlier at the next save).
+struct FakeHelpBar {
+  static constexpr std::int32_t kPageKeys = 100;
+  std::int32_t current = kPageKeys;
+  std::int32_t saved = -1;
+  std::int32_t countdown = -1;
+  void save() {
+    if (countdown > 0) restore();
+    saved = current;
+  }
+  void restore() {
+    countdown = -1;
+    current = saved;
+  }
+};
+FakeHelpBar* helpBar = nullptr;
+
+// Whatever the page showed comes back once the dialog has closed: a
+// question left with Escape, and a question closing while a notice opens
+// in its place (the name input window's refusal), closed in its turn.
+TEST_F(CommonDialogTest, ThePagesKeyHelpComesBackWhenTheDialogCloses) {
+  FakeHelpBar bar;
+  helpBar = &bar;
+  DialogServices services;
+  services.helpBarExists = [] { return true; };
+  services.showKeyHelp = [](std::int32_t kind) {
+    helpBar->save();
+    helpBar->current = kind;
+  };
+  services.applyHelpBarPending = [](std::uint32_t, bool immediate) {
+    if (immediate) {
+      helpBar->restore();
+    } else {
+      helpBar->countdown = 2;
+    }
+  };
+  setDialogServices(&services);
+  ASSERT_TRUE(ready());
+  const auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      frame();
+      if (bar.countdown > 0 && --bar.countdown == 0) bar.restore();
+    }
+  };
+
+  openMessageDialog(7, false, true, 0, false, 0);
+  ASSERT_TRUE(runUntilState(2));
+  EXPECT_EQ(bar.current, 1);  // cancel only
+  press(kEscape);
+  ASSERT_TRUE(runUntilState(0));
+  settle();
+  EXPECT_EQ(bar.current, FakeHelpBar::kPageKeys);
+
+  openMessageDialog(7, false, true, 0, false, 0);
+  ASSERT_TRUE(runUntilState(2));
+  closeDialog(false, 0);
+  resetDialog(0);
+  setDialogMessageId(7, 0);
+  setDialogButtonDecision(0);
+  openDialog(false, 0, false, 0, true);
+  EXPECT_EQ(bar.current, 2);  // decide only
+  ASSERT_TRUE(runUntilState(2));
+  press(kEnter);
+  ASSERT_TRUE(runUntilState(0));
+  settle();
+  EXPECT_EQ(bar.current, FakeHelpBar::kPageKeys);
+  helpBar = nullptr;
+}
+
 // A bottom-anchored window of total height h has its top at 1080 - 530 - h,
 // whatever h is.
 TEST_F(CommonDialogTest, ABottomSpacerAnchorsTheWindowAboveTheLowerEdge) {

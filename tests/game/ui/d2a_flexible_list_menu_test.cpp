@@ -90,12 +90,14 @@ TEST_F(D2aFlexibleListMenuTest, DefaultsShowFourteenRowsInAWindowAt82And110) {
   EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 0), 790.0f * (866.0f - 40.0f) / 820.0f);
   EXPECT_FLOAT_EQ(key(layout, "list_p_btn_keyhelp_00", 0, 1), 830.0f * (866.0f - 40.0f) / 820.0f);
   EXPECT_FLOAT_EQ(key(layout->findChild("list_p_caption_00", 0), "t_bg_00", 2), 674.0f);
-  // Rows 40 apart from the window's first row (its middle 80 under the
-  // window's top, its top 60), the band 14 rows high from that top.
+  // Rows 40 apart, the band 14 rows high: it begins under the caption band
+  // (48 high at the window's top) and ends on the window's ground, whose
+  // foot the fourteenth row does not pass.
   EXPECT_FLOAT_EQ(menu.list()->itemHeight(), 40.0f);
-  EXPECT_FLOAT_EQ(menu.list()->getFirstRowY(), 110.0f + 80.0f + 74.0f);
-  EXPECT_FLOAT_EQ(menu.list()->getViewTop(), 110.0f + 60.0f + 74.0f);
   EXPECT_FLOAT_EQ(menu.list()->getViewBottom() - menu.list()->getViewTop(), 14.0f * 40.0f);
+  EXPECT_FLOAT_EQ(menu.list()->getFirstRowY(), menu.list()->getViewTop() + 20.0f);
+  EXPECT_GE(menu.list()->getViewTop(), 110.0f + 48.0f);
+  EXPECT_LE(menu.list()->getViewBottom(), 110.0f + key(layout, "n_list_window_anim", 3));
   EXPECT_FALSE(menu.updateLoading());
 
   // The scroll bar shows only when the entries do not fit.

@@ -108,12 +108,12 @@ TEST_F(TextInputDialogTest, CellsLieAroundTheFirstCellAtThePitch) {
     // The wide markers stand 40 apart; the first cell at marker 1 plus the
     // root.
     EXPECT_FLOAT_EQ(dialog.pitch(), 40.0f);
-    EXPECT_FLOAT_EQ(dialog.firstX(), 150.0f);
+    EXPECT_FLOAT_EQ(dialog.firstX(), 8.0f);
     EXPECT_FLOAT_EQ(dialog.firstY(), 70.0f);
     EXPECT_FLOAT_EQ(objectPos(dialog.layout(), "_root_", 0), 10.0f);
     for (std::int32_t i = 0; i < count; ++i) {
       EXPECT_FLOAT_EQ(objectPos(dialog.cellLayout(i), "_root_", 0),
-                      150.0f + 40.0f * static_cast<float>(i - 2))
+                      8.0f + 40.0f * static_cast<float>(i - 2))
           << count << " cells, cell " << i;
       EXPECT_FLOAT_EQ(objectPos(dialog.cellLayout(i), "_root_", 1), 70.0f);
     }
