@@ -184,13 +184,13 @@ std::vector<std::uint8_t> listWindowLayout() {
       listLayoutWriterAnchor(3, "n_caption", {100, 0, 1, 1}, kLength),
       listLayoutWriterAnchor(4, "n_keyhelp", {700, 0, 1, 1}, kLength),
       listLayoutWriterText(5, "m_caption_00", 100, 10, 30, 600, kLength),
-      // The first row's middle and the next one's (a row's half height
-      // below its top), less the list's own offset: the rows begin 12 under
-      // the caption band, and fourteen of them end 20 above the ground's
-      // foot.
-      listLayoutWriterAnchor(6, "n_vertical_00", {40, 60 + kListRowHalfHeight - kListRowsBelowMark, 1, 1}, kLength),
-      listLayoutWriterAnchor(7, "n_vertical_01", {40, 100 + kListRowHalfHeight - kListRowsBelowMark, 1, 1},
-                             kLength),
+      // The first two row anchors, 40 apart. The list window lays its
+      // first row's middle kListRowsBelowMark below the first (its rows
+      // begin 46 under the caption band, and fourteen of them end 20 above
+      // the ground's foot); the pause's legend hangs its rows from the
+      // anchor itself, clear of the window's top rule.
+      listLayoutWriterAnchor(6, "n_vertical_00", {40, kListRowsFirstMark, 1, 1}, kLength),
+      listLayoutWriterAnchor(7, "n_vertical_01", {40, kListRowsFirstMark + 2 * kListRowHalfHeight, 1, 1}, kLength),
       // The tab keys' helps side by side past the caption's end: the
       // previous tab's key, then the next one's.
       listLayoutWriterReference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {790, 0, 1, 1}, kLength),
@@ -199,7 +199,9 @@ std::vector<std::uint8_t> listWindowLayout() {
       // The scroll bar beside the rows, its track as long as fourteen of
       // them.
       listLayoutWriterReference(11, "com_p_scrollbar_00", "com_p_scrollbar_00",
-                                {800, 60, 1, 14 * 2 * kListRowHalfHeight / kScrollBarTrack}, kLength),
+                                {800, kListRowsFirstMark + kListRowsBelowMark - kListRowHalfHeight, 1,
+                                 14 * 2 * kListRowHalfHeight / kScrollBarTrack},
+                                kLength),
       // The grid's first two cells' middles and the next row's (a cell's
       // half height below their tops).
       listLayoutWriterAnchor(12, "n_grid_00", {40, 60 + kGridCellHalfHeight, 1, 1}, kLength),

@@ -76,10 +76,10 @@ std::vector<std::uint8_t> listCursorContentLayout();
 // rising 0 to 255), "loop" 10-40, "out" 40-50 (the alpha of "n_frame_anim"
 // falling 255 to 0) over a ground kListWindowGroundHeight tall;
 // "n_caption" at x 100, "n_keyhelp" at x 700, "m_caption_00" 600 wide,
-// "n_vertical_00" at (40, 80 - kListRowsBelowMark), "n_vertical_01" 40
-// below it, "n_grid_00" at (40, 110), "n_grid_01" at x 200, "n_grid_02" at
+// "n_vertical_00" at (40, kListRowsFirstMark), "n_vertical_01" 40 below
+// it, "n_grid_00" at (40, 110), "n_grid_01" at x 200, "n_grid_02" at
 // y 210, the references "list_p_btn_keyhelp_00" (twice, at x 820),
-// "list_p_caption_00" and "com_p_scrollbar_00" at (800, 60).
+// "list_p_caption_00" and "com_p_scrollbar_00" at x 800 beside the rows.
 std::vector<std::uint8_t> listWindowLayout();
 // "list_p_btn_keyhelp_00.d2b": "loop", "exe_active_btndown",
 // "exe_active_btnup", "disable"; "m_msg_00".
@@ -101,11 +101,14 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles()
 // middles, less kListRowsBelowMark. Other layouts whose rows hang from
 // those marks lift them by it.
 inline constexpr float kListRowHalfHeight = 20.0f;
-// The list window lays its first row this far below "n_vertical_00".
+// The list window lays its first row this far below "n_vertical_00",
+// which stands kListRowsFirstMark below the window's top.
 inline constexpr float kListRowsBelowMark = 74.0f;
+inline constexpr float kListRowsFirstMark = 40.0f;
 // The window's ground ("n_list_window_anim"): under its 48-unit caption
-// band the fourteen rows a list shows by default, 40 apart from 60 down.
-inline constexpr float kListWindowGroundHeight = 640.0f;
+// band the fourteen rows a list shows by default, 40 apart from 94 down,
+// and 20 units below the last.
+inline constexpr float kListWindowGroundHeight = 680.0f;
 // Half the height of a cell of "list_g_item_grid_00.d2b", which stands
 // centred on its item's origin as a row does; the window's "n_grid_00" to
 // "n_grid_02" mark cells' middles.

@@ -316,9 +316,10 @@ std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
        stageWidgetLayoutWriterRefAt("story_g_stage_small_tree_00", 160.0f, 360.0f),
        stageWidgetLayoutWriterRefAt("story_p_stage_days_00", kColumn, 560.0f),
        stageWidgetLayoutWriterRefAt("com_g_info_difficulty_00", kColumn, 680.0f)}));
-  // The tree's backdrop behind its columns of nodes; the day captions over
-  // the columns; each line a thin bar beside its node.
-  Obj backdrop = stageWidgetLayoutWriterPanel("t_bg_line_00", -60.0f, -70.0f, 960.0f, 420.0f, 22.0f, 34.0f, 64.0f);
+  // The tree's backdrop behind its columns of nodes and under the eight day
+  // captions over them (the last one's right of the last column); each line
+  // a thin bar beside its node.
+  Obj backdrop = stageWidgetLayoutWriterPanel("t_bg_line_00", -60.0f, -70.0f, 980.0f, 420.0f, 22.0f, 34.0f, 64.0f);
   backdrop.pri = 10.0f;
   std::vector<Obj> tree = {
       backdrop, stageWidgetLayoutWriterPanel("t_light_00_mask", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)};
