@@ -308,7 +308,7 @@ std::int32_t profileListEntry(std::int32_t chara, std::uint32_t offset, std::int
 std::int32_t HeroDB::getTrait(std::int32_t heroId, std::int32_t k) const {
   if (k < 0 || k > 7 || findCharaIndex(heroId) < 0) return 0;
   const std::uint8_t* record = findTextRecord(heroId, 0);
-  return record ? readI16(record, 218 + 2 * static_cast<std::uint32_t>(k)) : 0;
+  return record ? readI16(record, 202 + 2 * static_cast<std::uint32_t>(k)) : 0;
 }
 
 bool hasHeroData(std::int32_t chara) {

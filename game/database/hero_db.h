@@ -182,9 +182,11 @@ public:
   std::int32_t getRampageInt(std::int32_t level) const;
   // "InstallSkillBoost" row clamp(index, 0, 7); 1.0 outside.
   float rateAt(std::int32_t index) const;
-  // Trait id k (0 to 7) of the hero: the k-th entry of the second profile
-  // list (i16 at 218 of its form-0 "HeroParameter" row); 0 for another k or
-  // a character without a row.
+  // Trait id k (0 to 7) of the hero, the id of its k-th own skill: the k-th
+  // entry of the first profile list (i16 at 202 of its form-0
+  // "HeroParameter" row; the second list, at 218, holds the skills'
+  // parameter text numbers); 0 (no skill) for another k or a character
+  // without a row.
   std::int32_t getTrait(std::int32_t heroId, std::int32_t k) const;
   // The "ClassExParameter" record of a class index; null outside the table.
   const std::uint8_t* getClassExRecord(std::int32_t classIndex) const;

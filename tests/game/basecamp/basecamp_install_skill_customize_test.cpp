@@ -442,7 +442,7 @@ TEST_F(InstallSkillPageTest, TheDetailWindowShowsARowPerSlotAndTakesTheKeysWhile
   // the hero database (its first skill is trait 7).
   ovn::TextDatabaseSystem::createInstance();
   addRecordFile(HeroDB::kParameterPath,
-                {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001").i16(218, kTrait),
+                {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001").i16(202, kTrait),
                                                 DbRecord(256).text(0, "ch001")})});
   HeroDB::createInstance();
   struct DropTexts {

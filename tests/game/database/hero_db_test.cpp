@@ -212,9 +212,11 @@ TEST_F(HeroDatabase, ProfileReadsTheFormZeroRecord) {
   EXPECT_EQ(heroProfileParam(2, 0), 31);
   EXPECT_EQ(heroEncyclopediaTermId(2, 0), -5);
   EXPECT_EQ(heroProfileValue(40, 0), 5);  // unknown: the first character
-  // The traits are the second list; an unknown hero or k has none.
-  EXPECT_EQ(db->getTrait(2, 0), 31);
+  // The traits are the skills' ids, the first list (the second holds their
+  // parameter numbers); an unknown hero or k has none.
+  EXPECT_EQ(db->getTrait(2, 0), 5);
   EXPECT_EQ(db->getTrait(2, 1), 0);
+  EXPECT_EQ(db->getTrait(2, 2), 7);
   EXPECT_EQ(db->getTrait(2, 8), 0);
   EXPECT_EQ(db->getTrait(2, -1), 0);
   EXPECT_EQ(db->getTrait(40, 0), 0);
