@@ -33,9 +33,13 @@ endif()
 # A sanitized build's programs run several times slower: its tests'
 # time-outs are OVN_TEST_TIMEOUT_SCALE times the default build's, as the
 # tests' own real-time bounds are (kSanitizerSlowdown,
-# tests/support/sanitized_build.h).
-if(OVN_SANITIZE STREQUAL "asan" OR OVN_SANITIZE STREQUAL "tsan")
+# tests/support/sanitized_build.h). ThreadSanitizer slows the drawn frames'
+# raster threads most: a replay that draws every frame of its run takes
+# over ten times its default time on a loaded machine.
+if(OVN_SANITIZE STREQUAL "asan")
   set(OVN_TEST_TIMEOUT_SCALE 4)
+elseif(OVN_SANITIZE STREQUAL "tsan")
+  set(OVN_TEST_TIMEOUT_SCALE 12)
 else()
   set(OVN_TEST_TIMEOUT_SCALE 1)
 endif()
