@@ -258,6 +258,16 @@ bool ViewChara::canOpen(const std::string& path, bool, std::int32_t) {
 bool ViewChara::openInView(const std::string&) { return true; }
 
 void ViewChara::updateCurrent(std::int32_t) {
+  // The reference flags are the character's own: they are set in the
+  // update, before the draw phase, whose tasks (the character among them)
+  // run side by side on the distribution threads.
+  if (ViewCharaChara* chara = character()) {
+    if (applyReference_) {
+      chara->addActorFlags(kReferenceFlags);
+    } else {
+      chara->removeActorFlags(kReferenceFlags);
+    }
+  }
   RenderConfig* config = RenderConfig::getInstance();
   vask::AnimatedModel* model = getModel();
   if (!config || !model || !config->charaLightTargetSwitch) return;
@@ -269,15 +279,8 @@ void ViewChara::updateCurrent(std::int32_t) {
   lightTarget_ = own;
 }
 
-void ViewChara::drawCurrent(std::int32_t) {
-  ViewCharaChara* chara = character();
-  if (!chara) return;
-  if (applyReference_) {
-    chara->addActorFlags(kReferenceFlags);
-  } else {
-    chara->removeActorFlags(kReferenceFlags);
-  }
-}
+// The character view draws no marker of its own.
+void ViewChara::drawCurrent(std::int32_t) {}
 
 void ViewChara::applyPlacement() {
   ViewCharaChara* chara = character();

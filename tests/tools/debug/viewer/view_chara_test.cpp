@@ -81,10 +81,14 @@ TEST_F(CharaView, PlacementReferenceFlagsAndRestartReachTheCharacter) {
   EXPECT_FALSE(view->paused());
   EXPECT_FALSE(chara->hasFlags(TaskBase::kFlagPauseRequest));
 
-  view->drawCurrent(0);
+  // The update applies the reference flags; the draw, which runs beside
+  // the character's own draw, leaves them alone.
+  view->updateCurrent(0);
   EXPECT_EQ(chara->getActorFlags() & ViewChara::kReferenceFlags, ViewChara::kReferenceFlags);
   view->setApplyReference(false);
   view->drawCurrent(0);
+  EXPECT_EQ(chara->getActorFlags() & ViewChara::kReferenceFlags, ViewChara::kReferenceFlags);
+  view->updateCurrent(0);
   EXPECT_EQ(chara->getActorFlags() & ViewChara::kReferenceFlags, 0u);
 }
 
