@@ -220,6 +220,7 @@ void CollisionManager::removeObject(CollisionObjectBase* obj) {
     if (auto* list = listOfKind(obj->kind_)) removeFirst(*list, obj);
     if (obj->kind_ == CollisionObjectBase::kKinematic) {
       if (btRigidBody* body = obj->rigidBody()) world_->world_->removeRigidBody(body);
+      leaveRayTargets(obj);
     }
   }
   obj->setRegistered(false);

@@ -40,6 +40,11 @@ CollisionObjectBase::CollisionObjectBase(std::int32_t kind, CollisionShapeBase* 
       owner_(owner) {}
 
 CollisionObjectBase::~CollisionObjectBase() {
+  // An object deleted while a ray-target list holds it (its body taken out
+  // of the world without a sync) must not stay behind in that list.
+  if (rayListed_) {
+    if (CollisionManager* manager = CollisionManager::instance_) manager->leaveRayTargets(this);
+  }
   if (ownsShape_) delete shape_;
   shape_ = nullptr;
   if (body_) {
