@@ -472,20 +472,35 @@ JsonCommandList motionList(const char* name, const char* motion, bool loop) {
 std::vector<JsonCommandList> soldierStateLists() {
   std::vector<JsonCommandList> lists;
   for (const char* name : {"WAIT_1", "WAIT_2", "STAY"}) lists.push_back(motionList(name, "IDLE", true));
+  // The steps signal their feet as they fall (the walk's 30 frames, the
+  // run's 20): the first step's right foot, then its left.
+  const auto steps = [](JsonCommandList list, float right, float left) {
+    list.commands.insert(list.commands.end() - 1, {{"CALLBACK", std::to_string(right), jsonQuoted("RIGHT_FOOTSE")},
+                                                   {"CALLBACK", std::to_string(left), jsonQuoted("LEFT_FOOTSE")}});
+    return list;
+  };
   for (const char* name : {"WALK_1", "WALK_BACK", "WALK_LEFT", "WALK_RIGHT"}) {
-    lists.push_back(motionList(name, "WALK", true));
+    lists.push_back(steps(motionList(name, "WALK", true), 5.0f, 20.0f));
   }
-  lists.push_back(motionList("RUN", "RUN", true));
+  lists.push_back(steps(motionList("RUN", "RUN", true), 3.0f, 13.0f));
   for (const char* name : {"TURN_LEFT_1", "TURN_RIGHT_1", "THREAT"}) lists.push_back(motionList(name, "IDLE", false));
+  // A blow shows on the face as the body reels; getting up the face is
+  // calm again, and a fallen soldier's eyes and mouth close.
+  const auto face = [](JsonCommandList list, JsonCommand command) {
+    list.commands.insert(list.commands.begin() + 1, std::move(command));
+    return list;
+  };
   for (const char* name : {"NORMAL_DAMAGER", "NORMAL_DAMAGEL", "NORMAL_DAMAGEB", "SMASHDAMAGE", "REPELLED",
                            "FLOATDAMAGE_START", "FLOATDAMAGE_DOWN_START", "FLOATDAMAGE_T_START",
                            "FLOATDAMAGE_T_DOWN_START", "FLOATDAMAGE_P_START", "FLOATDAMAGE_P_DOWN_START",
                            "FLOATDAMAGE_LANDING"}) {
-    lists.push_back(motionList(name, "DAMAGE", false));
+    lists.push_back(face(motionList(name, "DAMAGE", false), {"FACE", jsonQuoted("DAMAGE")}));
   }
   for (const char* name : {"DOWN", "FALLDOWN_ST"}) lists.push_back(motionList(name, "DOWN", false));
-  lists.push_back(motionList("FALLDOWN_ED", "GETUP", false));
-  lists.push_back(motionList("DEATH", "DEATH", false));
+  lists.push_back(face(motionList("FALLDOWN_ED", "GETUP", false), {"FACE", jsonQuoted("NORMAL")}));
+  JsonCommandList death = motionList("DEATH", "DEATH", false);
+  death.commands.insert(death.commands.begin() + 1, {{"FACE_EYE", jsonQuoted("CLOSE")}, {"FACE_MOUTH", jsonQuoted("CLOSE")}});
+  lists.push_back(death);
   return lists;
 }
 
@@ -505,12 +520,27 @@ std::string soldierCommands() {
   attack[11] = std::to_string(sample::kSoldierAttackPower);
   attack[14] = std::to_string(sample::kSoldierAttackHeight);
   const std::string end = std::to_string(sample::kSoldierAttackEnd);
+  // It steps in as it starts, its swing whistles from its hand while the
+  // shape stands and goes quiet with it; a hero struck by
+  // a strike it shares its list with branches there (HITBRANCHSET, kind 0:
+  // any target), and the strike opens a chain of one more that its
+  // controller's call takes up (COMBO_LOOP_START, COMBO_NEXT, COMBO_LOOP).
+  const std::string start = std::to_string(sample::kSoldierAttackStart);
   lists.push_back({"ATTACK_1",
                    {{"MOTION", jsonQuoted("ATTACK_A1"), "false", "0", "-1"},
                     {"DAMAGELEVEL", "0"},
                     {"COMBO_SKIP", "false"},
+                    {"LABEL", "0"},
+                    {"COMBO_LOOP_START", "0", "1"},
+                    {"HITBRANCHSET", jsonQuoted("ATTACK_1"), "0"},
+                    {"PLAY3D", "0", jsonQuoted("BANK_ACTION"), jsonQuoted("ACT_FOOTSTEP")},
                     attack,
+                    {"PLAY3D_NODE", start, "0", jsonQuoted(sample::kSoldierAttackJoint), jsonQuoted("BANK_ACTION"),
+                     jsonQuoted("ACT_SWING"), "true"},
                     {"ATTACK_END", end, "0"},
+                    {"COMBO_NEXT"},
+                    {"COMBO_LOOP", "0"},
+                    {"STOP3D_NODE", end, "0"},
                     {"WAIT"},
                     {"END"}}});
   return motionCommandJsonText(lists);
@@ -686,9 +716,16 @@ std::string roboCommands() {
   // dust rises at its root as well (EFFECT2: time, effect, key, attach,
   // joint, value, direction, offset).
   const std::string dust = jsonQuoted(sample::kBossRoboHammerDust);
+  // Its lift-off roars over the whole field (PLAY2D); the list shares the
+  // figures' jump words (JUMP, JUMP_RESET), which the states' own lift
+  // stands in for on an enemy. It lands heavily on its hips' joint, under
+  // the landing camera's frames (CAMERA, CAMERA_RANDOM: the enemy's camera
+  // stays the player's, the list waits their time), and its blow blurs the
+  // screen about its centre.
   lists.push_back({"JUMP_1",
-                   {motion("JUMP", false), signal(10.0f, "BB1_JUMP_LIFTOFF"), {"INVINCIBLE_ON"}, {"COLLISION_OFF"},
-                    {"DISPOFF"}, {"RAYEFFECT", dust, jsonQuoted(""), "0"},
+                   {motion("JUMP", false), {"JUMP", "9.8", "1", "10", "12"}, signal(10.0f, "BB1_JUMP_LIFTOFF"),
+                    {"PLAY2D", "10", jsonQuoted("BANK_ACTION"), jsonQuoted("ACT_ETC_JUMP")}, {"INVINCIBLE_ON"},
+                    {"COLLISION_OFF"}, {"DISPOFF"}, {"RAYEFFECT", dust, jsonQuoted(""), "0"},
                     {"GRAVITYSW", "true"}, {"GRAVITY_RATE", "1"}, frames(12.0f), {"END"}}});
   lists.push_back({"JUMP_2",
                    {signal(24.0f, "BB1_JUMP_LANDING"),
@@ -697,9 +734,16 @@ std::string roboCommands() {
                     {"DISPON"},
                     {"GRAVITYSW", "false"},
                     {"LANDWAIT"},
+                    {"JUMP_RESET"},
+                    {"CAMERA", "24", jsonQuoted("LANDW1"), "false", jsonQuoted("")},
+                    {"CAMERA_RANDOM", "24", "false", jsonQuoted(""), jsonQuoted("LANDW1"), jsonQuoted(""), jsonQuoted(""),
+                     jsonQuoted(""), jsonQuoted(""), jsonQuoted(""), jsonQuoted(""), jsonQuoted("")},
                     {"EFFECT", "24", dust, jsonQuoted(""), "0"},
                     {"EFFECT2", "24", dust, jsonQuoted(""), "0", jsonQuoted(""), "0", "0", "0", "0", "0", "0", "0"},
+                    {"PLAY3D_NODE", "24", "0", jsonQuoted("Hips"), jsonQuoted("BANK_ACTION"),
+                     jsonQuoted("FT_HVY_METAL_LAND"), "false"},
                     {"CAMERA_SHAKE", "0.3", "0.5", "8"},
+                    {"RADIAL_BLUR", "0.5", "0.5", "0.3", "0.2", "0.1", "0.1"},
                     {"WAIT"},
                     {"END"}}});
   // A down cuts the motion's blending in and is no rigid state a button
@@ -715,22 +759,27 @@ std::string roboCommands() {
     // Its loop holds the kneel (the motion from its kneeling frame on).
     lists.push_back({s + "loop", {{"MOTION", jsonQuoted("DOWN"), "false", "15", "-1"}, frames(30.0f), {"END"}}});
     lists.push_back({s + "end",
-                     {motion("GETUP", false), {"INTERPOLATE_SKIP", "false"}, quiet,
+                     {motion("GETUP", false), {"INTERPOLATE_SKIP", "false"}, quiet, {"STOP3D_NODE", "0", "0"},
                       {"EFFECTSTOP", "0", jsonQuoted(""), "0"}, {"CAMERA_SHAKE_STOP"}, {"PAD_VIBRATION", jsonQuoted("")},
                       {"MSPEED", "0", "1"}, {"PADSENSE", "1", "1"}, {"GROUP_RESET", "0"}, {"WAIT"}, {"END"}}});
   }
   const sample::BossRoboAttack& hammer = sample::kBossRoboAttacks[0];
+  const sample::BossRoboAttack& sweep = sample::kBossRoboAttacks[1];
+  // The hammer swings with a whoosh; a hero its list would serve takes the
+  // sweep after a blow that lands (HITBRANCHSET2: the second form's
+  // branch, any target).
   lists.push_back({hammer.name,
                    {motion("ATTACK_A1", false),
                     signalValue(0.0f, "BB1_ATK_ROT_ADJUST", sample::kBossRoboTurnLimit),
                     signal(0.0f, "BB1_ATK_ROTATION_ON", 12),
+                    {"HITBRANCHSET2", jsonQuoted(sweep.name), "0"},
                     attackStart(hammer.from, hammer.joint, hammer.reaction, hammer.radius, hammer.power, hammer.place),
+                    {"PLAY3D", std::to_string(hammer.from), jsonQuoted("BANK_ACTION"), jsonQuoted("ACT_SWING")},
                     {"EFFECT", std::to_string(hammer.from), jsonQuoted(sample::kBossRoboHammerDust), jsonQuoted(""), "0"},
                     {"CAMERA_SHAKE", "0.5", "0.6", "10"},
                     {"ATTACK_END", std::to_string(hammer.to), "0"},
                     {"WAIT"},
                     {"END"}}});
-  const sample::BossRoboAttack& sweep = sample::kBossRoboAttacks[1];
   // The sweep keeps the crowd around it drawn while it swings, and takes
   // no combo cancel. Its stance: its motion blended in at the default time,
   // no list flag of its own, the trigger and no pad input, no turn of its

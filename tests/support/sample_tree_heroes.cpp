@@ -979,9 +979,11 @@ std::vector<std::uint8_t> heroCommandFile(std::int32_t chara = 0) {
                   commandList("ATTACK_A2", "ATTACK_A2", false, std::move(second)),
                   commandList("ATTACK_B1", "ATTACK_B1", false, std::move(strong)),
                   commandList("JUMP_ATTACK", "JUMP_ATTACK", false, std::move(air)),
-                  // Going down and getting up.
-                  commandList("DOWN", "DOWN", false, {mcomWait()}),
-                  commandList("DOWN_UD", "DOWN", false, {mcomWait()}),
+                  // Going down and getting up: a hero lies at its fall's
+                  // end (STOP holds the list there) until it gets up or is
+                  // revived, which play lists of their own.
+                  commandList("DOWN", "DOWN", false, {mcomWait(), mcomCommand(44)}),
+                  commandList("DOWN_UD", "DOWN", false, {mcomWait(), mcomCommand(44)}),
                   commandList("GETUP", "GETUP", false, {mcomWait()}),
                   // A downed hero's fall: it lies at its motion's end for
                   // good (STOP holds the list there).
