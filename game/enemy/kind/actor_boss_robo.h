@@ -302,7 +302,8 @@ private:
   // A forearm breaks (its arm already gone): the down of downKind starts.
   void breakForearm(std::int32_t forearm, std::int32_t arm, std::int32_t side, std::int32_t downKind,
                     std::int32_t message);
-  // Posts code to the stage rules with the boss and true.
+  // Posts code to the stage rules with the boss's script name id (its
+  // unit's name) and true.
   void postBossNews(std::int32_t code);
 
   // An effect on the model under slot.

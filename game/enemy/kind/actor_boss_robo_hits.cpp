@@ -274,18 +274,22 @@ void Actor_BossRobo::recover() {
   isDown_ = 0;
 }
 
-// Scope key 0: the mission scripts' boss triggers listen for such posts.
-// The run prints each as a step of the fight.
+// Scope key 0: the mission scripts' boss triggers listen for such posts,
+// each naming the boss as the scripts do, by its battle unit's name: the
+// actor's own name is its kind's ("Enemy_Robo"), the same for every robot.
+// A boss outside a unit goes by its actor's name. The run prints each as a
+// step of the fight.
 void Actor_BossRobo::postBossNews(std::int32_t code) {
   static constexpr const char* kNews[] = {"left arm broken", "right arm broken", "down to the left",
                                           "down to the right", "down in the centre", "recovered"};
+  const EnemyUnitBase* unit = getUnit();
+  const bool named = unit && unit->getName() && unit->getName()[0];
   if (code >= kMessageLeftArmBroken && code <= kMessageRecovered) {
-    const EnemyUnitBase* unit = getUnit();
-    const char* name = unit && unit->getName() && unit->getName()[0] ? unit->getName() : "-";
-    echoStep("boss: %s, %s", name, kNews[code - kMessageLeftArmBroken]);
+    echoStep("boss: %s, %s", named ? unit->getName() : "-", kNews[code - kMessageLeftArmBroken]);
   }
+  const std::uint32_t nameId = named ? unit->getNameId() : getNameHash();
   message::postMessageIntBool({kMessageCategory, code, 0}, message::ROUTE_LOCAL, false,
-                              static_cast<std::int32_t>(getNameHash()), true);
+                              static_cast<std::int32_t>(nameId), true);
 }
 
 }  // namespace vask

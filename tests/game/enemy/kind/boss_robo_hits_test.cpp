@@ -16,6 +16,8 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/chara_damage_collision.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/rules/control_command_types.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/enemy/kind/boss_robo_world.h"
@@ -64,6 +66,7 @@ protected:
         16, [this](const message::messageData& m) {
           EXPECT_EQ(m.data.tag, 0);  // what the mission scripts' triggers take
           news_.push_back(m.code);
+          heard_messages_.push_back(m);
         });
     Actor_EnemyBase::setControllerMaker(&makeControl);
     player_ = new ("Player") RecordingActor(root_, "PLAYER", ActorBase::kCategoryHero, log_);
@@ -116,6 +119,7 @@ protected:
   message::MessageSystem* messages_ = nullptr;
   std::unique_ptr<message::MessageSubscription> heard_;
   std::vector<std::int32_t> news_;
+  std::vector<message::messageData> heard_messages_;
   Log log_;
   RecordingActor* player_ = nullptr;
   RecordingActor* ally_ = nullptr;
@@ -212,6 +216,31 @@ TEST_F(BossRoboHitsTest, RecoveryReopensWhatStandsAndTheHeadCoreFromTheSecondDow
   EXPECT_EQ(second->part(Boss::kPartArmour).hp, 100.0f);
   EXPECT_TRUE(second->part(Boss::kPartArmour).collisionOn);
   EXPECT_FALSE(second->part(Boss::kPartHeadCore).collisionOn);
+}
+
+// A mission names the boss by its battle unit's name: each news meets the
+// script's trigger of that name, and no trigger naming another boss.
+TEST_F(BossRoboHitsTest, ItsNewsMeetTheMissionTriggersNamingItsUnit) {
+  EnemyUnitBase unit(1);
+  unit.setName("harbor_boss");
+  Boss* boss = makeBoss();
+  boss->setUnit(&unit);
+  news();
+  heard_messages_.clear();
+  boss->breakLeftArm();
+  boss->breakLeftForearm();
+  boss->recover();
+  news();
+  boss->setUnit(nullptr);
+  ASSERT_EQ(heard_messages_.size(), 3u);
+  const mission_steps::TriggerAuctritusBrokenArmArmorLeft armour(0, "harbor_boss", true);
+  const mission_steps::TriggerAuctritusDownByBrokenLeftArm down(0, "harbor_boss", true);
+  const mission_steps::TriggerAuctritusRaiseUpForDown raised(0, "harbor_boss", true);
+  const mission_steps::TriggerAuctritusRaiseUpForDown other(0, "meadow_boss", true);
+  EXPECT_TRUE(armour.checkMessage(heard_messages_[0]));
+  EXPECT_TRUE(down.checkMessage(heard_messages_[1]));
+  EXPECT_TRUE(raised.checkMessage(heard_messages_[2]));
+  EXPECT_FALSE(other.checkMessage(heard_messages_[2]));
 }
 
 TEST_F(BossRoboHitsTest, AnUnlocalisedHitDuringADownStartsTheDownAgain) {
