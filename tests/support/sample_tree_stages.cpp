@@ -463,6 +463,19 @@ std::string meadowWatches(const Stage& stage) {
       reserve(reserves[w].substr(0, comma), comma == std::string::npos ? "" : reserves[w].substr(comma));
     }
     reserve("AddConditionMagicBaseStopping", ", " + q(near) + ", true");
+    // The reserves' boss turn: the ally comes back as the near area's boss
+    // (its appearance scene is its hero entry's, at the ally's own spawn
+    // point the second time), the tutorial on bosses is shown, and the
+    // ally's short special attack and its meeting with the lead play as
+    // their hero entries' scenes.
+    lua += "  CreateNewControl('M_reserves', 'boss', '', 0, 0, 1)\n";
+    for (const std::string& args :
+         {"AddCommandAppearBoss, ally, " + q(near), "AddCommandAppearBossWithSpawnPoint, ally, " + q(near) + ", 'spawn_ally'",
+          std::string("AddCommandPlayTutorial, 1"), std::string("AddCommandShortSpAttackEvent, ally"),
+          std::string("AddCommandPlayCharaEncounterEvent, ally, lead")}) {
+      const std::size_t comma = args.find(", ");
+      lua += "  " + args.substr(0, comma) + "('M_reserves', 'boss'" + args.substr(comma) + ")\n";
+    }
     lua += "  ClearAreaTagDictionalyForEvent()\n";
     lua += "  RegisterAreaTagDictionalyForEvent('" + std::string(sample::kMeadowAreaTag) + "', " + q(near) + ")\n";
   }
