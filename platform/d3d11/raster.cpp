@@ -936,13 +936,66 @@ const bool kFillByAvx2 = processorHasAvx2();
   }
 }
 
-// Writes a target's clear over the texels [x0, x1) x [y0, y1) of it.
-void fillPart(const TileClear& c, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+// fillRowsByAvx2 with streaming stores, which write whole 64-byte lines
+// past the caches without reading them first, for texels the draw under way
+// does not touch (a tile it leaves): a large target's clear then costs its
+// bytes once, not twice, and leaves the caches to the tiles drawn. Rows of
+// at least 128 bytes (each holds a whole line), whose texels start on
+// texel boundaries in memory (a store's pattern keeps its phase at any
+// such address). The parts of lines at a row's ends take ordinary stores
+// within the row (a neighbouring tile may be another thread's), and the
+// fence orders the streamed bytes before whatever hands the tile on.
+[[gnu::target("avx2")]] void streamRowsByAvx2(std::uint8_t* first, std::uint32_t rowBytes, std::uint64_t rowPitch,
+                                              std::int32_t rows, const codec::TexelPattern& pattern) {
+  alignas(32) std::uint8_t bytes[32];
+  for (std::uint32_t i = 0; i < 32; ++i) bytes[i] = pattern.value[i % pattern.bytes];
+  const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+  for (std::int32_t y = 0; y < rows; ++y) {
+    std::uint8_t* const row = first + static_cast<std::uint64_t>(y) * rowPitch;
+    std::uint8_t* const end = row + rowBytes;
+    auto* line = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(row) + 63) & ~std::uintptr_t{63});
+    auto* const lastLine = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(end) & ~std::uintptr_t{63});
+    if (line != row) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), v);
+      if (line - row > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(line - 32), v);
+    }
+    for (; line < lastLine; line += 64) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(line), v);
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(line + 32), v);
+    }
+    if (lastLine != end) {
+      if (end - lastLine > 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastLine), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), v);
+    }
+  }
+  _mm_sfence();
+}
+
+// Whether a clear's tiles that a draw leaves are written past the caches: a
+// target of a quarter of a large shared cache or more, which the caches
+// would not keep for the draws after this one anyway (a smaller one, kept
+// there, serves their reads at hand).
+bool streamedClear(const TileClear& c) {
+  constexpr std::uint64_t kStreamedClearBytes = std::uint64_t{8} << 20;
+  return static_cast<std::uint64_t>(c.width) * static_cast<std::uint64_t>(c.height) * c.texelBytes >= kStreamedClearBytes;
+}
+
+// Writes a target's clear over the texels [x0, x1) x [y0, y1) of it; past
+// the caches (streamRowsByAvx2) where untouched says the draw under way
+// does not touch them.
+void fillPart(const TileClear& c, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+              bool untouched = false) {
   if (x0 >= x1 || y0 >= y1) return;
   const auto count = static_cast<std::uint64_t>(x1 - x0);
   std::uint8_t* first = c.base + static_cast<std::uint64_t>(y0) * c.rowPitch + static_cast<std::uint64_t>(x0) * c.texelBytes;
   if (kFillByAvx2 && c.whole && (c.texelBytes == 4 || c.texelBytes == 8 || c.texelBytes == 16) &&
       c.pattern.bytes == c.texelBytes && count * c.texelBytes >= 32) {
+    // Streamed only along rows of several lines, on texel boundaries.
+    if (untouched && count * c.texelBytes >= 128 && reinterpret_cast<std::uintptr_t>(first) % c.texelBytes == 0 &&
+        c.rowPitch % c.texelBytes == 0) {
+      streamRowsByAvx2(first, static_cast<std::uint32_t>(count * c.texelBytes), c.rowPitch, y1 - y0, c.pattern);
+      return;
+    }
     fillRowsByAvx2(first, static_cast<std::uint32_t>(count * c.texelBytes), c.rowPitch, y1 - y0, c.pattern);
     return;
   }
@@ -3851,12 +3904,14 @@ void Rasterizer::drawTiles(const DrawJob& job, std::span<const TileClear> clears
   const auto clearAndDraw = [&](std::uint32_t task, std::uint32_t thread) {
     const std::int32_t tx = static_cast<std::int32_t>(task % static_cast<std::uint32_t>(gridX));
     const std::int32_t ty = static_cast<std::int32_t>(task / static_cast<std::uint32_t>(gridX));
-    for (const TileClear& c : clears) {
-      fillPart(c, tx * kTile, ty * kTile, std::min(c.width, (tx + 1) * kTile), std::min(c.height, (ty + 1) * kTile));
-    }
-    if (tx >= job.tilesX || ty >= job.tilesY) return;
+    const bool inside = tx < job.tilesX && ty < job.tilesY;
     const auto tile = static_cast<std::uint32_t>(ty * job.tilesX + tx);
-    if (busy[tile] != 0) draw(tile, *memory.scratch[thread]);
+    const bool drawn = inside && busy[tile] != 0;
+    for (const TileClear& c : clears) {
+      fillPart(c, tx * kTile, ty * kTile, std::min(c.width, (tx + 1) * kTile), std::min(c.height, (ty + 1) * kTile),
+               !drawn && streamedClear(c));
+    }
+    if (drawn) draw(tile, *memory.scratch[thread]);
   };
   const auto tasks = static_cast<std::uint32_t>(gridX * gridY);
   // A clear's texel costs about a 64th of a shaded pixel for each of its

@@ -429,19 +429,23 @@ TEST_F(RasterKeptTest, TilesWriteTheClearTheirTargetWaitsFor) {
 // for every texel size and for tile rows of any length and start: texels
 // of 1 and 2 bytes, rows shorter than 32 bytes (a last tile a few texels
 // wide), rows that start and end off 32-byte lines (a pitch not a
-// multiple of 32).
+// multiple of 32), and targets large enough for the tiles the draw leaves
+// to be written past the caches, their rows off 64-byte lines.
 TEST_F(RasterKeptTest, TilesWriteAClearOfAnyTexelSizeAsAWholeClear) {
   const struct {
     std::uint32_t format;
     std::uint32_t width;
-  } cases[] = {{kFormatR8G8B8A8Unorm, 70},      {kFormatR8G8B8A8Unorm, 77},     {kFormatR16G16B16A16Float, 67},
-               {kFormatR16G16B16A16Float, 131}, {kFormatR32G32B32A32Float, 66}, {kFormatR32G32B32A32Float, 75},
-               {kFormatR16G16Float, 73},        {kFormatR16Float, 90},          {kFormatR8Unorm, 150}};
+    std::uint32_t height = 70;
+  } cases[] = {{kFormatR8G8B8A8Unorm, 70},        {kFormatR8G8B8A8Unorm, 77},     {kFormatR16G16B16A16Float, 67},
+               {kFormatR16G16B16A16Float, 131},   {kFormatR32G32B32A32Float, 66}, {kFormatR32G32B32A32Float, 75},
+               {kFormatR16G16Float, 73},          {kFormatR16Float, 90},          {kFormatR8Unorm, 150},
+               {kFormatR8G8B8A8Unorm, 2050, 1030}, {kFormatR16G16B16A16Float, 1027, 1030},
+               {kFormatR32G32B32A32Float, 725, 730}};
   const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
   const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format " << c.format << ", width " << c.width);
-    constexpr std::uint32_t kHeight = 70;
+    SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << c.width << " x " << c.height);
+    const std::uint32_t kHeight = c.height;
     std::vector<std::uint8_t> bytes[2];
     for (int wholeFirst = 0; wholeFirst < 2; ++wholeFirst) {
       Texture2D* target = own(makeTexture(c.width, kHeight, c.format, kBindRenderTarget | kBindShaderResource));
