@@ -545,13 +545,16 @@ void D2aTextInputDialog::update(float dt) {
   highlight(getSelectionStart(), getSelectionLength());
 }
 
+// The IME's box is drawn after the cells, at the same layer and depth: it
+// stands over the row it edits, so the typed text shows once, in the box
+// with its composition and caret, and not the cells' copy through it.
 void D2aTextInputDialog::draw(float dt) {
+  if (shown_)
+    drawLayout();
   if (imeActive_) {
     if (ovn::TextInput *ime = ovn::TextInput::getInstance())
       ime->draw(dt);
   }
-  if (shown_)
-    drawLayout();
 }
 
 std::int32_t D2aTextInputDialog::getSelectionStart() const {

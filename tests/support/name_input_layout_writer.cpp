@@ -15,9 +15,10 @@ namespace {
 
 constexpr float kNameInputLayoutWriterLength = 60.0f;
 // The board's plate, right of the figure, about the two rows of twelve
-// cells.
+// cells and, under them, the text input box the IME draws while a name is
+// typed.
 constexpr float kNamePlateWidth = kNameCellStep * 12 + 120;
-constexpr float kNamePlateHeight = kNameRowStep + 160;
+constexpr float kNamePlateHeight = kNameRowsAbove + kNameTypingBoxBelow + 40;
 constexpr const char* kNamePlatePicture = "ui_story_plate_name_00_00";
 const std::vector<D2bSection> kNameInputLayoutWriterInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
@@ -39,17 +40,21 @@ D2bLayout nameInputLayoutWriterLayoutOf(std::vector<D2bSection> sections, std::v
 std::vector<std::uint8_t> nameInputLayoutWriterTextBox(const std::string& cell, int perRow) {
   std::vector<D2bObject> objects = {uiAnchor(1, "_root_", 0, 0, kNameInputLayoutWriterLength)};
   std::uint16_t id = 2;
+  // The rows centred on the attach point and above it, clear of the text
+  // input box that stands kImeOffsetY below it while a name is typed.
+  const float left = -kNameCellStep * static_cast<float>(perRow) / 2.0f;
+  const float top = -kNameRowsAbove;
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < perRow; ++i) {
-      objects.push_back(nameInputLayoutWriterReference(id++, cell, kNameCellStep * static_cast<float>(i),
-                                                       kNameRowStep * static_cast<float>(row)));
+      objects.push_back(nameInputLayoutWriterReference(id++, cell, left + kNameCellStep * static_cast<float>(i),
+                                                       top + kNameRowStep * static_cast<float>(row)));
     }
   }
   // Each field's frame: the shared cursor (a 600 x 40 bar) over the row's
   // cells, shown while the field is the one chosen.
   for (int row = 0; row < 2; ++row) {
-    D2bObject frame =
-        nameInputLayoutWriterReference(id++, "com_g_cursor_00", -4, kNameRowStep * static_cast<float>(row) - 2);
+    D2bObject frame = nameInputLayoutWriterReference(id++, "com_g_cursor_00", left - 4,
+                                                     top + kNameRowStep * static_cast<float>(row) - 2);
     frame.pos[2] = d2bValue((kNameCellStep * static_cast<float>(perRow) + 4) / 600.0f);
     frame.pos[3] = d2bValue(64.0f / 40.0f);
     objects.push_back(frame);
@@ -77,7 +82,8 @@ std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone) {
              uiText(3, "m_caption_00", 120, 150, 52, 1680, kNameInputLayoutWriterLength),
              nameInputLayoutWriterReference(4, "com_g_deco_delta_00", 0, 0),
              nameInputLayoutWriterReference(5, groups[gender], kNameGroupX, kGenderGroupY),
-             uiPicture(6, "t_bg_name_00", kNamePlatePicture, kNameAttachX - 60, kNameAttachY - 50, kNamePlateWidth,
+             uiPicture(6, "t_bg_name_00", kNamePlatePicture, kNameAttachX - kNamePlateWidth / 2,
+                       kNameAttachY - kNameRowsAbove - 20, kNamePlateWidth,
                        kNamePlateHeight, kNameInputLayoutWriterLength, 20.0f)})),
         "");
     add(groups[gender], masterGroupLayout(gender), boards[gender]);

@@ -22,14 +22,22 @@
 
 namespace ovn::test {
 
-inline constexpr float kNameAttachX = 880.0f;
-inline constexpr float kNameAttachY = 500.0f;
+// The attach point is the middle of the name fields: the rows stand above
+// it and the text input box the IME draws while a name is typed is centred
+// on it, its top kImeOffsetY (45) below it.
+inline constexpr float kNameAttachX = 1168.0f;
+inline constexpr float kNameAttachY = 460.0f;
 // Where the board places the master's figure group (kGenderGroupY down).
 inline constexpr float kNameGroupX = 400.0f;
 // Horizontal step between two cells of a row; the lower row is kNameRowStep
 // below the upper.
 inline constexpr float kNameCellStep = 48.0f;
 inline constexpr float kNameRowStep = 80.0f;
+// The upper row's top above the attach point: the lower row's 60-unit
+// cells end 20 above it.
+inline constexpr float kNameRowsAbove = kNameRowStep + 80.0f;
+// Below the attach point, the text input box: 45 down, 56 tall.
+inline constexpr float kNameTypingBoxBelow = 45.0f + 56.0f;
 
 std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone);
 // The board's plate picture ("ui_story_plate_name_00_00.dds"): the gender

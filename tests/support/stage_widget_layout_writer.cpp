@@ -199,15 +199,19 @@ std::vector<StageWidgetLayoutFile> textInputLayoutFiles() {
   // an even row of wide cells (40 apart) falls on the place. The names' single underline is as long as the
   // row (the dialog sets its width) and centred under the cells' glyphs,
   // where each cell's own underline lies.
+  // While the text is typed the IME's text input box stands over the row:
+  // its 56-unit height from 45 below the place, the 60-unit cells centred
+  // in it, so that the typed text shows once, in the box, with its caret.
+  constexpr float kCellsY = kTextInputLayoutCellsY;
   Obj underline =
-      stageWidgetLayoutWriterPanel("t_underline_00", 0.0f, 50.0f + 54.0f + 1.5f, 100.0f, 3.0f, 200.0f, 215.0f, 240.0f);
+      stageWidgetLayoutWriterPanel("t_underline_00", 0.0f, kCellsY + 54.0f + 1.5f, 100.0f, 3.0f, 200.0f, 215.0f, 240.0f);
   underline.centred = true;
   files.push_back(stageWidgetLayoutWriterLayout("dialog_g_input_00", kStageWidgetLayoutWriterInLoopOut,
                                                 {"_root_",
-                                                 {"n_input_wide_00", -42.0f, 50.0f},
-                                                 {"n_input_wide_01", -2.0f, 50.0f},
-                                                 {"n_input_narrow_00", -32.0f, 50.0f},
-                                                 {"n_input_narrow_01", -2.0f, 50.0f},
+                                                 {"n_input_wide_00", -42.0f, kCellsY},
+                                                 {"n_input_wide_01", -2.0f, kCellsY},
+                                                 {"n_input_narrow_00", -32.0f, kCellsY},
+                                                 {"n_input_narrow_01", -2.0f, kCellsY},
                                                  underline,
                                                  "com_p_input_msg_wide_00",
                                                  "com_p_input_msg_wide_00",

@@ -6,8 +6,8 @@
 // range. Names starting "m_" are messages, "t_" textures, others frames.
 //
 // Text input: "dialog_g_input_00" ("_root_", the markers "n_input_wide_00"
-// at x 100 and "n_input_wide_01" at x 140 (narrow: 100 and 130), both at y
-// 50, "t_underline_00" and two frames each named "com_p_input_msg_wide_00"
+// at x -42 and "n_input_wide_01" at x -2 (narrow: -32 and -2), both at y
+// kTextInputLayoutCellsY, "t_underline_00" and two frames each named "com_p_input_msg_wide_00"
 // and "com_p_input_msg_narrow_00"); the cells "com_p_input_msg_%s_00"
 // ("_root_", "m_msg_00", "t_underline_00" and the background
 // "com_p_input_bg_%s_00": "in" 0-10, "loop" 10-40, "out" 40-90).
@@ -45,6 +45,9 @@ struct StageWidgetLayoutFile {
   std::vector<std::uint8_t> bytes;
 };
 
+// The text input dialog's cells' top below the dialog's place: the IME's
+// text input box, 56 tall from 45 below the place, covers the 60-unit cells.
+inline constexpr float kTextInputLayoutCellsY = 43.0f;
 std::vector<StageWidgetLayoutFile> textInputLayoutFiles();
 // The stage button and its own parts (not the hero icon's parts, which
 // heroIconLayoutFiles writes; the frame "com_g_icon_chara_00" is included).

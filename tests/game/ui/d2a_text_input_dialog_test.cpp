@@ -109,13 +109,13 @@ TEST_F(TextInputDialogTest, CellsLieAroundTheFirstCellAtThePitch) {
     // root.
     EXPECT_FLOAT_EQ(dialog.pitch(), 40.0f);
     EXPECT_FLOAT_EQ(dialog.firstX(), 8.0f);
-    EXPECT_FLOAT_EQ(dialog.firstY(), 70.0f);
+    EXPECT_FLOAT_EQ(dialog.firstY(), 20.0f + ovn::test::kTextInputLayoutCellsY);
     EXPECT_FLOAT_EQ(objectPos(dialog.layout(), "_root_", 0), 10.0f);
     for (std::int32_t i = 0; i < count; ++i) {
       EXPECT_FLOAT_EQ(objectPos(dialog.cellLayout(i), "_root_", 0),
                       8.0f + 40.0f * static_cast<float>(i - 2))
           << count << " cells, cell " << i;
-      EXPECT_FLOAT_EQ(objectPos(dialog.cellLayout(i), "_root_", 1), 70.0f);
+      EXPECT_FLOAT_EQ(objectPos(dialog.cellLayout(i), "_root_", 1), dialog.firstY());
     }
     // Kind 2 underlines each cell; the message rows of the dialog are hidden.
     EXPECT_FALSE(objectVisible(dialog.layout(), "t_underline_00"));
