@@ -202,11 +202,16 @@ std::vector<std::uint8_t> listWindowLayout() {
                                 {800, kListRowsFirstMark + kListRowsBelowMark - kListRowHalfHeight, 1,
                                  14 * 2 * kListRowHalfHeight / kScrollBarTrack},
                                 kLength),
-      // The grid's first two cells' middles and the next row's (a cell's
-      // half height below their tops).
-      listLayoutWriterAnchor(12, "n_grid_00", {40, 60 + kGridCellHalfHeight, 1, 1}, kLength),
-      listLayoutWriterAnchor(13, "n_grid_01", {200, 60 + kGridCellHalfHeight, 1, 1}, kLength),
-      listLayoutWriterAnchor(14, "n_grid_02", {40, 160 + kGridCellHalfHeight, 1, 1}, kLength),
+      // The grid's first two cells and the next row's: a grid lays its
+      // first row's middle kListRowsBelowMark below "n_grid_00", so its
+      // cells' tops stand 12 under the caption band (60 down), as close
+      // as the rows' own 46.
+      listLayoutWriterAnchor(12, "n_grid_00", {40, kGridFirstCellTop + kGridCellHalfHeight - kListRowsBelowMark, 1, 1},
+                             kLength),
+      listLayoutWriterAnchor(13, "n_grid_01", {200, kGridFirstCellTop + kGridCellHalfHeight - kListRowsBelowMark, 1, 1},
+                             kLength),
+      listLayoutWriterAnchor(14, "n_grid_02",
+                             {40, kGridFirstCellTop + 100 + kGridCellHalfHeight - kListRowsBelowMark, 1, 1}, kLength),
       // The tall rows (the battle details' sectors): the first one's offset
       // and their pitch. The list centres its first row 278 right of the
       // window's x and 136 below twice its y, plus this offset: six rows

@@ -77,8 +77,8 @@ std::vector<std::uint8_t> listCursorContentLayout();
 // falling 255 to 0) over a ground kListWindowGroundHeight tall;
 // "n_caption" at x 100, "n_keyhelp" at x 700, "m_caption_00" 600 wide,
 // "n_vertical_00" at (40, kListRowsFirstMark), "n_vertical_01" 40 below
-// it, "n_grid_00" at (40, 110), "n_grid_01" at x 200, "n_grid_02" at
-// y 210, the references "list_p_btn_keyhelp_00" (twice, at x 820),
+// it, "n_grid_00" at (40, 36), "n_grid_01" at x 200, "n_grid_02" 100
+// below it (a grid's first cells' tops kGridFirstCellTop down), the references "list_p_btn_keyhelp_00" (twice, at x 820),
 // "list_p_caption_00" and "com_p_scrollbar_00" at x 800 beside the rows.
 std::vector<std::uint8_t> listWindowLayout();
 // "list_p_btn_keyhelp_00.d2b": "loop", "exe_active_btndown",
@@ -113,6 +113,9 @@ inline constexpr float kListWindowGroundHeight = 680.0f;
 // centred on its item's origin as a row does; the window's "n_grid_00" to
 // "n_grid_02" mark cells' middles.
 inline constexpr float kGridCellHalfHeight = 50.0f;
+// The top of a grid's first row of cells below the window's top: 12 under
+// the 48-unit caption band.
+inline constexpr float kGridFirstCellTop = 60.0f;
 // Half the height of the icons that hang on a row ("com_g_icon_list_00",
 // "com_g_icon_mcode_00": 32 units; "com_g_icon_iskill_00": 64 units). A
 // list places an icon on its row's middle line, so each stands centred on
