@@ -28,9 +28,11 @@ namespace ovn::test {
 
 // The slots' window ("n_pos_vertical") under the auto-save row, whose
 // icon the page centres on (139, 232): the row's icon anchor there, on the
-// row's middle line.
+// row's middle line. The window stands just under that row (whose foot is
+// at 252), so that its ground, as tall as the window's fourteen rows, ends
+// at 944, well above the help bar at the screen's foot (from 1008).
 inline constexpr float kDataSelectListX = 82.0f;
-inline constexpr float kDataSelectListY = 300.0f;
+inline constexpr float kDataSelectListY = 264.0f;
 inline constexpr float kDataSelectAutoRowX = 123.0f;
 inline constexpr float kDataSelectAutoRowY = 232.0f;
 inline constexpr float kDataSelectDetailWidth = 660.0f;
