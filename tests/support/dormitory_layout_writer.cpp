@@ -146,7 +146,11 @@ std::vector<DormitoryLayoutFile> dormitoryLayoutFiles(std::int32_t iconCount) {
       {"basecamp_p_dormitory_room_01.d2b",
        writeD2bWidgetLayout(button, {panel("t_bg_passive_00", {0, 0, kRoomWidth, kRoomHeight, 3}, {235, 36, 48, 86}),
                                      lit})},
-      {"basecamp_g_dormitory_msg_00.d2b", writeD2bWidgetLayout(button, {mark, d2bWidgetRef("com_g_cursor_00", {0, kRoomHeight - 36.0f, 0.32f, 1})})},
+      // The cursor (the shared 600 x 40 bar) across the room's foot, as
+      // wide as the room: no wider, or it would lie over the next room.
+      {"basecamp_g_dormitory_msg_00.d2b",
+       writeD2bWidgetLayout(button,
+                            {mark, d2bWidgetRef("com_g_cursor_00", {0, kRoomHeight - 40.0f, kRoomWidth / 600.0f, 1})})},
       {"basecamp_p_dormitory_room_00.d2b",
        writeD2bWidgetLayout(plate, {panel("t_plate_00", {0, 0, kRoomWidth, 20, 1}, {255, 230, 190, 90})})},
   };
