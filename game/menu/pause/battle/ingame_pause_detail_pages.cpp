@@ -1099,7 +1099,11 @@ void D2aPausePlayerDetail::update(float dt) {
   circuitShown_ = layout_.anim().getFrame() >= 5.0f && layout_.anim().state() >= 0 ? 1 : 0;
 }
 
+// Only once opened (setState 0) and until its "out" has played: an owner
+// that draws the panel every frame (the hero select page, which opens it
+// with the detail key) shows nothing of it before or after.
 void D2aPausePlayerDetail::draw(float) {
+  if (layout_.anim().state() < 0 || layout_.anim().ended_) return;
   layout_.draw();
   if (circuitShown_) circuit_.draw();
 }

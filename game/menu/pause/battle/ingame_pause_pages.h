@@ -688,6 +688,7 @@ public:
   // The layouts and widgets; the circuit placed in "n_attach_iskill",
   // clipped to the frame, shown from the panel's frame 5.
   void update(float dt);
+  // Nothing before the panel is first opened nor once its "out" has ended.
   void draw(float dt);
   // 0 "in", 1 "loop", 2 "out" (forced); "in" also starts the widgets.
   void setState(std::int32_t state);
