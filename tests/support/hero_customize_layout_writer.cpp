@@ -6,12 +6,12 @@ namespace ovn::test {
 
 HeroCustomizeLayoutFiles heroCustomizeLayoutFiles() {
   HeroCustomizeLayoutFiles files;
-  // The costume's detail under the list (which takes the left of the 1920
-  // x 1080 screen down to y 710): its name, then how it is unlocked, on a
-  // dark panel.
+  // The costume's detail under the list (whose window takes the left of
+  // the 1920 x 1080 screen down to y 790) and clear of it, above the help
+  // bar's foot line: its name, then how it is unlocked, on a dark panel.
   files.push_back({"basecamp_l_costume_00.d2b",
                    writeD2bWidgetLayout({{"in", 0, 10}, {"out", 10, 20}},
-                                        {d2bWidgetRef("com_p_detail_costume_00", {75.0f, 730.0f})})});
+                                        {d2bWidgetRef("com_p_detail_costume_00", {75.0f, 800.0f})})});
   D2bWidgetObject ground = d2bWidgetColoured("t_bg_00", {0.0f, 0.0f, 790.0f, 190.0f, 10.0f}, {200, 16, 24, 48});
   ground.untextured = true;
   files.push_back({"com_p_detail_costume_00.d2b",
