@@ -235,7 +235,8 @@ std::vector<MenuLayoutFile> galleryLayoutFiles() {
 
 std::vector<MenuLayoutFile> galleryPictureFiles() {
   return {{std::string(kGalleryBadgePicture) + ".dds",
-           makeUiPlateDds(32, 16, {24, 32, 64, 230}, {120, 150, 210, 255}).bytes()},
+           // A rim a few units thin at the plate's 256 x 40 units.
+           makeUiPlateDds(128, 20, {24, 32, 64, 230}, {120, 150, 210, 255}).bytes()},
           {std::string(kGalleryGradationPicture) + ".dds", makeUiShadeDds(4, 64, {8, 10, 28, 150}).bytes()}};
 }
 

@@ -47,9 +47,10 @@
 
 namespace ovn::test {
 
-// The caption's authored 100 units end at the plate's right edge: the badge
-// widens the plate and moves the caption left by what a caption is wider.
-inline constexpr float kGalleryBadgeWidth = 240.0f;
+// The caption's authored 100 units end 16 units inside the plate's right
+// edge, clear of its rim: the badge widens the plate and moves the caption
+// left by what a caption is wider.
+inline constexpr float kGalleryBadgeWidth = 256.0f;
 inline constexpr float kGalleryBadgeCaptionX = 140.0f;
 // Where the top view and the hero select show the badge: under the
 // screen's header at its right.
