@@ -68,7 +68,7 @@ void printUsage(const char* program) {
                "  --replay FILE  play the key script FILE from the first frame; every frame\n"
                "                 then lasts 1/30 s of game time, so a replay plays the same each run\n"
                "  --seed N       seed the game's random numbers with N (0 to 32767)\n"
-               "  --viewer FILE  start the first stage's battle with the resource viewer, which opens\n"
+               "  --viewer FILE  start a battle on the debug stage with the resource viewer, which opens\n"
                "                 FILE, a resource or a \".viewer\" configuration (a path of the game's\n"
                "                 tree); files dropped on the window open in it too. Not with\n"
                "                 --debug-sequence\n",

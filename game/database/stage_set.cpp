@@ -171,6 +171,7 @@ Set::Set() { stageFile_.load(kStagePath, 1); }
 
 Set::~Set() {
   for (StructBinParser*& reader : parsers_) ovn::memory::destroyTagged(reader);
+  for (LateSet*& late : lateSets_) ovn::memory::destroyTagged(late);
   if (stageSetInstance == this) stageSetInstance = nullptr;
 }
 
@@ -251,10 +252,36 @@ bool Set::readRecords() {
   return true;
 }
 
+bool Set::updateLateSet(const char* name) {
+  if (step_ < 3 || !stageSetHasText(name)) return false;
+  LateSet* late = nullptr;
+  for (LateSet* known : lateSets_) {
+    if (std::strcmp(known->reader.baseName().c_str(), name) == 0) late = known;
+  }
+  if (!late) {
+    for (const StageData& record : records_) {
+      if (std::strcmp(record.name_, name) == 0) return false;
+    }
+    char path[256];
+    if (!setPathOf(name, path)) return false;
+    late = makeReader<LateSet>("Set::LateSet", path);
+    if (!late) return false;
+    lateSets_.push(late);
+  }
+  if (late->read) return false;
+  if (late->reader.isLoading()) return true;
+  late->reader.readRecord(late->record);
+  late->read = true;
+  return false;
+}
+
 const StageData* Set::findStageData(const char* name) const {
   if (!name) return nullptr;
   for (const StageData& record : records_) {
     if (std::strcmp(record.name_, name) == 0) return &record;
+  }
+  for (const LateSet* late : lateSets_) {
+    if (late->named() && std::strcmp(late->record.name_, name) == 0) return &late->record;
   }
   return nullptr;
 }
@@ -262,6 +289,9 @@ const StageData* Set::findStageData(const char* name) const {
 const StageData* Set::findStageDataById(std::uint32_t id) const {
   for (const StageData& record : records_) {
     if (ovn::crc32String(record.name_) == id) return &record;
+  }
+  for (const LateSet* late : lateSets_) {
+    if (late->named() && ovn::crc32String(late->record.name_) == id) return &late->record;
   }
   return nullptr;
 }

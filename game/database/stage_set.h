@@ -6,6 +6,10 @@
 // "stage_2d-event_map", each once) and the event list (event.bin), in that
 // order. A scene finds its record by the set name it was started with.
 //
+// A set that no list names (the debug stage, which only the debug tools
+// start) is read when they ask for it (updateLateSet), never at start-up:
+// each named set costs the start-up's wait a frame.
+//
 // Records point into the files the readers keep loaded; readers, files and
 // records live as long as the Set, and stage.bin is held as long. event.bin
 // is shared with the EventSequenceDB's read of it when that database holds
@@ -140,11 +144,22 @@ public:
   // waited for, then read at most 100 attempts a call.
   bool updateLoading();
 
+  // A set that no list names: the first call requests its file, a later
+  // one reads it once it has loaded; true until then. Its record then
+  // answers the lookups below after every start-up record, and stays as
+  // long as the Set; count and recordAt keep to the start-up records, whose
+  // addresses do not move. A name read before, or a start-up record's
+  // name, reads nothing more and answers false; so does a name that names
+  // no file of the set folder, or a call before start-up has read its
+  // records. A file that does not load leaves no record (the loader
+  // reports it).
+  bool updateLateSet(const char* name);
+
   // The first record whose name is name byte for byte; null for none.
   const StageData* findStageData(const char* name) const;
   // The first record whose name's name id is id.
   const StageData* findStageDataById(std::uint32_t id) const;
-  // Null past the records.
+  // Null past the start-up records.
   const StageData* recordAt(std::uint32_t index) const;
   std::uint32_t count() const { return records_.count(); }
 
@@ -155,8 +170,19 @@ private:
   bool readRecords();
   void addReader(StructBinParser* reader);
 
+  // A set read by updateLateSet: its reader (and file) and its record.
+  struct LateSet {
+    explicit LateSet(const char* path) : reader(path) {}
+    // Read, and from a file that loaded (a record of defaults has no name).
+    bool named() const { return read && record.name_[0] != '\0'; }
+    SetRecordStructBinParser reader;
+    StageData record;
+    bool read = false;
+  };
+
   std::int32_t step_ = 0;
   ovn::SimpleVector<StructBinParser*> parsers_;
+  ovn::SimpleVector<LateSet*> lateSets_;
   ovn::DbBinaryFile stageFile_;
   ovn::SimpleVector<StageData> records_;
 };

@@ -1,7 +1,8 @@
 // The resource viewer in the booted game, brought up as the program's
 // viewer option brings it up (the host's launch scene first, the host task
-// when the boot ends): the battle of the stage list's first record starts,
-// the viewer and its tool window come up in it and open the sample tree's
+// when the boot ends): the battle of the debug stage starts (its set read
+// when the launch scene asks for it; its sky and its ground load around the
+// origin), the viewer and its tool window come up in it and open the sample tree's
 // configuration: its character and its layout become active views in that
 // order and take their entries' settings, the camera goes where the file
 // puts it, the viewer's draw gives the views their orders; the light
@@ -23,8 +24,12 @@
 #include "engine/input/pad_buttons.h"
 #include "engine/render/device/graphics_device.h"
 #include "game/camera/camera_controller.h"
+#include "game/database/stage_data.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/stage/area/area_loader.h"
+#include "game/stage/area/area_resource.h"
+#include "game/stage/area/map_task.h"
 #include "platform/window/message.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
@@ -134,6 +139,32 @@ TEST_F(ViewerBoot, TheSampleConfigurationOpensItsViewsInTheBattleAndADroppedChar
   EXPECT_EQ(standInOf(viewer->views()[0])->section, -1);
   EXPECT_EQ(standInOf(viewer->views()[1])->section, 2);
   EXPECT_EQ(standInOf(viewer->views()[1])->restarts, 1);
+
+  // The battle stands on the debug stage: its set, its sky as area 0 and
+  // its ground as area 1, both loaded with their maps up around the origin.
+  ASSERT_NE(ActionPartTask::getInstance()->getSetRecord(), nullptr);
+  EXPECT_STREQ(ActionPartTask::getInstance()->getSetRecord()->name_, sample::kDebugStage);
+  EXPECT_STREQ(ovn::ViewerHost::kDebugStageSet, sample::kDebugStage);
+  EXPECT_TRUE(echoedLine(std::string("viewer: battle stage ") + ovn::ViewerHost::kDebugStage + " set " +
+                         ovn::ViewerHost::kDebugStageSet));
+  const AreaLoader* areas = AreaLoader::instance();
+  ASSERT_NE(areas, nullptr);
+  ASSERT_EQ(areas->areaCount(), 2u);
+  const char* const areaNames[] = {sample::kDebugSkyArea, sample::kDebugGroundArea};
+  for (std::int32_t a = 0; a < 2; ++a) {
+    SCOPED_TRACE(areaNames[a]);
+    const AreaInfo* area = areas->getArea(a);
+    EXPECT_STREQ(area->name, areaNames[a]);
+    EXPECT_TRUE(area->loaded);
+    std::int32_t maps = 0;
+    for (const AreaResource* resource : area->resources) {
+      if (resource->kind() != AreaResource::kKindMap) continue;
+      const MapTask* map = static_cast<const AreaResourceMap*>(resource)->mapTask();
+      EXPECT_TRUE(map && map->isActive());
+      ++maps;
+    }
+    EXPECT_EQ(maps, 1);
+  }
 
   // The camera stands where the file put it; the draw gave the orders.
   boot.runFrames(2);

@@ -1,6 +1,6 @@
 // The character viewer in the booted game, brought up as the program's
 // viewer option brings it up with the tool window in mode 1: the battle of
-// the stage list's first record starts, the character viewer comes up in it
+// the debug stage starts, the character viewer comes up in it
 // (marked open) and is activated once ready, opening no resource file.
 // Asked by the tool window for an enemy unit of the first kind (enemy
 // number 0), it spawns one unit of one member in front of the camera from

@@ -67,18 +67,23 @@ MapTask* mapOf(std::int32_t area) {
   return nullptr;
 }
 
-// Whether a ray straight down near the map's origin meets a floor.
-bool floorUnder(const MapTask* map) {
+// The height of the nearest floor a ray straight down meets at (x, z), or
+// none. The debug stage's ground floor stands at y 0 within its edges, the
+// sky's floor under it and past them.
+constexpr float kNoFloor = -1000.0f;
+float floorAt(float x, float z) {
   jux::CollisionManager* world = jux::CollisionManager::instance_;
-  if (!world || !map) return false;
-  // Beside the origin, where no character stands.
-  const Vector4 at = map->transform_.row[3];
-  const float x = at.x + 20.0f;
-  const float z = at.z + 20.0f;
+  if (!world) return kNoFloor;
   jux::CollisionHitList hits;
-  return world->rayTestNearest(Vector4{x, 50.0f, z, 0.0f}, Vector4{x, -50.0f, z, 0.0f}, 0xFFFF, nullptr, &hits) &&
-         hits.count() > 0;
+  if (!world->rayTestNearest(Vector4{x, 50.0f, z, 0.0f}, Vector4{x, -50.0f, z, 0.0f}, 0xFFFF, nullptr, &hits) ||
+      hits.count() == 0) {
+    return kNoFloor;
+  }
+  return hits.at(0).position.y;
 }
+// Beside the origin, where no character stands, and past the ground's edge.
+float floorOnGround() { return floorAt(20.0f, 20.0f); }
+float floorPastGround() { return floorAt(sample::kDebugGroundHalf + 20.0f, 20.0f); }
 
 bool modelsShown(const MapTask* map) {
   for (std::int32_t i = 0; i < map->countModels(); ++i) {
@@ -103,9 +108,9 @@ TEST_F(ViewerSettingsBoot, TheFileSetsTheDebugStageAndKeepsTheLastSettings) {
     EXPECT_EQ(ui->settings().gridBoxNumber, 40);
     EXPECT_EQ(ui->settings().debugGroundCollision, 1);
     boot.runFrames(2);
-    EXPECT_FALSE(floorUnder(mapOf(0)));
+    EXPECT_EQ(floorPastGround(), kNoFloor);
     EXPECT_FALSE(modelsShown(mapOf(0)));
-    EXPECT_TRUE(floorUnder(mapOf(1)));
+    EXPECT_NEAR(floorOnGround(), 0.0f, 1e-3f);
     EXPECT_TRUE(modelsShown(mapOf(1)));
 
     // The ground's collision has its own switch; the sky's follows its
@@ -113,9 +118,9 @@ TEST_F(ViewerSettingsBoot, TheFileSetsTheDebugStageAndKeepsTheLastSettings) {
     ui->settings().debugGroundCollision = 0;
     ui->settings().drawDebugSky = 1;
     boot.runFrames(2);
-    EXPECT_TRUE(floorUnder(mapOf(0)));
+    EXPECT_NEAR(floorPastGround(), sample::kDebugSkyFloor, 1e-3f);
     EXPECT_TRUE(modelsShown(mapOf(0)));
-    EXPECT_FALSE(floorUnder(mapOf(1)));
+    EXPECT_NEAR(floorOnGround(), sample::kDebugSkyFloor, 1e-3f);  // the sky's, under the ground
     EXPECT_TRUE(modelsShown(mapOf(1)));
   }
   std::string written;

@@ -40,6 +40,7 @@ std::vector<SampleFile> buildSampleTree() {
   detail::addSceneFiles(files);
   detail::addStageWidgetFiles(files);
   detail::addViewerFiles(files);
+  detail::addDebugStageFiles(files);
   return files;
 }
 

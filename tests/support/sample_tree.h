@@ -1853,6 +1853,23 @@ inline constexpr const char* kViewerCharacter = "resource/common/character/ch001
 inline constexpr const char* kViewerLayout = "resource/common/d2anime/viewer_sample_00.d2b";
 inline constexpr const char* kViewerDropCharacter = "resource/common/character/ch002_c00.chr";
 inline constexpr const char* kViewerLights[] = {"viewer_light_00.shlt", "viewer/viewer_light_01.shlt"};
+// The debug stage the viewer stands on (read only when the viewer asks for
+// it: no list names its set): its stage id, which is also its set's name,
+// and its two areas around the origin, the sky (area 0, a box kDebugSkyHalf
+// to each side, coloured from the horizon up, its floor a collision floor
+// at kDebugSkyFloor, under the ground and past its edges) and the ground
+// (area 1, a floor of kDebugTile tiles kDebugGroundHalf to each side at
+// y 0, with its collision floor). The
+// player's hero starts kDebugStartBehind behind the origin, out of the
+// viewer's sight.
+inline constexpr const char* kDebugStage = "PTDEBUG_DEBUGSTAGE";
+inline constexpr const char* kDebugSkyArea = "debug_sky";
+inline constexpr const char* kDebugGroundArea = "debug_ground";
+inline constexpr float kDebugSkyHalf = 150.0f;
+inline constexpr float kDebugSkyFloor = -1.0f;
+inline constexpr float kDebugGroundHalf = 80.0f;
+inline constexpr float kDebugTile = 2.0f;
+inline constexpr float kDebugStartBehind = 14.0f;
 // A second configuration that opens one view of each other kind: a model
 // with its skeleton and three motions, a plain effect, an effect package
 // following the model, a utility model, a map, a texture (256 x 128) and a

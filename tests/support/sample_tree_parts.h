@@ -90,5 +90,7 @@ void addSceneFiles(SampleFiles& files);
 void addStageWidgetFiles(SampleFiles& files);
 // The resource viewer's configuration, its layout and character lights.
 void addViewerFiles(SampleFiles& files);
+// The debug stage the viewer stands on: its set, areas and scripts.
+void addDebugStageFiles(SampleFiles& files);
 
 }  // namespace ovn::test::detail

@@ -217,6 +217,56 @@ TEST_F(StageSetTest, ListRowsAndEventsBasedOnEarlierRecords) {
   EXPECT_STREQ(set->findStageData("ev3")->laFileName_, "bc_la");  // a home-base record serves as base
 }
 
+// A set no list names is read only when asked for, after start-up: its
+// record joins the lookups (not the start-up list, whose records stay where
+// the scenes hold them), once; a name that names no file, a start-up name
+// and a file that does not load add nothing.
+TEST_F(StageSetTest, ALateSetIsReadOnceWhenAskedForAfterStartUp) {
+  writeStageList({"setA"});
+  writeSetFile("setA", {});
+  writeSetFile("debug", {});
+  Set* set = Set::createInstance();
+  EXPECT_FALSE(set->updateLateSet("debug"));  // start-up has not read its records
+  ASSERT_TRUE(load(*set));
+  const StageData* setA = set->findStageData("setA");
+  const std::uint32_t count = set->count();
+  ASSERT_NE(setA, nullptr);
+  EXPECT_EQ(set->findStageData("debug"), nullptr);
+
+  int calls = 0;
+  while (set->updateLateSet("debug") && calls < 100) {
+    settle();
+    ++calls;
+  }
+  EXPECT_GE(calls, 1);  // its file is requested, then read
+  const StageData* debug = set->findStageData("debug");
+  ASSERT_NE(debug, nullptr);
+  EXPECT_STREQ(debug->laFileName_, "la_debug");
+  EXPECT_EQ(debug->kind_, ACTION_PART);
+  EXPECT_EQ(set->findStageDataById(ovn::crc32String("debug")), debug);
+  EXPECT_EQ(set->count(), count);
+  EXPECT_EQ(set->findStageData("setA"), setA);
+  EXPECT_FALSE(set->updateLateSet("debug"));
+  EXPECT_EQ(set->findStageData("debug"), debug);
+
+  const std::uint64_t notices = noticeCount();
+  for (const char* name : {"setA", "sub/debug", "", static_cast<const char*>(nullptr)}) {
+    EXPECT_FALSE(set->updateLateSet(name)) << (name ? name : "null");
+  }
+  EXPECT_EQ(noticeCount(), notices);
+  // A missing file: reported by the loader, no record (not even under the
+  // empty name, which the start-up list's defaults answer).
+  const StageData* empty = set->findStageData("");
+  calls = 0;
+  while (set->updateLateSet("missing") && calls < 100) {
+    settle();
+    ++calls;
+  }
+  EXPECT_EQ(set->findStageData("missing"), nullptr);
+  EXPECT_EQ(set->findStageData(""), empty);
+  EXPECT_GT(noticeCount(), notices);
+}
+
 TEST_F(StageSetTest, SetNameWithAPathSeparatorNamesNoFile) {
   writeStageList({"sub/inner"});
   writeSetFile("sub/inner", {});

@@ -4,6 +4,7 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/database/stage_list.h"
+#include "game/database/stage_set.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_base.h"
@@ -26,29 +27,40 @@ void echo(const std::string& line) {
   if (viewerHostEchoLine) viewerHostEchoLine(line.c_str());
 }
 
-// The launch scene: ends at once and starts the battle of the stage list's
-// first record.
+// The launch scene: reads the debug stage's set while it loads, then ends
+// at once and starts the battle of the debug stage, or of the stage list's
+// first record when that set did not load.
 class ViewerLaunch final : public vask::GameSequenceBase {
 public:
   static SequenceTask* createUnit(SequenceController* controller) {
     return controller ? new (ViewerHost::kLaunchUnit) ViewerLaunch(controller) : nullptr;
   }
-  bool loadStep() override { return true; }
+  bool loadStep() override {
+    vask::Set* sets = vask::Set::getInstance();
+    return !sets || !sets->updateLateSet(ViewerHost::kDebugStageSet);
+  }
   void updateScene(float) override {
     if (ended_) return;
     ended_ = true;
     vask::requestSequenceEnd();
   }
   void selectNext(NextSequenceInfo& info) override {
-    const vask::StageList* stages = vask::StageList::getInstance();
-    const vask::StageRecord* stage = stages && stages->count() > 0 ? stages->recordAt(0) : nullptr;
-    if (!stage) {
-      GameSequenceBase::selectNext(info);
-      return;
-    }
     vask::ActionPartSequenceParam battle;
-    battle.stageName.assignCStr(stage->name);
-    battle.setName.assignCStr(stage->battleSetName);
+    const vask::Set* sets = vask::Set::getInstance();
+    if (sets && sets->findStageData(ViewerHost::kDebugStageSet)) {
+      battle.stageName.assignCStr(ViewerHost::kDebugStage);
+      battle.setName.assignCStr(ViewerHost::kDebugStageSet);
+    } else {
+      const vask::StageList* stages = vask::StageList::getInstance();
+      const vask::StageRecord* stage = stages && stages->count() > 0 ? stages->recordAt(0) : nullptr;
+      if (!stage) {
+        GameSequenceBase::selectNext(info);
+        return;
+      }
+      battle.stageName.assignCStr(stage->name);
+      battle.setName.assignCStr(stage->battleSetName);
+    }
+    echo("viewer: battle stage " + std::string(battle.stageName.c_str()) + " set " + battle.setName.c_str());
     info.setSingle(battle);
   }
 
