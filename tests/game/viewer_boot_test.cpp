@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,23 @@ TEST_F(ViewerBoot, TheSampleConfigurationOpensItsViewsInTheBattleAndADroppedChar
   EXPECT_EQ(viewer->currentView(), viewer->views()[2]);
   const std::vector<std::string> unexpected = boot.unexpectedNotices();
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// A tree without the debug stage's set: its load error is the one notice,
+// and the viewer comes up in the battle of the stage list's first record.
+TEST_F(ViewerBoot, WithoutTheDebugStagesSetTheViewerStandsInTheFirstStagesBattle) {
+  const std::string set = std::string("resource/common/database/set/") + ovn::ViewerHost::kDebugStageSet + ".bin";
+  ASSERT_EQ(std::remove(tree_.join(set).c_str()), 0);
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil([] { return ovn::Viewer::getInstance() && ovn::Viewer::getInstance()->isActive(); }, 6000));
+  ASSERT_NE(ActionPartTask::getInstance()->getSetRecord(), nullptr);
+  EXPECT_STREQ(ActionPartTask::getInstance()->getSetRecord()->name_, sample::kStages[0].setName);
+  EXPECT_TRUE(echoedLine(std::string("viewer: battle stage ") + sample::kStages[0].id + " set " +
+                         sample::kStages[0].setName));
+  const std::vector<std::string> errors = boot.loadErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(set), std::string::npos) << errors[0];
 }
 
 }  // namespace
