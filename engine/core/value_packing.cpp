@@ -1,5 +1,7 @@
 #include "engine/core/value_packing.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -42,14 +44,19 @@ std::int32_t truncateSaturated(float x) {
 }
 
 std::uint32_t colorToArgb8(const float color[4]) {
-  // Without branches: NaN and values at or below 0 give 0, 255 and above
-  // give 255, the rest are truncated.
-  auto channel = [](float value) -> std::uint32_t {
-    const float scaled = value * 255.0f + 0.5f;
-    const float low = scaled > 0.0f ? scaled : 0.0f;
-    return static_cast<std::uint32_t>(low < 255.0f ? low : 255.0f);
-  };
-  return channel(color[3]) << 24 | channel(color[0]) << 16 | channel(color[1]) << 8 | channel(color[2]);
+  // The four channels at once and without branches (a layout's colours
+  // change from part to part, so branches on them mispredict): maxps gives
+  // its second operand, 0, when the first is NaN, so NaN and values at or
+  // below 0 give 0, 255 and above give 255, the rest are truncated.
+  // Loaded one by one: callers fill the four floats one by one just before,
+  // and a 16-byte load of them could not be forwarded from those stores.
+  const __m128 rgba = _mm_setr_ps(color[0], color[1], color[2], color[3]);
+  const __m128 scaled = _mm_add_ps(_mm_mul_ps(rgba, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  alignas(16) std::int32_t c[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(c), _mm_cvttps_epi32(clamped));
+  return static_cast<std::uint32_t>(c[3]) << 24 | static_cast<std::uint32_t>(c[0]) << 16 |
+         static_cast<std::uint32_t>(c[1]) << 8 | static_cast<std::uint32_t>(c[2]);
 }
 
 void packCenti3(const Vector4& v, std::int16_t* out) {

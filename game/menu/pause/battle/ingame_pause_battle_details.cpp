@@ -377,12 +377,15 @@ void D2aSectorDetailList::update(float dt) {
   }
   // Icon layouts that loaded after the rows were last filled.
   applyIconLooks();
+  // The icons rest on their first frame once loaded: only one that plays
+  // (or still loads) is stepped. The rows above set the frame time the
+  // icons' draws read.
   for (EntryIcons& e : icons_) {
     for (IconTask& t : e.enemies) {
-      if (t.layout && t.layout->isLoaded()) t.layout->update(dt);
+      if (t.layout && t.layout->isLoaded() && !t.layout->rests()) t.layout->update(dt);
     }
     for (IconTask& t : e.allies) {
-      if (t.layout && t.layout->isLoaded()) t.layout->update(dt);
+      if (t.layout && t.layout->isLoaded() && !t.layout->rests()) t.layout->update(dt);
     }
   }
 }

@@ -52,6 +52,11 @@ void PauseLayout::update(float dt) {
   if (bound_) anim_.update(dt);
 }
 
+bool PauseLayout::rests() const {
+  return bound_ && task_ && task_->state() == ovn::D2aTask::kStateReady &&
+         !(task_->flags_ & ovn::D2aTask::kFlagPlaying) && task_->childCount() == 0;
+}
+
 void PauseLayout::draw() {
   if (task_ && bound_) task_->draw();
 }

@@ -43,6 +43,10 @@ public:
   // "out" has played to its end (or there is nothing to play).
   bool isClosed() const { return !bound_ || anim_.ended_; }
   void update(float dt);
+  // Bound, its layout ready, stopped and holding no layouts of its own: its
+  // step changes nothing but the shared D2a frame time, which every other
+  // layout stepped in the frame sets alike.
+  bool rests() const;
   void draw();
   void setDisplay(bool display);
   void setLayerAndDepth(std::int32_t layer, float depth);

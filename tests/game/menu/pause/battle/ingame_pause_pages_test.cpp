@@ -380,6 +380,39 @@ TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
   EXPECT_LE(icon->clipRect.bottom, window[1] + window[3]);
 }
 
+// The icons rest on their first frame and are not stepped; one that is set
+// playing is stepped on, and steps as it would alone.
+TEST_F(SectorDetailListTest, AnIconLayoutSetPlayingIsSteppedWhileTheOthersRest) {
+  D2aSectorDetailList list;
+  bool loading = true;
+  for (int pass = 0; pass < 400 && loading; ++pass) {
+    loading = list.updateLoading();
+    ovn::Loader::getInstance()->update();
+  }
+  ASSERT_FALSE(loading);
+  ovn::SimpleVector<SectorDetailEntry> entries;
+  entries.push(SectorDetailEntry());
+  entries[0].enemies.push(PauseUnitEntry());
+  entries[0].enemies.push(PauseUnitEntry());
+  list.setEntries(entries);
+  list.buildIconLayouts();
+  for (int pass = 0; pass < 100 && (list.isBuildingList() || list.loadedIconCount() < 2); ++pass) {
+    ovn::Loader::getInstance()->update();
+    list.update(1.0f / 30.0f);
+  }
+  ASSERT_EQ(list.loadedIconCount(), 2);
+  PauseLayout* playing = list.iconLayout(0, true, 0);
+  PauseLayout* resting = list.iconLayout(0, true, 1);
+  ASSERT_TRUE(playing->rests() && resting->rests());
+  playing->play(D2aObjSimpleInLoopOut2::kIn);
+  EXPECT_FALSE(playing->rests());
+  const float started = playing->task()->frame();
+  const float rested = resting->task()->frame();
+  for (int i = 0; i < 4; ++i) list.update(1.0f / 30.0f);
+  EXPECT_GT(playing->task()->frame(), started);
+  EXPECT_EQ(resting->task()->frame(), rested);
+}
+
 // A row is filled only when it shows another entry than before: scrolled,
 // every row shows the entry now in its place, and entries set anew fill
 // every row again.
