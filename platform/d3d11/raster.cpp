@@ -2689,6 +2689,75 @@ void findUniformSpans(DrawJob& job, const KernelTraits& traits) {
 }
 
 
+// Whether the kernel's promise of a tap written as output register 0
+// (KernelTraits::spanTapSlot) lets spans of the draw tap and write in fixed
+// point: every pixel kept, no depth test, one 8-bit RGBA or BGRA target
+// taking output 0 whole, unblended where the tap keeps its alpha, blending
+// colour by the source's alpha with the texel's alpha kept where the
+// kernel gives the alpha, and the coordinates an interpolated input. The
+// texture is looked at once the draw's tiles run (readTapTexels).
+void findTapSpans(DrawJob& job, const KernelTraits& traits) {
+  job.tapSpanSlot = -1;
+  job.tapSpans = false;
+  if (!job.spans || job.earlyDepthTest || job.spanOutputInput >= 0 || traits.spanTapSlot < 0 ||
+      static_cast<std::uint32_t>(traits.spanTapSlot) >= job.textureCount) {
+    return;
+  }
+  std::int32_t target = -1;
+  for (std::uint32_t i = 0; i < job.targetCount; ++i) {
+    const ColorTarget& t = job.targets[i];
+    if (t.texelBytes == 0 || t.outRegister < 0) continue;
+    if (target >= 0 || t.outRegister != 0 || t.kind == TexelKind::Other) return;
+    target = static_cast<std::int32_t>(i);
+  }
+  if (target < 0) return;
+  const RenderTargetBlendDesc& b = job.targets[target].blend;
+  if (b.renderTargetWriteMask != kColorWriteAll) return;
+  TapWrite write = TapWrite::kReplace;
+  if (b.blendEnable) {
+    if (traits.spanTapAlpha < 0 || b.srcBlend != kBlendSrcAlpha || b.destBlend != kBlendInvSrcAlpha ||
+        b.blendOp != kBlendOpAdd || b.srcBlendAlpha != kBlendZero || b.destBlendAlpha != kBlendOne ||
+        b.blendOpAlpha != kBlendOpAdd) {
+      return;
+    }
+    write = TapWrite::kBlendColour;
+  } else if (traits.spanTapAlpha >= 0) {
+    return;
+  }
+  const std::uint32_t input = traits.spanTapCoordinates;
+  if (std::none_of(job.inputRegisters.begin(), job.inputRegisters.end(),
+                   [&](const InputRegister& r) { return r.psRegister == input; })) {
+    return;
+  }
+  float alpha = 0.0f;
+  const auto at = static_cast<std::uint64_t>(std::max(traits.spanTapAlpha, 0));
+  if (write == TapWrite::kBlendColour && at + 4 <= job.psConstants.size()) {
+    std::memcpy(&alpha, job.psConstants.data() + at, 4);
+  }
+  job.tapSpanSlot = traits.spanTapSlot;
+  job.tapSpanCoordinates = input;
+  job.tapSpanTarget = static_cast<std::uint32_t>(target);
+  job.tapSpanWrite = write;
+  job.tapSpanAlpha = alpha;
+}
+
+// Whether the draw's spans take their taps in fixed point
+// (DrawJob::tapSpans): where findTapSpans found they can, the texture is
+// one tapCodes8Span reads (8-bit, linear at its top level, clamped or
+// wrapped) and is not the target.
+void readTapTexels(DrawJob& job) {
+  job.tapSpans = false;
+  if (job.tapSpanSlot < 0) return;
+  const TextureSlot& t = job.textures[job.tapSpanSlot];
+  const ColorTarget& target = job.targets[job.tapSpanTarget];
+  if (!t.topTaps || t.uniform || t.bytes == nullptr || t.top == nullptr || target.base == nullptr ||
+      (t.sampler.addressU != kAddressClamp && t.sampler.addressU != kAddressWrap) ||
+      (t.sampler.addressV != kAddressClamp && t.sampler.addressV != kAddressWrap)) {
+    return;
+  }
+  job.tapSpans = true;
+}
+
 // The clear texels of the draw's texture for its spans to find
 // (DrawJob::clearSpanRows; clearSpanInput -1 where none are looked for):
 // where findClearSpans found the draw can spare spans and the texture is
@@ -2779,6 +2848,7 @@ void readUniformTexels(DrawJob& job) {
 void readSpanTexels(DrawJob& job) {
   readClearTexels(job);
   readUniformTexels(job);
+  readTapTexels(job);
 }
 
 // The tiles known of the targets drawn lately, by core; an entry holds
@@ -3256,6 +3326,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
   findClearSpans(job, spanTraits);
   findUniformSpans(job, spanTraits);
+  findTapSpans(job, spanTraits);
 
   // ---- The vertex stage ----
   vs.inputRegisters = registerCount(vsBlob.inputs);
@@ -4160,6 +4231,8 @@ bool Rasterizer::readDrawnSources(DrawJob& job, const ShaderCore* psCore,
   mask.clearSpanSlot = -1;
   mask.clearSpanInput = -1;
   mask.uniformSpans = false;
+  mask.tapSpanSlot = -1;
+  mask.tapSpans = false;
   ColorTarget& m = mask.targets[0];
   m.base = memory.drawn.data();
   m.rowPitch = static_cast<std::uint32_t>(width);

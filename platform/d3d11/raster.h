@@ -366,6 +366,21 @@ struct KernelTraits {
   // (A kernel of uniformOverSources with no source slots needs no such
   // promise: its outputs follow its value inputs alone.)
   bool spanUniformOverTexels = false;
+  // Its span kernel keeps every pixel and sets output register 0 alone, to
+  // the tap of texture slot spanTapSlot at the (x, y) of input register
+  // spanTapCoordinates, with that tap's alpha replaced by the float at byte
+  // spanTapAlpha of its constants (negative: the tap's alpha kept).
+  // Where the texture is an 8-bit RGBA or BGRA one tapped linearly at its
+  // top level, clamped or wrapped, no depth test runs and the draw's one
+  // target is an 8-bit one written whole, either unblended (the tap's alpha
+  // kept) or blending colour by the given alpha over the texel with its
+  // alpha kept, spans tap and blend in fixed point (tapCodes8Span): each
+  // channel within one code of what the kernel and the float writers give,
+  // equal where the exact value lies more than a twentieth of a code from
+  // a half. Negative: not such a kernel.
+  std::int32_t spanTapSlot = -1;
+  std::uint32_t spanTapCoordinates = 0;
+  std::int32_t spanTapAlpha = -1;
 };
 void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
 KernelTraits findShaderKernelTraits(std::uint32_t kernelId);

@@ -274,6 +274,17 @@ struct DrawJob {
   bool uniformWrapV = false;
   std::vector<std::uint64_t> uniformLeft;
   std::vector<std::uint64_t> uniformUp;
+  // Spans tapped and written in fixed point (KernelTraits::spanTapSlot,
+  // tapCodes8Span): where the draw can take them, the texture slot (-1:
+  // it cannot), the input register of the coordinates, the one target,
+  // how it is written and the alpha; once its tiles run (readSpanTexels),
+  // whether its spans take them.
+  std::int32_t tapSpanSlot = -1;
+  std::uint32_t tapSpanCoordinates = 0;
+  std::uint32_t tapSpanTarget = 0;
+  TapWrite tapSpanWrite = TapWrite::kReplace;
+  float tapSpanAlpha = 0.0f;
+  bool tapSpans = false;
   bool writesDepth = false;
   std::vector<Attribute> attributes;
   std::vector<InputRegister> inputRegisters;

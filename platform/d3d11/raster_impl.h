@@ -558,6 +558,27 @@ struct SpanRows {
 // formats and 8-bit RG, BGRX, RGBA and BGRA ones, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);
+// How tapCodes8Span writes its taps.
+enum class TapWrite : std::uint8_t {
+  kReplace,      // every channel the tap's code
+  kBlendColour,  // colour: tap x alpha + texel x (1 - alpha), alpha clamped to 0 .. 1 (NaN 0); the texel's alpha kept
+};
+// The linear taps of a slot of topTaps, clamped or wrapped along each axis,
+// at (coordinates[i].x, coordinates[i].y) for i < count (up to
+// kKernelSpanPixels; coordinates holds count rounded up to eight entries,
+// those past count of any value), all of one y (one row of taps, as over a
+// full-screen pass), written into count 8-bit texels from target on
+// (RGBA, or BGRA where bgraTarget) as write says, in fixed point: the
+// sampler's own steps (texels and weights), the weights and alpha in 15
+// bits, the blends in codes x 128, rounded to codes half up. Each channel
+// lies within one code of what sampleTextureSpan's tap and the float
+// writers give (the fixed-point sum lies within 0.05 of a code of the
+// exact one), and is that code where the exact value lies further than
+// that from a half. False (nothing written) where the processor lacks
+// AVX2, the slot is not such, the y differ or the taps reach more than
+// about a thousand texels along the row.
+bool tapCodes8Span(const TextureSlot& t, const KernelFloat4* coordinates, std::uint32_t count, TapWrite write,
+                   float alpha, std::uint8_t* target, bool bgraTarget);
 // What sampleTextureSpan writes to out[i].x, into out[i], where its taps
 // are read one channel alone: count (up to kKernelSpanPixels) taps of a
 // 24-bit depth texture clamped along one row, each at its texel's centre

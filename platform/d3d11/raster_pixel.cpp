@@ -2274,6 +2274,24 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
     s.passed += count;
     return;
   }
+  // The kernel's tap written in fixed point (every pixel kept, no depth).
+  if (job.tapSpans) {
+    const ColorTarget& target = job.targets[job.tapSpanTarget];
+    std::uint8_t* texel = pixelAt(x, y, 0, target.base, target.rowPitch, target.texelBytes);
+    // The texels two rows down asked for ahead: a tile's spans step a row
+    // at a time, and a blend reads its texels before it writes them.
+    if (job.tapSpanWrite == TapWrite::kBlendColour && y + 2 < job.rectY1) {
+      const std::uint8_t* ahead = texel + std::size_t{2} * target.rowPitch;
+      for (std::uint32_t b = 0; b < count * 4; b += 64) _mm_prefetch(reinterpret_cast<const char*>(ahead + b), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + count * 4 - 1), _MM_HINT_T0);
+    }
+    if (tapCodes8Span(job.textures[job.tapSpanSlot], s.spanIn[job.tapSpanCoordinates], count, job.tapSpanWrite,
+                      job.tapSpanAlpha, texel, target.kind == TexelKind::Bgra8)) {
+      s.pixels += count;
+      s.passed += count;
+      return;
+    }
+  }
   if (job.positionRegister >= 0 && job.spanPosition) {
     F4* in = s.spanIn[job.positionRegister];
     const __m128 py = _mm_add_ps(ry, k.refY);

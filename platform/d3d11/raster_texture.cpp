@@ -3487,4 +3487,202 @@ bool processorHasAvx2() {
   return (b & bit_AVX2) != 0;
 }
 
+namespace {
+
+// The sampler's steps of count coordinates c (room for count rounded up to
+// eight, zeros past count) along an axis of size texels, clamped as
+// linearSpan steps them or wrapped as filterLevel addresses them.
+[[gnu::target("avx2")]] void tapSteps(const float* c, std::uint32_t count, std::uint32_t size, bool wrap,
+                                      std::int32_t* first, std::int32_t* next, float* fractions) {
+  if (wrap) {
+    texelStepsWrapped(c, count, size, 0, first, next, fractions);
+  } else if (kFma) {
+    texelStepsByFma<>(c, count, size, first, next, fractions);
+  } else {
+    texelStepsByAvx2<>(c, count, size, first, next, fractions);
+  }
+}
+
+// a + (b - a) x w in codes x 128 (a and b codes, or codes x 128 where
+// Scaled), w in 15 bits, the product rounded: within one unit of the exact
+// blend in codes x 128, never outside [a, b].
+template <bool Scaled>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i blend15(__m256i a, __m256i b, __m256i w) {
+  if constexpr (!Scaled) {
+    a = _mm256_slli_epi16(a, 7);
+    b = _mm256_slli_epi16(b, 7);
+  }
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
+}
+
+// How many texels of a row tapCodes8SpanByAvx2 blends between its two rows.
+constexpr std::uint32_t kTapRowTexels = 1024;
+
+[[gnu::target("avx2")]] bool tapCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* coordinates,
+                                                 std::uint32_t count, TapWrite write, float alpha,
+                                                 std::uint8_t* target, bool bgraTarget) {
+  // One row of taps (every v the same, as over a full-screen pass): the
+  // rows' blend once for the texels the span reads, then each pixel's blend
+  // of its two texels there.
+  const float v = coordinates[0].y;
+  const __m256i rowV = _mm256_set1_epi32(std::bit_cast<std::int32_t>(v));
+  constexpr std::uint32_t kRoom = kKernelSpanPixels + 8;
+  alignas(32) float u[kRoom];
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    // Pixels i to i + 7 two at a time; x and y of pixels 0 2 4 6 in the
+    // low lanes, 1 3 5 7 in the high ones, then put in order.
+    const auto* c = reinterpret_cast<const float*>(coordinates + i);
+    const __m256 p01 = _mm256_loadu_ps(c);
+    const __m256 p23 = _mm256_loadu_ps(c + 8);
+    const __m256 p45 = _mm256_loadu_ps(c + 16);
+    const __m256 p67 = _mm256_loadu_ps(c + 24);
+    const __m256 xy0 = _mm256_shuffle_ps(p01, p23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 xy1 = _mm256_shuffle_ps(p45, p67, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256 xs = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(xy0, xy1, _MM_SHUFFLE(2, 0, 2, 0)), order);
+    const __m256 ys = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(xy0, xy1, _MM_SHUFFLE(3, 1, 3, 1)), order);
+    const std::uint32_t n = std::min(count - i, 8u);
+    const auto same = static_cast<std::uint32_t>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_castps_si256(ys), rowV))));
+    const std::uint32_t valid = (1u << n) - 1u;
+    if ((same & valid) != valid) return false;
+    _mm256_store_ps(u + i, _mm256_and_ps(xs, _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                                                 _mm256_set1_epi32(static_cast<std::int32_t>(n)),
+                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))));
+  }
+  _mm256_store_ps(u + ((count + 7u) & ~7u), _mm256_setzero_ps());
+  const std::uint32_t width = t.topColumns;
+  const std::uint32_t height = t.topRows;
+  alignas(32) std::int32_t left[kRoom];
+  alignas(32) std::int32_t right[kRoom];
+  alignas(32) float wx[kRoom];
+  tapSteps(u, count, width, t.sampler.addressU == kAddressWrap, left, right, wx);
+  // (Past count: the first pixel's texel, weight 0.)
+  for (std::uint32_t i = count; i < ((count + 7u) & ~7u); ++i) {
+    left[i] = left[0];
+    right[i] = left[0];
+    wx[i] = 0.0f;
+  }
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  float wy = 0.0f;
+  if (t.sampler.addressV == kAddressWrap) {
+    alignas(16) float one[4] = {v, 0.0f, 0.0f, 0.0f};
+    texelStepsWrapped(one, 1, height, 0, &top, &bottom, &wy);
+  } else {
+    texelStep(v, height, &top, &bottom, &wy);
+  }
+  __m256i lows = _mm256_load_si256(reinterpret_cast<const __m256i*>(left));
+  __m256i highs = lows;
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(left + i));
+    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(right + i));
+    lows = _mm256_min_epi32(lows, _mm256_min_epi32(l, r));
+    highs = _mm256_max_epi32(highs, _mm256_max_epi32(l, r));
+  }
+  alignas(32) std::int32_t ends[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(ends), lows);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(ends + 8), highs);
+  const std::int32_t low = *std::min_element(ends, ends + 8);
+  const std::int32_t high = *std::max_element(ends + 8, ends + 16);
+  if (static_cast<std::uint32_t>(high - low) >= kTapRowTexels - 4) return false;
+  // Alpha in 15 bits; 1 and more replaces the colour, 0 and less (NaN
+  // included) keeps it, as the float blend's weights of exactly 1 and 0 do.
+  const float a = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+  if (write == TapWrite::kBlendColour && a == 0.0f) return true;
+  const bool opaque = write == TapWrite::kBlendColour && a == 1.0f;
+  const auto aq = static_cast<std::int16_t>(std::min(32767L, std::lrint(static_cast<double>(a) * 32768.0)));
+  const __m256i alphaWeight = _mm256_set1_epi16(aq);
+  const auto wq = [](float w) {
+    return static_cast<std::int16_t>(std::min(32767L, std::lrint(static_cast<double>(w) * 32768.0)));
+  };
+  // The rows blended, texel x at rowTexels[x - low] (four codes x 128, in
+  // the target's channel order), four texels at a time.
+  alignas(32) std::uint64_t rowTexels[kTapRowTexels];
+  {
+    const std::uint8_t* up = t.bytes + t.topOffset + static_cast<std::uint64_t>(top) * t.topPitch;
+    const std::uint8_t* down = t.bytes + t.topOffset + static_cast<std::uint64_t>(bottom) * t.topPitch;
+    const __m256i ay = _mm256_set1_epi16(wq(wy));
+    const auto n = static_cast<std::uint32_t>(high - low + 1);
+    for (std::uint32_t x = 0; x < n; x += 4) {
+      const std::uint32_t k = std::min(n - x, 4u);
+      const std::size_t at = static_cast<std::size_t>(low + static_cast<std::int32_t>(x)) * 4;
+      __m128i upperBytes;
+      __m128i lowerBytes;
+      if (k == 4) {
+        upperBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + at));
+        lowerBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + at));
+      } else {
+        const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<std::int32_t>(k)), _mm_setr_epi32(0, 1, 2, 3));
+        upperBytes = _mm_maskload_epi32(reinterpret_cast<const int*>(up + at), lanes);
+        lowerBytes = _mm_maskload_epi32(reinterpret_cast<const int*>(down + at), lanes);
+      }
+      const __m256i upper = _mm256_cvtepu8_epi16(upperBytes);
+      const __m256i lower = _mm256_cvtepu8_epi16(lowerBytes);
+      __m256i blended = blend15<false>(upper, lower, ay);
+      if (t.topBgra != bgraTarget) {
+        blended = _mm256_shuffle_epi8(blended, _mm256_setr_epi8(4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15,
+                                                                4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15));
+      }
+      _mm256_store_si256(reinterpret_cast<__m256i*>(rowTexels + x), blended);
+    }
+  }
+  const __m256i replicate = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1,
+                                             8, 9, 8, 9, 8, 9, 8, 9);
+  const __m256i half = _mm256_set1_epi16(64);
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
+  alignas(32) std::int32_t weights[kRoom];
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_load_ps(wx + i), _mm256_set1_ps(32768.0f)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(weights + i), _mm256_min_epi32(q, _mm256_set1_epi32(32767)));
+  }
+  const auto texel = [&](std::int32_t x) { return static_cast<long long>(rowTexels[x - low]); };
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const std::uint32_t n = std::min(count - i, 8u);
+    std::uint8_t* p = target + std::size_t{4} * i;
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(n)),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i kept = n == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+    __m256i codes[2];
+    for (std::uint32_t h = 0; h < 2; ++h) {
+      // Pixels j .. j + 3, one a 64-bit lane (past count: texel low, weight 0).
+      const std::uint32_t j = i + 4 * h;
+      const __m256i from =
+          _mm256_setr_epi64x(texel(left[j]), texel(left[j + 1]), texel(left[j + 2]), texel(left[j + 3]));
+      const __m256i to =
+          _mm256_setr_epi64x(texel(right[j]), texel(right[j + 1]), texel(right[j + 2]), texel(right[j + 3]));
+      const __m256i w = _mm256_shuffle_epi8(
+          _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(weights + j))), replicate);
+      __m256i tap = blend15<true>(from, to, w);
+      if (write == TapWrite::kBlendColour && !opaque) {
+        const __m128i mine = h == 0 ? _mm256_castsi256_si128(kept) : _mm256_extracti128_si256(kept, 1);
+        tap = blend15<true>(_mm256_slli_epi16(_mm256_cvtepu8_epi16(mine), 7), tap, alphaWeight);
+      }
+      codes[h] = _mm256_srli_epi16(_mm256_add_epi16(tap, half), 7);
+    }
+    // (packus works within 128-bit lanes: pixels 0 1 4 5 2 3 6 7 put in order.)
+    __m256i out = _mm256_permute4x64_epi64(_mm256_packus_epi16(codes[0], codes[1]), _MM_SHUFFLE(3, 1, 2, 0));
+    if (write == TapWrite::kBlendColour) out = _mm256_blendv_epi8(out, kept, alphaBytes);
+    if (n == 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    } else {
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, out);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool tapCodes8Span(const TextureSlot& t, const KernelFloat4* coordinates, std::uint32_t count, TapWrite write,
+                   float alpha, std::uint8_t* target, bool bgraTarget) {
+  if (!kAvx2 || count == 0 || count > kKernelSpanPixels || !t.topTaps || t.bytes == nullptr || t.top == nullptr ||
+      (t.sampler.addressU != kAddressClamp && t.sampler.addressU != kAddressWrap) ||
+      (t.sampler.addressV != kAddressClamp && t.sampler.addressV != kAddressWrap)) {
+    return false;
+  }
+  return tapCodes8SpanByAvx2(t, coordinates, count, write, alpha, target, bgraTarget);
+}
+
 }  // namespace platform::d3d11::impl

@@ -420,6 +420,18 @@ void registerScreenKernels() {
     // The span kernels read register 1 alone and write their output whole.
     if (kScreenShadersSpanKernels[i]) detail::declareSpanWritesAtCoordinates(id);
   }
+  // The 2D blur's copy and blend write t0's tap at register 1, the blend
+  // with "blendAlpha" (byte 0) as its alpha.
+  for (const Shader s : {Shader::BlurCopyPs, Shader::BlurBlendPs}) {
+    const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(s);
+    d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
+    const std::int32_t alpha = s == Shader::BlurBlendPs ? 0 : -1;
+    if (traits.spanTapSlot == 0 && traits.spanTapCoordinates == 1 && traits.spanTapAlpha == alpha) continue;
+    traits.spanTapSlot = 0;
+    traits.spanTapCoordinates = 1;
+    traits.spanTapAlpha = alpha;
+    d3d::registerShaderKernelTraits(id, traits);
+  }
 }
 
 }  // namespace ovn::postfx_shaders

@@ -2262,5 +2262,188 @@ TEST(RasterSpanSteps, TapsNearATexelsCentreAreTakenOnItWithinAFractionOfTheBlend
   }
 }
 
+constexpr std::uint32_t kTapPsKernel = 0x9185;
+constexpr std::uint32_t kTapAlphaPsKernel = 0x9186;
+constexpr rd::ShaderDecl kTapPs =
+    rd::graphicsShader(rd::kStagePixel, kTapPsKernel, kRasterVaryings, kRasterTargets, {}, kRasterTexture);
+constexpr rd::ShaderDecl kTapAlphaPs =
+    rd::graphicsShader(rd::kStagePixel, kTapAlphaPsKernel, kRasterVaryings, kRasterTargets, {}, kRasterTexture);
+constexpr auto kTapPsBlob = rd::compileShaderBlob<kTapPs>();
+constexpr auto kTapAlphaPsBlob = rd::compileShaderBlob<kTapAlphaPs>();
+
+float constantAlpha(std::span<const std::uint8_t> constants) {
+  float alpha = 0.0f;
+  if (constants.size() >= 4) std::memcpy(&alpha, constants.data(), 4);
+  return alpha;
+}
+
+// The tap of t0 at register 2; the alpha kernel's alpha the float at byte
+// 0 of its constants.
+template <bool Alpha>
+bool tapPs(KernelIo& io) {
+  KernelFloat4 t = io.textures->sample(0, io.inputs[2].x, io.inputs[2].y, 0.0f);
+  if (Alpha) t.w = constantAlpha(io.constants);
+  io.outputs[0] = t;
+  return true;
+}
+
+std::atomic<std::uint64_t> tapSpanPixels{0};
+
+template <bool Alpha>
+void tapSpan(KernelSpanIo& io) {
+  tapSpanPixels += io.count;
+  io.textures->sampleSpanAt(0, io.inputs[2], io.count, io.outputs[0]);
+  if (Alpha) {
+    for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i].w = constantAlpha(io.constants);
+  }
+}
+
+// A pass's tap of an 8-bit texture written into an 8-bit target, as the
+// kernel's traits promise (KernelTraits::spanTapSlot), against the same
+// draw without the promise, where the kernel and the float writers run:
+// magnified, minified and odd-sized textures, clamped and wrapped, from
+// outside their edges, with texels of alpha 0 and 255, unblended and
+// blended by alphas of 0, 1, between them and outside them, into RGBA and
+// BGRA targets holding a picture. Every channel lies within one code of the
+// float path's, few differ, and the kernel runs only where the promise is
+// not taken: a slanted triangle's spans (their taps change row along the
+// span) and a bordered texture's, whose bytes are then the float path's.
+TEST_F(RasterSpanTest, PromisedTapsWriteWithinACodeOfTheKernelAndFloatWriters) {
+  constexpr std::uint32_t kW = 190;
+  constexpr std::uint32_t kH = 150;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::uint32_t tw, th;
+    std::uint32_t texture, target;
+    std::uint32_t address;
+    bool blend;
+    float alpha;
+    float from, to;  // uv along both axes
+    bool taken;
+  };
+  const Case cases[] = {
+      {48, 40, kFormatB8G8R8A8Unorm, kFormatR8G8B8A8Unorm, kAddressClamp, true, 0.5f, -0.1f, 1.1f, true},
+      {7, 5, kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kAddressWrap, true, 0.3f, -1.3f, 2.4f, true},
+      {37, 23, kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm, kAddressClamp, false, 0.0f, 0.0f, 1.0f, true},
+      {301, 203, kFormatB8G8R8A8Unorm, kFormatB8G8R8A8Unorm, kAddressWrap, false, 0.0f, -0.2f, 1.3f, true},
+      {301, 203, kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm, kAddressClamp, true, 0.75f, 0.0f, 1.0f, true},
+      {48, 40, kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kAddressClamp, true, 0.0f, -0.1f, 1.1f, true},
+      {48, 40, kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kAddressClamp, true, 1.0f, -0.1f, 1.1f, true},
+      {48, 40, kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kAddressClamp, true, 2.5f, -0.1f, 1.1f, true},
+      {48, 40, kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kAddressClamp, true, nan, -0.1f, 1.1f, true},
+      {48, 40, kFormatR8G8B8A8Unorm, kFormatR8G8B8A8Unorm, kAddressBorder, true, 0.5f, -0.1f, 1.1f, false},
+  };
+  PixelShader* tap = nullptr;
+  PixelShader* tapAlpha = nullptr;
+  ASSERT_EQ(device_->createPixelShader(kTapPsBlob.data(), kTapPsBlob.size(), &tap), kOk);
+  own(tap);
+  ASSERT_EQ(device_->createPixelShader(kTapAlphaPsBlob.data(), kTapAlphaPsBlob.size(), &tapAlpha), kOk);
+  own(tapAlpha);
+  registerShaderKernel(kTapPsKernel, &tapPs<false>);
+  registerShaderKernel(kTapAlphaPsKernel, &tapPs<true>);
+  registerShaderSpanKernel(kTapPsKernel, &tapSpan<false>);
+  registerShaderSpanKernel(kTapAlphaPsKernel, &tapSpan<true>);
+  width_ = kW;
+  height_ = kH;
+  std::vector<RasterVertex> picture = quad(0, 0, kW, kH);
+  for (RasterVertex& v : picture) {
+    v.r = v.u;
+    v.g = 1.0f - v.v;
+    v.b = 0.5f * v.u + 0.3f;
+    v.a = 0.3f + 0.5f * v.v;
+  }
+  BlendDesc bd;
+  bd.renderTarget[0] = RenderTargetBlendDesc{true,       kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
+                                             kBlendZero, kBlendOne,      kBlendOpAdd,       0xF};
+  BlendState* blend = nullptr;
+  ASSERT_EQ(device_->createBlendState(bd, &blend), kOk);
+  own(blend);
+  std::uint64_t compared = 0;
+  std::uint64_t differing = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "texture " << c.tw << " x " << c.th << " format " << c.texture << " target "
+                                    << c.target << " address " << c.address << " blend " << c.blend << " alpha "
+                                    << c.alpha);
+    // Codes of every size; alpha 0 and 255 among the others.
+    std::vector<std::uint8_t> data(std::size_t{4} * c.tw * c.th);
+    for (std::uint32_t i = 0; i < c.tw * c.th; ++i) {
+      data[4 * i] = static_cast<std::uint8_t>(i * 37u + i / c.tw * 11u);
+      data[4 * i + 1] = static_cast<std::uint8_t>(255u - (i * 13u) % 256u);
+      data[4 * i + 2] = static_cast<std::uint8_t>((i % 3) * 127u);
+      data[4 * i + 3] = static_cast<std::uint8_t>(i % 4 == 0 ? 0u : i % 4 == 1 ? 255u : i * 29u);
+    }
+    std::vector<RasterVertex> pass = quad(0, 0, kW, kH);
+    for (RasterVertex& v : pass) {
+      v.u = c.from + v.u * (c.to - c.from);
+      v.v = c.from + v.v * (c.to - c.from);
+    }
+    pass.push_back(at(3.3, 2.7, 0.5f, nullptr, 0.1f, 0.9f));
+    pass.push_back(at(127.6, 30.1, 0.5f, nullptr, 1.1f, 0.2f));
+    pass.push_back(at(40.2, 68.9, 0.5f, nullptr, -0.1f, 0.5f));
+    const std::uint32_t kernel = c.blend ? kTapAlphaPsKernel : kTapPsKernel;
+    const auto draw = [&](bool promise) {
+      KernelTraits traits;
+      traits.neverDiscards = true;
+      traits.spanPositionUnread = true;
+      traits.spanWritesOutputs = true;
+      if (promise) {
+        traits.spanTapSlot = 0;
+        traits.spanTapCoordinates = 2;
+        traits.spanTapAlpha = c.blend ? 0 : -1;
+      }
+      registerShaderKernelTraits(kernel, traits);
+      ShaderResourceView* srv = textureView(c.tw, c.th, c.texture, data.data(), c.tw * 4);
+      SamplerState* linear = sampler(kFilterMinMagMipLinear, c.address);
+      bindTarget(kW, kH, c.target);
+      drawVertices(picture, kTopologyTriangleList, colorPs_);
+      const float constants[4] = {c.alpha, 0.0f, 0.0f, 0.0f};
+      Buffer* cb = own(makeBuffer(16, kUsageDefault, kBindConstantBuffer, 0, constants));
+      context_->psSetConstantBuffers(0, 1, &cb);
+      if (c.blend) context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+      context_->psSetShaderResources(0, 1, &srv);
+      context_->psSetSamplers(0, 1, &linear);
+      drawVertices(pass, kTopologyTriangleList, c.blend ? tapAlpha : tap);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      registerShaderKernelTraits(kernel, KernelTraits{});
+      return pixels();
+    };
+    tapSpanPixels = 0;
+    const std::vector<std::uint8_t> promised = draw(true);
+    const std::uint64_t ran = tapSpanPixels.exchange(0);
+    const std::vector<std::uint8_t> run = draw(false);
+    const std::uint64_t all = tapSpanPixels.load();
+    ASSERT_EQ(promised.size(), run.size());
+    ASSERT_FALSE(run.empty());
+    std::uint32_t worst = 0;
+    std::uint64_t off = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const auto d = static_cast<std::uint32_t>(std::abs(int{promised[i]} - int{run[i]}));
+      worst = std::max(worst, d);
+      off += d != 0 ? 1 : 0;
+    }
+    EXPECT_LE(worst, 1u);
+    const bool keeps = c.blend && !(c.alpha > 0.0f);
+    if (!c.taken || keeps) {
+      EXPECT_EQ(off, 0u);
+    } else {
+      compared += run.size();
+      differing += off;
+    }
+    EXPECT_GT(all, std::uint64_t{kW} * kH);
+    if (c.taken) {
+      // Only the triangle's spans run the kernel.
+      EXPECT_GT(ran, 0u);
+      EXPECT_LT(ran, all / 8);
+    } else {
+      EXPECT_EQ(ran, all);
+    }
+  }
+  EXPECT_LT(differing, compared / 50);
+  registerShaderSpanKernel(kTapPsKernel, nullptr);
+  registerShaderSpanKernel(kTapAlphaPsKernel, nullptr);
+  registerShaderKernel(kTapPsKernel, nullptr);
+  registerShaderKernel(kTapAlphaPsKernel, nullptr);
+}
+
 }  // namespace
 }  // namespace d3d11_test
