@@ -2692,9 +2692,10 @@ void findUniformSpans(DrawJob& job, const KernelTraits& traits) {
 // Whether the kernel's promise of a tap written as output register 0
 // (KernelTraits::spanTapSlot) lets spans of the draw tap and write in fixed
 // point: every pixel kept, no depth test, one 8-bit RGBA or BGRA target
-// taking output 0 whole, unblended where the tap keeps its alpha, blending
-// colour by the source's alpha with the texel's alpha kept where the
-// kernel gives the alpha, and the coordinates an interpolated input. The
+// taking output 0 whole, unblended where the tap keeps its alpha (and for
+// a box of four taps), blending colour by the source's alpha with the
+// texel's alpha kept where the kernel gives the alpha, and the coordinates
+// interpolated inputs. The
 // texture is looked at once the draw's tiles run (readTapTexels).
 void findTapSpans(DrawJob& job, const KernelTraits& traits) {
   job.tapSpanSlot = -1;
@@ -2724,10 +2725,13 @@ void findTapSpans(DrawJob& job, const KernelTraits& traits) {
   } else if (traits.spanTapAlpha >= 0) {
     return;
   }
+  if (traits.spanTapCorners && (write != TapWrite::kReplace || traits.spanTapAlpha >= 0)) return;
   const std::uint32_t input = traits.spanTapCoordinates;
-  if (std::none_of(job.inputRegisters.begin(), job.inputRegisters.end(),
-                   [&](const InputRegister& r) { return r.psRegister == input; })) {
-    return;
+  for (std::uint32_t k = 0; k < (traits.spanTapCorners ? 4u : 1u); ++k) {
+    if (input + k >= kMaxRegisters || std::none_of(job.inputRegisters.begin(), job.inputRegisters.end(),
+                                                   [&](const InputRegister& r) { return r.psRegister == input + k; })) {
+      return;
+    }
   }
   float alpha = 0.0f;
   const auto at = static_cast<std::uint64_t>(std::max(traits.spanTapAlpha, 0));
@@ -2735,6 +2739,7 @@ void findTapSpans(DrawJob& job, const KernelTraits& traits) {
     std::memcpy(&alpha, job.psConstants.data() + at, 4);
   }
   job.tapSpanSlot = traits.spanTapSlot;
+  job.tapSpanCorners = traits.spanTapCorners;
   job.tapSpanCoordinates = input;
   job.tapSpanTarget = static_cast<std::uint32_t>(target);
   job.tapSpanWrite = write;

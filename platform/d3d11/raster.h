@@ -378,6 +378,11 @@ struct KernelTraits {
   // channel within one code of what the kernel and the float writers give,
   // equal where the exact value lies more than a twentieth of a code from
   // a half. Negative: not such a kernel.
+  // With spanTapCorners, output register 0 is instead ((((0 + t0) + t1) +
+  // t2) + t3) x 0.25 (spanTapAlpha negative), t_k the tap at input register
+  // spanTapCoordinates + k: a box of four taps, which spans take in fixed
+  // point, unblended, where the taps lie at a cell's corners (cornerCodes8Span).
+  bool spanTapCorners = false;
   std::int32_t spanTapSlot = -1;
   std::uint32_t spanTapCoordinates = 0;
   std::int32_t spanTapAlpha = -1;

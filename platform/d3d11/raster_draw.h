@@ -280,6 +280,7 @@ struct DrawJob {
   // how it is written and the alpha; once its tiles run (readSpanTexels),
   // whether its spans take them.
   std::int32_t tapSpanSlot = -1;
+  bool tapSpanCorners = false;  // four taps from tapSpanCoordinates on (cornerCodes8Span)
   std::uint32_t tapSpanCoordinates = 0;
   std::uint32_t tapSpanTarget = 0;
   TapWrite tapSpanWrite = TapWrite::kReplace;

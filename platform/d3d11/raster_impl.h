@@ -579,6 +579,14 @@ enum class TapWrite : std::uint8_t {
 // about a thousand texels along the row.
 bool tapCodes8Span(const TextureSlot& t, const KernelFloat4* coordinates, std::uint32_t count, TapWrite write,
                    float alpha, std::uint8_t* target, bool bgraTarget);
+// What tapCodes8Span writes unblended, for each pixel the mean of four taps
+// at a cell's corners instead of one: at the coordinates of corners[k][i]
+// (each with tapCodes8Span's room), corners 0 and 2 sharing their x, 1 and
+// 3 too, 0 and 1 their y, 2 and 3 too (false otherwise), each pair of taps
+// and then the pairs averaged in codes x 128, rounded up: within one code
+// of ((((0 + t0) + t1) + t2) + t3) x 0.25 as the float writer writes it.
+bool cornerCodes8Span(const TextureSlot& t, const KernelFloat4* const corners[4], std::uint32_t count,
+                      std::uint8_t* target, bool bgraTarget);
 // What sampleTextureSpan writes to out[i].x, into out[i], where its taps
 // are read one channel alone: count (up to kKernelSpanPixels) taps of a
 // 24-bit depth texture clamped along one row, each at its texel's centre

@@ -2285,8 +2285,12 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       for (std::uint32_t b = 0; b < count * 4; b += 64) _mm_prefetch(reinterpret_cast<const char*>(ahead + b), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(ahead + count * 4 - 1), _MM_HINT_T0);
     }
-    if (tapCodes8Span(job.textures[job.tapSpanSlot], s.spanIn[job.tapSpanCoordinates], count, job.tapSpanWrite,
-                      job.tapSpanAlpha, texel, target.kind == TexelKind::Bgra8)) {
+    const bool bgra = target.kind == TexelKind::Bgra8;
+    const TextureSlot& t = job.textures[job.tapSpanSlot];
+    const F4* const* corners = s.spanInputs + job.tapSpanCoordinates;
+    if (job.tapSpanCorners ? cornerCodes8Span(t, corners, count, texel, bgra)
+                           : tapCodes8Span(t, s.spanIn[job.tapSpanCoordinates], count, job.tapSpanWrite,
+                                           job.tapSpanAlpha, texel, bgra)) {
       s.pixels += count;
       s.passed += count;
       return;

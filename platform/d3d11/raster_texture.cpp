@@ -3515,29 +3515,26 @@ template <bool Scaled>
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
 }
 
-// How many texels of a row tapCodes8SpanByAvx2 blends between its two rows.
+// How many texels of a row the fixed-point taps blend between its two rows.
 constexpr std::uint32_t kTapRowTexels = 1024;
+constexpr std::uint32_t kTapRoom = kKernelSpanPixels + 8;
 
-[[gnu::target("avx2")]] bool tapCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* coordinates,
-                                                 std::uint32_t count, TapWrite write, float alpha,
-                                                 std::uint8_t* target, bool bgraTarget) {
-  // One row of taps (every v the same, as over a full-screen pass): the
-  // rows' blend once for the texels the span reads, then each pixel's blend
-  // of its two texels there.
-  const float v = coordinates[0].y;
-  const __m256i rowV = _mm256_set1_epi32(std::bit_cast<std::int32_t>(v));
-  constexpr std::uint32_t kRoom = kKernelSpanPixels + 8;
-  alignas(32) float u[kRoom];
+// Weight w of [0, 1] in 15 bits, 1 as 32767.
+std::int16_t weight15(float w) {
+  return static_cast<std::int16_t>(std::min(32767L, std::lrint(static_cast<double>(w) * 32768.0)));
+}
+
+// A span's x of its taps (count rounded up to eight, zeros past count) and
+// the one y they share: false where the y differ (bit for bit).
+[[gnu::target("avx2")]] bool rowOfTaps(const KernelFloat4* coordinates, std::uint32_t count, float* u, float* v) {
+  *v = coordinates[0].y;
+  const __m256i rowV = _mm256_set1_epi32(std::bit_cast<std::int32_t>(*v));
   for (std::uint32_t i = 0; i < count; i += 8) {
     // Pixels i to i + 7 two at a time; x and y of pixels 0 2 4 6 in the
     // low lanes, 1 3 5 7 in the high ones, then put in order.
     const auto* c = reinterpret_cast<const float*>(coordinates + i);
-    const __m256 p01 = _mm256_loadu_ps(c);
-    const __m256 p23 = _mm256_loadu_ps(c + 8);
-    const __m256 p45 = _mm256_loadu_ps(c + 16);
-    const __m256 p67 = _mm256_loadu_ps(c + 24);
-    const __m256 xy0 = _mm256_shuffle_ps(p01, p23, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 xy1 = _mm256_shuffle_ps(p45, p67, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 xy0 = _mm256_shuffle_ps(_mm256_loadu_ps(c), _mm256_loadu_ps(c + 8), _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 xy1 = _mm256_shuffle_ps(_mm256_loadu_ps(c + 16), _mm256_loadu_ps(c + 24), _MM_SHUFFLE(1, 0, 1, 0));
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256 xs = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(xy0, xy1, _MM_SHUFFLE(2, 0, 2, 0)), order);
     const __m256 ys = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(xy0, xy1, _MM_SHUFFLE(3, 1, 3, 1)), order);
@@ -3546,129 +3543,203 @@ constexpr std::uint32_t kTapRowTexels = 1024;
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_castps_si256(ys), rowV))));
     const std::uint32_t valid = (1u << n) - 1u;
     if ((same & valid) != valid) return false;
-    _mm256_store_ps(u + i, _mm256_and_ps(xs, _mm256_castsi256_ps(_mm256_cmpgt_epi32(
-                                                 _mm256_set1_epi32(static_cast<std::int32_t>(n)),
-                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)))));
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(n)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_store_ps(u + i, _mm256_and_ps(xs, _mm256_castsi256_ps(lanes)));
   }
   _mm256_store_ps(u + ((count + 7u) & ~7u), _mm256_setzero_ps());
-  const std::uint32_t width = t.topColumns;
-  const std::uint32_t height = t.topRows;
-  alignas(32) std::int32_t left[kRoom];
-  alignas(32) std::int32_t right[kRoom];
-  alignas(32) float wx[kRoom];
-  tapSteps(u, count, width, t.sampler.addressU == kAddressWrap, left, right, wx);
-  // (Past count: the first pixel's texel, weight 0.)
+  return true;
+}
+
+// The steps along a row of a span's taps: each pixel's two texels and the
+// second's weight in 15 bits (past count: the first pixel's texel, weight
+// 0), and the least and greatest texel they name.
+struct TapSteps {
+  alignas(32) std::int32_t left[kTapRoom];
+  alignas(32) std::int32_t right[kTapRoom];
+  alignas(32) std::int32_t weights[kTapRoom];
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+};
+
+[[gnu::target("avx2")]] void stepsOfTaps(const TextureSlot& t, const float* u, std::uint32_t count, TapSteps& s) {
+  alignas(32) float wx[kTapRoom];
+  tapSteps(u, count, t.topColumns, t.sampler.addressU == kAddressWrap, s.left, s.right, wx);
   for (std::uint32_t i = count; i < ((count + 7u) & ~7u); ++i) {
-    left[i] = left[0];
-    right[i] = left[0];
+    s.left[i] = s.left[0];
+    s.right[i] = s.left[0];
     wx[i] = 0.0f;
   }
+  __m256i lows = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.left));
+  __m256i highs = lows;
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.left + i));
+    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.right + i));
+    lows = _mm256_min_epi32(lows, _mm256_min_epi32(l, r));
+    highs = _mm256_max_epi32(highs, _mm256_max_epi32(l, r));
+    const __m256i q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_load_ps(wx + i), _mm256_set1_ps(32768.0f)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s.weights + i), _mm256_min_epi32(q, _mm256_set1_epi32(32767)));
+  }
+  alignas(32) std::int32_t ends[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(ends), lows);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(ends + 8), highs);
+  s.low = *std::min_element(ends, ends + 8);
+  s.high = *std::max_element(ends + 8, ends + 16);
+}
+
+// The texture's two rows at y v blended over texels low to high (fewer than
+// kTapRowTexels - 3), texel x at texels[x - low]: four codes x 128 in the
+// target's channel order (bgraTarget), four texels at a time.
+[[gnu::target("avx2")]] void blendedRow(const TextureSlot& t, float v, std::int32_t low, std::int32_t high,
+                                        bool bgraTarget, std::uint64_t* texels) {
   std::int32_t top = 0;
   std::int32_t bottom = 0;
   float wy = 0.0f;
   if (t.sampler.addressV == kAddressWrap) {
     alignas(16) float one[4] = {v, 0.0f, 0.0f, 0.0f};
-    texelStepsWrapped(one, 1, height, 0, &top, &bottom, &wy);
+    texelStepsWrapped(one, 1, t.topRows, 0, &top, &bottom, &wy);
   } else {
-    texelStep(v, height, &top, &bottom, &wy);
+    texelStep(v, t.topRows, &top, &bottom, &wy);
   }
-  __m256i lows = _mm256_load_si256(reinterpret_cast<const __m256i*>(left));
-  __m256i highs = lows;
-  for (std::uint32_t i = 0; i < count; i += 8) {
-    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(left + i));
-    const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(right + i));
-    lows = _mm256_min_epi32(lows, _mm256_min_epi32(l, r));
-    highs = _mm256_max_epi32(highs, _mm256_max_epi32(l, r));
+  const std::uint8_t* up = t.bytes + t.topOffset + static_cast<std::uint64_t>(top) * t.topPitch;
+  const std::uint8_t* down = t.bytes + t.topOffset + static_cast<std::uint64_t>(bottom) * t.topPitch;
+  const __m256i ay = _mm256_set1_epi16(weight15(wy));
+  const auto n = static_cast<std::uint32_t>(high - low + 1);
+  for (std::uint32_t x = 0; x < n; x += 4) {
+    const std::uint32_t k = std::min(n - x, 4u);
+    const std::size_t at = static_cast<std::size_t>(low + static_cast<std::int32_t>(x)) * 4;
+    __m128i upperBytes;
+    __m128i lowerBytes;
+    if (k == 4) {
+      upperBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + at));
+      lowerBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + at));
+    } else {
+      const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<std::int32_t>(k)), _mm_setr_epi32(0, 1, 2, 3));
+      upperBytes = _mm_maskload_epi32(reinterpret_cast<const int*>(up + at), lanes);
+      lowerBytes = _mm_maskload_epi32(reinterpret_cast<const int*>(down + at), lanes);
+    }
+    __m256i blended = blend15<false>(_mm256_cvtepu8_epi16(upperBytes), _mm256_cvtepu8_epi16(lowerBytes), ay);
+    if (t.topBgra != bgraTarget) {
+      blended = _mm256_shuffle_epi8(blended, _mm256_setr_epi8(4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15, 4,
+                                                              5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(texels + x), blended);
   }
-  alignas(32) std::int32_t ends[16];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(ends), lows);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(ends + 8), highs);
-  const std::int32_t low = *std::min_element(ends, ends + 8);
-  const std::int32_t high = *std::max_element(ends + 8, ends + 16);
-  if (static_cast<std::uint32_t>(high - low) >= kTapRowTexels - 4) return false;
+}
+
+// Pixels j to j + 3's taps (one a 64-bit lane, codes x 128) from their
+// steps and the blended row whose texel low is at row[0].
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i fourTaps(const TapSteps& s, const std::uint64_t* row,
+                                                                       std::int32_t low, std::uint32_t j) {
+  const auto texel = [&](std::int32_t x) { return static_cast<long long>(row[x - low]); };
+  const __m256i from =
+      _mm256_setr_epi64x(texel(s.left[j]), texel(s.left[j + 1]), texel(s.left[j + 2]), texel(s.left[j + 3]));
+  const __m256i to =
+      _mm256_setr_epi64x(texel(s.right[j]), texel(s.right[j + 1]), texel(s.right[j + 2]), texel(s.right[j + 3]));
+  const __m256i replicate = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                                             9, 8, 9, 8, 9, 8, 9);
+  const __m256i w =
+      _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(s.weights + j))),
+                          replicate);
+  return blend15<true>(from, to, w);
+}
+
+// Eight pixels' codes from their values in codes x 128 (pixels 0 to 3 in
+// low, 4 to 7 in high), rounded half up, stored from p (n of them).
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void storeCodes(std::uint8_t* p, std::uint32_t n, __m256i low,
+                                                                      __m256i high, const __m256i* kept) {
+  const __m256i half = _mm256_set1_epi16(64);
+  low = _mm256_srli_epi16(_mm256_add_epi16(low, half), 7);
+  high = _mm256_srli_epi16(_mm256_add_epi16(high, half), 7);
+  // (packus works within 128-bit lanes: pixels 0 1 4 5 2 3 6 7 put in order.)
+  __m256i out = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+  if (kept != nullptr) out = _mm256_blendv_epi8(out, *kept, _mm256_set1_epi32(static_cast<std::int32_t>(0xFF000000u)));
+  if (n == 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+  } else {
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(n)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, out);
+  }
+}
+
+[[gnu::target("avx2")]] bool tapCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* coordinates,
+                                                 std::uint32_t count, TapWrite write, float alpha,
+                                                 std::uint8_t* target, bool bgraTarget) {
+  // One row of taps (every y the same, as over a full-screen pass): the
+  // rows' blend once for the texels the span reads, then each pixel's blend
+  // of its two texels there.
+  alignas(32) float u[kTapRoom];
+  float v = 0.0f;
+  if (!rowOfTaps(coordinates, count, u, &v)) return false;
+  TapSteps steps;
+  stepsOfTaps(t, u, count, steps);
+  if (static_cast<std::uint32_t>(steps.high - steps.low) >= kTapRowTexels - 4) return false;
   // Alpha in 15 bits; 1 and more replaces the colour, 0 and less (NaN
   // included) keeps it, as the float blend's weights of exactly 1 and 0 do.
   const float a = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
   if (write == TapWrite::kBlendColour && a == 0.0f) return true;
-  const bool opaque = write == TapWrite::kBlendColour && a == 1.0f;
-  const auto aq = static_cast<std::int16_t>(std::min(32767L, std::lrint(static_cast<double>(a) * 32768.0)));
-  const __m256i alphaWeight = _mm256_set1_epi16(aq);
-  const auto wq = [](float w) {
-    return static_cast<std::int16_t>(std::min(32767L, std::lrint(static_cast<double>(w) * 32768.0)));
-  };
-  // The rows blended, texel x at rowTexels[x - low] (four codes x 128, in
-  // the target's channel order), four texels at a time.
-  alignas(32) std::uint64_t rowTexels[kTapRowTexels];
-  {
-    const std::uint8_t* up = t.bytes + t.topOffset + static_cast<std::uint64_t>(top) * t.topPitch;
-    const std::uint8_t* down = t.bytes + t.topOffset + static_cast<std::uint64_t>(bottom) * t.topPitch;
-    const __m256i ay = _mm256_set1_epi16(wq(wy));
-    const auto n = static_cast<std::uint32_t>(high - low + 1);
-    for (std::uint32_t x = 0; x < n; x += 4) {
-      const std::uint32_t k = std::min(n - x, 4u);
-      const std::size_t at = static_cast<std::size_t>(low + static_cast<std::int32_t>(x)) * 4;
-      __m128i upperBytes;
-      __m128i lowerBytes;
-      if (k == 4) {
-        upperBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + at));
-        lowerBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + at));
-      } else {
-        const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<std::int32_t>(k)), _mm_setr_epi32(0, 1, 2, 3));
-        upperBytes = _mm_maskload_epi32(reinterpret_cast<const int*>(up + at), lanes);
-        lowerBytes = _mm_maskload_epi32(reinterpret_cast<const int*>(down + at), lanes);
-      }
-      const __m256i upper = _mm256_cvtepu8_epi16(upperBytes);
-      const __m256i lower = _mm256_cvtepu8_epi16(lowerBytes);
-      __m256i blended = blend15<false>(upper, lower, ay);
-      if (t.topBgra != bgraTarget) {
-        blended = _mm256_shuffle_epi8(blended, _mm256_setr_epi8(4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15,
-                                                                4, 5, 2, 3, 0, 1, 6, 7, 12, 13, 10, 11, 8, 9, 14, 15));
-      }
-      _mm256_store_si256(reinterpret_cast<__m256i*>(rowTexels + x), blended);
-    }
-  }
-  const __m256i replicate = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1,
-                                             8, 9, 8, 9, 8, 9, 8, 9);
-  const __m256i half = _mm256_set1_epi16(64);
-  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
-  alignas(32) std::int32_t weights[kRoom];
-  for (std::uint32_t i = 0; i < count; i += 8) {
-    const __m256i q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_load_ps(wx + i), _mm256_set1_ps(32768.0f)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(weights + i), _mm256_min_epi32(q, _mm256_set1_epi32(32767)));
-  }
-  const auto texel = [&](std::int32_t x) { return static_cast<long long>(rowTexels[x - low]); };
+  const bool blend = write == TapWrite::kBlendColour && a != 1.0f;
+  const __m256i alphaWeight = _mm256_set1_epi16(weight15(a));
+  alignas(32) std::uint64_t row[kTapRowTexels];
+  blendedRow(t, v, steps.low, steps.high, bgraTarget, row);
   for (std::uint32_t i = 0; i < count; i += 8) {
     const std::uint32_t n = std::min(count - i, 8u);
     std::uint8_t* p = target + std::size_t{4} * i;
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(n)),
-                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i kept = n == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
-    __m256i codes[2];
+    __m256i kept = _mm256_setzero_si256();
+    if (write == TapWrite::kBlendColour) {
+      kept = n == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                    : _mm256_maskload_epi32(reinterpret_cast<const int*>(p),
+                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(n)),
+                                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
+    __m256i taps[2] = {fourTaps(steps, row, steps.low, i), fourTaps(steps, row, steps.low, i + 4)};
+    if (blend) {
+      taps[0] = blend15<true>(_mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(kept)), 7), taps[0],
+                              alphaWeight);
+      taps[1] = blend15<true>(_mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(kept, 1)), 7), taps[1],
+                              alphaWeight);
+    }
+    storeCodes(p, n, taps[0], taps[1], write == TapWrite::kBlendColour ? &kept : nullptr);
+  }
+  return true;
+}
+
+[[gnu::target("avx2")]] bool cornerCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* const corners[4],
+                                                    std::uint32_t count, std::uint8_t* target, bool bgraTarget) {
+  alignas(32) float u[4][kTapRoom];
+  float v[4] = {};
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    if (!rowOfTaps(corners[k], count, u[k], &v[k])) return false;
+  }
+  // A cell's corners: taps 0 and 2 share x, 1 and 3 too; 0 and 1 share y,
+  // 2 and 3 too.
+  const std::size_t bytes = std::size_t{4} * count;
+  if (std::memcmp(u[0], u[2], bytes) != 0 || std::memcmp(u[1], u[3], bytes) != 0 ||
+      std::bit_cast<std::uint32_t>(v[0]) != std::bit_cast<std::uint32_t>(v[1]) ||
+      std::bit_cast<std::uint32_t>(v[2]) != std::bit_cast<std::uint32_t>(v[3])) {
+    return false;
+  }
+  TapSteps steps[2];
+  stepsOfTaps(t, u[0], count, steps[0]);
+  stepsOfTaps(t, u[1], count, steps[1]);
+  const std::int32_t low = std::min(steps[0].low, steps[1].low);
+  const std::int32_t high = std::max(steps[0].high, steps[1].high);
+  if (static_cast<std::uint32_t>(high - low) >= kTapRowTexels - 4) return false;
+  alignas(32) std::uint64_t rows[2][kTapRowTexels];
+  blendedRow(t, v[0], low, high, bgraTarget, rows[0]);
+  blendedRow(t, v[2], low, high, bgraTarget, rows[1]);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    __m256i means[2];
     for (std::uint32_t h = 0; h < 2; ++h) {
-      // Pixels j .. j + 3, one a 64-bit lane (past count: texel low, weight 0).
       const std::uint32_t j = i + 4 * h;
-      const __m256i from =
-          _mm256_setr_epi64x(texel(left[j]), texel(left[j + 1]), texel(left[j + 2]), texel(left[j + 3]));
-      const __m256i to =
-          _mm256_setr_epi64x(texel(right[j]), texel(right[j + 1]), texel(right[j + 2]), texel(right[j + 3]));
-      const __m256i w = _mm256_shuffle_epi8(
-          _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(weights + j))), replicate);
-      __m256i tap = blend15<true>(from, to, w);
-      if (write == TapWrite::kBlendColour && !opaque) {
-        const __m128i mine = h == 0 ? _mm256_castsi256_si128(kept) : _mm256_extracti128_si256(kept, 1);
-        tap = blend15<true>(_mm256_slli_epi16(_mm256_cvtepu8_epi16(mine), 7), tap, alphaWeight);
-      }
-      codes[h] = _mm256_srli_epi16(_mm256_add_epi16(tap, half), 7);
+      // The mean of the four taps, each pair's rounded up (well within a
+      // code x 128 of the exact mean).
+      const __m256i upper = _mm256_avg_epu16(fourTaps(steps[0], rows[0], low, j), fourTaps(steps[1], rows[0], low, j));
+      const __m256i lower = _mm256_avg_epu16(fourTaps(steps[0], rows[1], low, j), fourTaps(steps[1], rows[1], low, j));
+      means[h] = _mm256_avg_epu16(upper, lower);
     }
-    // (packus works within 128-bit lanes: pixels 0 1 4 5 2 3 6 7 put in order.)
-    __m256i out = _mm256_permute4x64_epi64(_mm256_packus_epi16(codes[0], codes[1]), _MM_SHUFFLE(3, 1, 2, 0));
-    if (write == TapWrite::kBlendColour) out = _mm256_blendv_epi8(out, kept, alphaBytes);
-    if (n == 8) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
-    } else {
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, out);
-    }
+    storeCodes(target + std::size_t{4} * i, std::min(count - i, 8u), means[0], means[1], nullptr);
   }
   return true;
 }
@@ -3683,6 +3754,16 @@ bool tapCodes8Span(const TextureSlot& t, const KernelFloat4* coordinates, std::u
     return false;
   }
   return tapCodes8SpanByAvx2(t, coordinates, count, write, alpha, target, bgraTarget);
+}
+
+bool cornerCodes8Span(const TextureSlot& t, const KernelFloat4* const corners[4], std::uint32_t count,
+                      std::uint8_t* target, bool bgraTarget) {
+  if (!kAvx2 || count == 0 || count > kKernelSpanPixels || !t.topTaps || t.bytes == nullptr || t.top == nullptr ||
+      (t.sampler.addressU != kAddressClamp && t.sampler.addressU != kAddressWrap) ||
+      (t.sampler.addressV != kAddressClamp && t.sampler.addressV != kAddressWrap)) {
+    return false;
+  }
+  return cornerCodes8SpanByAvx2(t, corners, count, target, bgraTarget);
 }
 
 }  // namespace platform::d3d11::impl

@@ -546,6 +546,18 @@ void registerEffectKernels() {
       d3d::registerShaderKernelTraits(id, traits);
     }
   }
+  // The box blur's output is the mean of t0's taps at registers 1 to 4.
+  {
+    const std::uint32_t id = kernelOf(Shader::BloomBoxPs);
+    d3d::KernelTraits traits = d3d::findShaderKernelTraits(id);
+    if (!traits.spanTapCorners || traits.spanTapSlot != 0 || traits.spanTapCoordinates != 1) {
+      traits.spanTapCorners = true;
+      traits.spanTapSlot = 0;
+      traits.spanTapCoordinates = 1;
+      traits.spanTapAlpha = -1;
+      d3d::registerShaderKernelTraits(id, traits);
+    }
+  }
   // Each span kernel reads register 1 and up, and writes its one output
   // whole at every pixel.
   for (std::size_t i = 0; i < std::size(kSpanKernels); ++i) {

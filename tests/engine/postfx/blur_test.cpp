@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/relaxed_access.h"
@@ -117,6 +120,76 @@ TEST_F(BlurTest, TheChainRunsThreePassesAndTheBlendIntoSubBufferFive) {
   EXPECT_EQ(blend.blend.renderTarget[0].srcBlend, d3d::kBlendSrcAlpha);
   EXPECT_EQ(blend.blend.renderTarget[0].srcBlendAlpha, d3d::kBlendZero);
   EXPECT_EQ(blend.blend.renderTarget[0].destBlendAlpha, d3d::kBlendOne);
+}
+
+// The copy, the box passes and the blend take their taps in fixed point
+// (their kernels' traits promise the taps), each within one code of the
+// float sampler and writers over the same texels: over the five passes
+// every level and the blended picture lie within two codes of the float
+// passes' (the traits' promise taken away), and few texels differ, over a
+// picture of fine stripes and gradients, at blend alphas between and at
+// the ends (0 keeps the picture as it was).
+TEST_F(BlurTest, FixedPointPassesComeWithinTwoCodesOfTheFloatPasses) {
+  const std::uint32_t kernels[] = {kernelIdOf(shaders::shaderBytecode(shaders::Shader::BlurCopyPs)),
+                                   kernelIdOf(shaders::shaderBytecode(shaders::Shader::BloomBoxPs)),
+                                   kernelIdOf(shaders::shaderBytecode(shaders::Shader::BlurBlendPs))};
+  d3d::KernelTraits promised[3];
+  for (std::size_t k = 0; k < 3; ++k) {
+    promised[k] = d3d::findShaderKernelTraits(kernels[k]);
+    ASSERT_EQ(promised[k].spanTapSlot, 0);
+  }
+  // (A picture of its own for each alpha, and levels filled anew before
+  // each run: work seen again over the same contents would take the bytes
+  // it made before, or leave a level holding them as it is.)
+  std::uint32_t seed = 0;
+  const auto picture = [&](std::uint32_t x, std::uint32_t y) {
+    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x % 3 == 0 ? 255 : x * 4 + seed),
+                                       static_cast<std::uint8_t>(y * 7), static_cast<std::uint8_t>((x * y) % 256),
+                                       static_cast<std::uint8_t>(x % 2 ? 0 : 255)};
+  };
+  const auto run = [&](float blendAlpha) {
+    for (std::uint32_t i = 0; i < BlurShader::kTargetCount; ++i) {
+      EXPECT_TRUE(fill(chain_->blur_.shader()->level(i),
+                       [](std::uint32_t, std::uint32_t) { return std::array<std::uint8_t, 4>{1, 2, 3, 4}; }));
+    }
+    EXPECT_TRUE(fill(source_, picture));
+    EXPECT_TRUE(fill(target_, [&](std::uint32_t x, std::uint32_t y) { return picture(63 - x, y); }));
+    blur(blendAlpha, 0.713f);
+    std::vector<std::vector<std::uint8_t>> out;
+    for (std::uint32_t i = 0; i < BlurShader::kTargetCount; ++i) out.push_back(texels(chain_->blur_.shader()->level(i)));
+    out.push_back(texels(target_));
+    return out;
+  };
+  for (const float blendAlpha : {0.35f, 1.0f, 0.0f}) {
+    SCOPED_TRACE(testing::Message() << "blend alpha " << blendAlpha);
+    ++seed;
+    const std::vector<std::vector<std::uint8_t>> fixed = run(blendAlpha);
+    for (std::size_t k = 0; k < 3; ++k) {
+      d3d::KernelTraits floats = promised[k];
+      floats.spanTapSlot = -1;
+      floats.spanTapCorners = false;
+      d3d::registerShaderKernelTraits(kernels[k], floats);
+    }
+    const std::vector<std::vector<std::uint8_t>> floats = run(blendAlpha);
+    for (std::size_t k = 0; k < 3; ++k) d3d::registerShaderKernelTraits(kernels[k], promised[k]);
+    ASSERT_EQ(fixed.size(), floats.size());
+    for (std::size_t level = 0; level < fixed.size(); ++level) {
+      ASSERT_EQ(fixed[level].size(), floats[level].size());
+      ASSERT_FALSE(fixed[level].empty());
+      int worst = 0;
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < fixed[level].size(); ++i) {
+        const int d = std::abs(int{fixed[level][i]} - int{floats[level][i]});
+        worst = std::max(worst, d);
+        differing += d != 0 ? 1 : 0;
+      }
+      EXPECT_LE(worst, 2) << "level " << level;
+      EXPECT_LT(differing, fixed[level].size() / 10) << "level " << level;
+      if (blendAlpha == 0.0f && level == BlurShader::kTargetCount) {
+        EXPECT_EQ(differing, 0u);
+      }
+    }
+  }
 }
 
 // Settings that are no number count as their defaults; others are held to
