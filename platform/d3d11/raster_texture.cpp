@@ -3587,6 +3587,47 @@ struct TapSteps {
   s.high = *std::max_element(ends + 8, ends + 16);
 }
 
+// The steps of the spans tapped last on this thread, by their x: the rows
+// of a full-screen pass's tile share them, as do the passes over targets
+// of one size (each rasteriser thread its own).
+struct TapStepsCache {
+  static constexpr std::uint32_t kEntries = 4;
+  struct Entry {
+    alignas(32) float u[kTapRoom];
+    std::uint32_t count = 0;  // 0: empty
+    std::uint32_t columns = 0;
+    bool wrap = false;
+    std::uint64_t usedAt = 0;
+    TapSteps steps;
+  };
+  Entry entries[kEntries];
+  std::uint64_t clock = 0;
+};
+thread_local TapStepsCache tapStepsCache;
+
+// stepsOfTaps of u, from the cache where a span of the same x (bit for
+// bit) took them before.
+[[gnu::target("avx2")]] const TapSteps& cachedStepsOfTaps(const TextureSlot& t, const float* u, std::uint32_t count) {
+  TapStepsCache& cache = tapStepsCache;
+  const bool wrap = t.sampler.addressU == kAddressWrap;
+  TapStepsCache::Entry* oldest = &cache.entries[0];
+  for (TapStepsCache::Entry& e : cache.entries) {
+    if (e.count == count && e.columns == t.topColumns && e.wrap == wrap &&
+        std::memcmp(e.u, u, std::size_t{4} * count) == 0) {
+      e.usedAt = ++cache.clock;
+      return e.steps;
+    }
+    if (e.usedAt < oldest->usedAt) oldest = &e;
+  }
+  std::memcpy(oldest->u, u, std::size_t{4} * count);
+  oldest->count = count;
+  oldest->columns = t.topColumns;
+  oldest->wrap = wrap;
+  oldest->usedAt = ++cache.clock;
+  stepsOfTaps(t, u, count, oldest->steps);
+  return oldest->steps;
+}
+
 // The texture's two rows at y v blended over texels low to high (fewer than
 // kTapRowTexels - 3), texel x at texels[x - low]: four codes x 128 in the
 // target's channel order (bgraTarget), four texels at a time.
@@ -3605,6 +3646,13 @@ struct TapSteps {
   const std::uint8_t* down = t.bytes + t.topOffset + static_cast<std::uint64_t>(bottom) * t.topPitch;
   const __m256i ay = _mm256_set1_epi16(weight15(wy));
   const auto n = static_cast<std::uint32_t>(high - low + 1);
+  // The three rows below asked for ahead: the next spans down a tile read
+  // them (a minified pass's a row or two further on each).
+  for (std::int32_t r = 1; r <= 3 && bottom + r < static_cast<std::int32_t>(t.topRows); ++r) {
+    const std::uint8_t* ahead = down + static_cast<std::uint64_t>(r) * t.topPitch + static_cast<std::size_t>(low) * 4;
+    for (std::uint32_t b = 0; b < n * 4; b += 64) _mm_prefetch(reinterpret_cast<const char*>(ahead + b), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + n * 4 - 1), _MM_HINT_T0);
+  }
   for (std::uint32_t x = 0; x < n; x += 4) {
     const std::uint32_t k = std::min(n - x, 4u);
     const std::size_t at = static_cast<std::size_t>(low + static_cast<std::int32_t>(x)) * 4;
@@ -3672,8 +3720,7 @@ struct TapSteps {
   alignas(32) float u[kTapRoom];
   float v = 0.0f;
   if (!rowOfTaps(coordinates, count, u, &v)) return false;
-  TapSteps steps;
-  stepsOfTaps(t, u, count, steps);
+  const TapSteps& steps = cachedStepsOfTaps(t, u, count);
   if (static_cast<std::uint32_t>(steps.high - steps.low) >= kTapRowTexels - 4) return false;
   // Alpha in 15 bits; 1 and more replaces the colour, 0 and less (NaN
   // included) keeps it, as the float blend's weights of exactly 1 and 0 do.
@@ -3720,11 +3767,9 @@ struct TapSteps {
       std::bit_cast<std::uint32_t>(v[2]) != std::bit_cast<std::uint32_t>(v[3])) {
     return false;
   }
-  TapSteps steps[2];
-  stepsOfTaps(t, u[0], count, steps[0]);
-  stepsOfTaps(t, u[1], count, steps[1]);
-  const std::int32_t low = std::min(steps[0].low, steps[1].low);
-  const std::int32_t high = std::max(steps[0].high, steps[1].high);
+  const TapSteps* const steps[2] = {&cachedStepsOfTaps(t, u[0], count), &cachedStepsOfTaps(t, u[1], count)};
+  const std::int32_t low = std::min(steps[0]->low, steps[1]->low);
+  const std::int32_t high = std::max(steps[0]->high, steps[1]->high);
   if (static_cast<std::uint32_t>(high - low) >= kTapRowTexels - 4) return false;
   alignas(32) std::uint64_t rows[2][kTapRowTexels];
   blendedRow(t, v[0], low, high, bgraTarget, rows[0]);
@@ -3735,8 +3780,10 @@ struct TapSteps {
       const std::uint32_t j = i + 4 * h;
       // The mean of the four taps, each pair's rounded up (well within a
       // code x 128 of the exact mean).
-      const __m256i upper = _mm256_avg_epu16(fourTaps(steps[0], rows[0], low, j), fourTaps(steps[1], rows[0], low, j));
-      const __m256i lower = _mm256_avg_epu16(fourTaps(steps[0], rows[1], low, j), fourTaps(steps[1], rows[1], low, j));
+      const __m256i upper =
+          _mm256_avg_epu16(fourTaps(*steps[0], rows[0], low, j), fourTaps(*steps[1], rows[0], low, j));
+      const __m256i lower =
+          _mm256_avg_epu16(fourTaps(*steps[0], rows[1], low, j), fourTaps(*steps[1], rows[1], low, j));
       means[h] = _mm256_avg_epu16(upper, lower);
     }
     storeCodes(target + std::size_t{4} * i, std::min(count - i, 8u), means[0], means[1], nullptr);
