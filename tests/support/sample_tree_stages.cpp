@@ -1285,7 +1285,16 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // voice at a point), the BGM kept at full volume and the BGM boxes of
   // the wall's group on; the theater's lip movement, frame and speaker
   // highlight, a master's name plate left to the default; the wall woken
-  // and its curl and pillar gimmicks turned through no angle.
+  // and its curl and pillar gimmicks turned through no angle; the guest
+  // placed and turned at once, its weapon and model views and its camp;
+  // the blood-temple sky, jamming and sky-cube switches; the accessory effects and the hero power-up scene's
+  // stop; the event minimap's outer info of the squad's area and the first
+  // hero's goal on and off; the stage's path, map scroll, area load, load
+  // groups and scene effect, the territory tunings (no-ops on a stage
+  // without territory), the mission timer, the live stream and a debug
+  // print; the squad's wake, placing, turn, visibility, sleep, camps,
+  // motion stop, hit points, sub-area and control mode, the titan's and the
+  // guard's no-ops, and one minion of the squad brought in and taken away.
   std::string families;
   {
     int id = 130;
@@ -1320,6 +1329,31 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "setCommand_EnableTheaterFrame(true)", "setCommand_SetAllHighLight(false, false)",
           "setCommand_ChangeCharaNamePlate(" + hero1 + ", '')", "gadget_wakeUp(" + wall + ")",
           "gadget_controlCurlGimmick(" + wall + ", 0, 0, 0)", "gadget_controlPillarGimmick(" + wall + ", 0, 0, 0)",
+          "character_setPosRot(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", {0, 90, 0})",
+          "character_setWeaponView2(" + guest + ", 0, true)", "character_setWeaponViewConfig(" + guest + ", false, '', '')",
+          "character_changeModel(" + guest + ", 0)", "character_eventEnemySetCampColor(" + guest + ", 0)",
+          "character_SetShowBloodTempleSky(false)", "character_StartJamming(false)", "character_SetShowSkyCube(true)",
+          "effect_showAccessoriesEffect('prologue', true)", "effect_showAccessoriesGroup('prologue', 'prologue', true)",
+          "effect_stopHeroPowerupScene()",
+          "ui_playEventMinimapAreaOuterInfo('" + std::string(sample::kPrologueAreaTag) + "', 0)",
+          "ui_playEventMinimapCharaGoalEmphasis(" + hero1 + ", true)",
+          "ui_playEventMinimapCharaGoalEmphasis(" + hero1 + ", false)",
+          "system_setPathEnable('', true)", "system_setMapUVScroll({0, 0}, 0)", "system_setEnableAreaLoad(true)",
+          "system_setActiveLoadGroup(1, true)", "system_ChangeMapLoadGroup(0, true)", "system_SetSpecialSceneEffect(0)",
+          "system_setAreaBattleDiffenceParam('', 0)", "system_setEnableTerritorySpSkill('', '', false)",
+          "system_changeAttackReturnParam('', '', 0)", "system_addWithdrawBorder('', 0)",
+          "system_setAutoRebornGenParam(0, 0, 0, 0, false)", "system_setAutoInvasionPattern('', '', 0)",
+          "system_setPauseMissionTimer(false)", "system_setEnableLiveStream(true)", "debug_debugPrint('prologue')",
+          "enemy_wakeup(" + unit + ")", "enemy_set_pos(" + unit + ", " + openingPoint(0.0f, 0.0f, 6.0f) + ")",
+          "enemy_set_rot(" + unit + ", {0, 180, 0})", "enemy_setVisible_ex(true, 0)", "enemy_sleep(" + unit + ")",
+          "enemy_setCampsForEnemy(0)", "enemy_stopMotionCommand(" + unit + ")", "set_enemy_hp(" + unit + ", 100)",
+          "set_sub_area_active('', '', true)", "set_enemy_control_mode_id(" + unit + ", 0)",
+          "titan_brannoc_change_aura()", "titan_brannoc_stand_up()", "call_player_guard()",
+          "enemy_appearMinion_SetContinueStateFlag(false)", "enemy_appearMinion_SetSpawnRange(1)",
+          "enemy_appearMinion_SetModelType(0)",
+          "enemy_appearMinion(" + unit + ", " + openingPoint(0.0f, 0.0f, 6.0f) + ", " + openingPoint(0.0f, 0.0f, 0.0f) +
+              ", 1, true)",
+          "enemy_disappearMinion(" + unit + ", true)",
           "character_skipReset(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", {0, 90, 0}, {0, 0, 0}, '', 0)"};
     for (const std::string& command : commands) step(command);
   }
