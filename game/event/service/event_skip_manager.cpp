@@ -12,6 +12,7 @@
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/net/net_matching.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -154,6 +155,7 @@ void EventSkipManager::update(float dt) {
       }
       break;
     case kBegin:
+      echoStep("event skip: begins");
       message::sendMessageData({kCategory, kCodeSkipBegins, -1}, message::ROUTE_LOCAL, false);
       beginSkipFade();
       playUiSound(kUiSoundSkip);
@@ -185,6 +187,7 @@ void EventSkipManager::update(float dt) {
       if (!EventInvoker::getInstance()) finish();
       break;
     case kFinishing:
+      echoStep("event skip: ends");
       if (clearFadeAfterSkip_ && fade) fade->startFade(kClearChannel, true, kSkipManagerBlack, 0.0f, true);
       endSkipFade();
       state_ = kFadingIn;
