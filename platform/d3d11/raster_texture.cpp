@@ -3679,11 +3679,22 @@ thread_local TapStepsCache tapStepsCache;
 // steps and the blended row whose texel low is at row[0].
 [[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i fourTaps(const TapSteps& s, const std::uint64_t* row,
                                                                        std::int32_t low, std::uint32_t j) {
-  const auto texel = [&](std::int32_t x) { return static_cast<long long>(row[x - low]); };
-  const __m256i from =
-      _mm256_setr_epi64x(texel(s.left[j]), texel(s.left[j + 1]), texel(s.left[j + 2]), texel(s.left[j + 3]));
-  const __m256i to =
-      _mm256_setr_epi64x(texel(s.right[j]), texel(s.right[j + 1]), texel(s.right[j + 2]), texel(s.right[j + 3]));
+  const __m128i lefts = _mm_load_si128(reinterpret_cast<const __m128i*>(s.left + j));
+  const __m128i rights = _mm_load_si128(reinterpret_cast<const __m128i*>(s.right + j));
+  const __m128i run = _mm_add_epi32(_mm_set1_epi32(s.left[j]), _mm_setr_epi32(0, 1, 2, 3));
+  __m256i from;
+  __m256i to;
+  if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(lefts, run),
+                                      _mm_cmpeq_epi32(rights, _mm_add_epi32(run, _mm_set1_epi32(1))))) == 0xFFFF) {
+    // Texels side by side, a texel a pixel (a pass over a texture of its
+    // target's size): the four pixels' texels in one load each.
+    from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (s.left[j] - low)));
+    to = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (s.left[j] - low) + 1));
+  } else {
+    const auto texel = [&](std::int32_t x) { return static_cast<long long>(row[x - low]); };
+    from = _mm256_setr_epi64x(texel(s.left[j]), texel(s.left[j + 1]), texel(s.left[j + 2]), texel(s.left[j + 3]));
+    to = _mm256_setr_epi64x(texel(s.right[j]), texel(s.right[j + 1]), texel(s.right[j + 2]), texel(s.right[j + 3]));
+  }
   const __m256i replicate = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
                                              9, 8, 9, 8, 9, 8, 9);
   const __m256i w =
