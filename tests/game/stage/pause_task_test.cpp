@@ -19,6 +19,7 @@
 #include "engine/input/mouse.h"
 #include "engine/input/xemu_pad.h"
 #include "tests/engine/app/task_frame.h"
+#include "tests/support/guard/singleton_scope.h"
 
 namespace vask {
 namespace {
@@ -73,6 +74,17 @@ void twoSystemTasks(TaskBase* (&out)[PauseTask::kSystemTaskCount]) {
 class PauseTaskTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Ended at the scope's end as the tree's tasks leave them: the tree
+    // first, the distribution threads, the system tasks' list, then the
+    // effects and the input devices the controller made.
+    singletons_.ends<ovn::GameKeyboard, ovn::Mouse, ovn::Keyboard, ovn::XemuPad, ovn::InputDevice, ovn::Controller,
+                     ovn::EffectManager>();
+    singletons_.onEnd([] {
+      ovn::releaseTaskDistThreads();
+      PauseTask::setSystemTasks(nullptr);
+      systemTask = nullptr;
+      cameraTask = nullptr;
+    });
     ovn::RootTask::create();
     ovn::Controller::create();
     ovn::EffectManager::create(16, 16, 16, false);
@@ -92,20 +104,6 @@ protected:
     pause_ = PauseTask::createInstance(owner_);
     ASSERT_NE(pause_, nullptr);
   }
-  void TearDown() override {
-    if (ovn::RootTask* root = ovn::RootTask::getInstance()) root->destroyNow();
-    ovn::releaseTaskDistThreads();
-    PauseTask::setSystemTasks(nullptr);
-    systemTask = nullptr;
-    cameraTask = nullptr;
-    ovn::EffectManager::destroyInstance();
-    ovn::Controller::destroy();
-    ovn::InputDevice::destroy();
-    ovn::XemuPad::destroy();
-    ovn::Keyboard::destroy();
-    ovn::Mouse::destroy();
-    ovn::GameKeyboard::destroy();
-  }
   static bool frozen(const TaskBase* task) { return task->hasFlags(TaskBase::kFlagPauseRequest); }
   // Frozen or not: the owner, the system tasks and the effects together.
   bool allFrozen(bool on) const {
@@ -121,6 +119,7 @@ protected:
   }
   void frame() { ovn::test::runTaskFrame(*ovn::RootTask::getInstance(), 1.0f / 30.0f); }
 
+  ovn::test::SingletonScope singletons_;
   CountingTask* owner_ = nullptr;
   CountingTask* system_ = nullptr;
   CountingTask* camera_ = nullptr;
