@@ -86,6 +86,12 @@ void waitForEarlierItems(std::uint32_t item) {
   }
   if (counted) itemsWaiting.fetch_sub(1);
 }
+// The queue order's wait (queue_order::waitForEarlierItems): on a
+// distribution thread, for the items before the one it runs.
+void waitForEarlierItemsOfThisThread() {
+  if (tlsDistThread >= 0) waitForEarlierItems(tlsDistItem);
+}
+
 std::atomic<DistributionEndHook> distributionEndHook{nullptr};
 
 std::atomic<RootTask*> rootInstance{nullptr};
@@ -219,11 +225,13 @@ void startTaskDistThreads() {
     void* threadBlock = memory::allocateOrDie(sizeof(thread::Thread), alignof(thread::Thread), "RootTask", nullptr);
     record.thread = new (threadBlock) thread::Thread(record.name, description);
   }
+  queue_order::setEarlierItemsWait(&waitForEarlierItemsOfThisThread);
   distThreadsRunning.store(true, std::memory_order_release);
 }
 
 void releaseTaskDistThreads() {
   if (!distThreadsRunning.exchange(false, std::memory_order_acq_rel)) return;
+  queue_order::setEarlierItemsWait(nullptr);
   // Each thread is blocked on its wake event between phases: a wake with the
   // stop request set lets it leave its loop, so it can be joined before its
   // events are destroyed.

@@ -61,4 +61,25 @@ inline void beginItem(std::uint64_t epoch, std::uint32_t item) {
 // The calling thread runs no item any longer.
 inline void endItems() { detail::itemTag = 0; }
 
+// The tag of the item the calling thread runs; 0 outside the items.
+[[gnu::always_inline]] inline std::uint64_t itemTag() { return detail::itemTag; }
+
+// What an item that takes from a sequence all threads share (the
+// process-wide random generator, engine/core/random.h) waits on first, so
+// that the items take from it in the serial walk's order: returns once every
+// item listed before the calling thread's has ended. The task tree's
+// distribution installs it while its threads run (null: none, the items run
+// in order on one thread). An item must not hold, while it waits, what an
+// earlier item waits for.
+using EarlierItemsWait = void (*)();
+namespace detail {
+inline std::atomic<EarlierItemsWait> earlierItemsWait{nullptr};
+}  // namespace detail
+inline void setEarlierItemsWait(EarlierItemsWait wait) {
+  detail::earlierItemsWait.store(wait, std::memory_order_release);
+}
+inline void waitForEarlierItems() {
+  if (EarlierItemsWait wait = detail::earlierItemsWait.load(std::memory_order_acquire)) wait();
+}
+
 }  // namespace ovn::queue_order

@@ -2,11 +2,28 @@
 
 #include <cmath>
 
+#include "engine/core/queue_order.h"
+
 namespace ovn {
 
 std::atomic<std::uint32_t> randomSeed{1};
 
 namespace {
+
+// The item (its queue-order tag) whose draws the calling thread has let in
+// after the items before it.
+thread_local std::uint64_t orderedItemTag = 0;
+
+// A work item's first draw waits until the items listed before it have
+// ended; the items after it wait for its end in turn. The draws of a
+// distributed phase then come in the serial walk's order, whichever thread
+// runs which item, as they would on one thread.
+void enterItemOrder() {
+  const std::uint64_t tag = queue_order::itemTag();
+  if (tag == 0 || tag == orderedItemTag) return;
+  queue_order::waitForEarlierItems();
+  orderedItemTag = tag;
+}
 
 constexpr std::int32_t kRawMax = 0x7FFF;
 constexpr float kRawMaxF = 32767.0f;
@@ -22,6 +39,7 @@ std::int32_t step(std::uint32_t* state) {
 // One step of the process-wide state as a single read-modify-write: draws on
 // two threads at once each get their own step, none is lost or repeated.
 std::int32_t globalStep() {
+  enterItemOrder();
   std::uint32_t old = randomSeed.load(std::memory_order_relaxed);
   while (!randomSeed.compare_exchange_weak(old, next(old), std::memory_order_relaxed)) {
   }
@@ -82,8 +100,11 @@ Jump jumpOf(std::uint32_t n) {
 
 }  // namespace
 
+void randomTakeItemTurn() { enterItemOrder(); }
+
 std::uint32_t randomReserve(std::uint32_t n) {
   const Jump jump = jumpOf(n);
+  enterItemOrder();
   std::uint32_t old = randomSeed.load(std::memory_order_relaxed);
   while (!randomSeed.compare_exchange_weak(old, old * jump.multiplier + jump.increment, std::memory_order_relaxed)) {
   }

@@ -8,8 +8,13 @@
 //
 // The process-wide state (`randomSeed`) is what game code draws from. Each
 // draw advances it by one atomic read-modify-write, so threads that draw at
-// once (the effect update on a distribution thread beside task code) each
-// take their own step; which thread gets which value then depends on timing.
+// once each take their own step; which thread gets which value then depends
+// on timing. Inside a work item of a distributed phase (the task tree's
+// draw, swap and parallel post-execute items, queue_order.h) the first draw
+// waits until the items listed before it have ended, so the items take
+// their steps in the serial walk's order: an enemy's formation slot drawn in
+// the collision item beside the HUD's meters in the HUD item gets the same
+// value in every run of the same frames, whichever thread was faster.
 // The overloads that take a `std::uint32_t* state` work
 // on a state the caller owns and are as thread-safe as that state is; a null
 // state yields the low end of the range and changes nothing.
@@ -36,6 +41,11 @@ void setRandomSeed(std::uint32_t s);
 // had. One atomic update for a run of draws.
 std::uint32_t randomReserve(std::uint32_t n);
 
+// Inside a work item, what its first draw from the process-wide state does
+// (waits until the items listed before it have ended); nothing outside the
+// items or once done. An item that draws while holding a lock an earlier
+// item may take calls it before taking that lock.
+void randomTakeItemTurn();
 // The largest raw value, 0x7FFF.
 std::int32_t randomMax();
 

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/random.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/thread.h"
 #include "engine/effect/effect_emitter_system.h"
@@ -100,6 +101,10 @@ static_assert(offsetof(EffectPlayRequest, scale) == 64);
 // either it sees the release or the release sees it. Where the system has no
 // such barrier the release's store and look are sequentially consistent, as
 // a sleeper's count and its tries are, which gives the same either-or.
+// The effects draw from the process-wide generator under it: inside a work
+// item of a distributed phase a first take waits for the item's turn at the
+// generator (randomTakeItemTurn) before it takes the lock, so no item waits
+// for its turn while holding what the earlier items may wait for.
 class EffectManagerLock final : public thread::IMutex {
 public:
   EffectManagerLock();
@@ -109,6 +114,7 @@ public:
       ++depth_;
       return;
     }
+    randomTakeItemTurn();
     const void* none = nullptr;
     if (!holder_.compare_exchange_strong(none, self, std::memory_order_acquire, std::memory_order_relaxed)) {
       waitFor(self);

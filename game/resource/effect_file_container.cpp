@@ -10,6 +10,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/core/thread.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
@@ -436,6 +437,9 @@ std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* o
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (effects) {
     static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The effects' lock waits for the work item's turn at the generator:
+    // taken first, before the lock held around it.
+    ovn::randomTakeItemTurn();
     ovn::thread::ScopedLock hold(playLock());
     // The nodes follow the matrix, else the model (the world without
     // either), seen by camera 0.
@@ -479,6 +483,9 @@ std::uint32_t EffectFileContainer::playEffectFile(std::uint32_t index, const voi
   if (!effects) return 0;
   std::uint32_t result = 0;
   {
+    // The effects' lock waits for the work item's turn at the generator:
+    // taken first, before the lock held around it.
+    ovn::randomTakeItemTurn();
     ovn::thread::ScopedLock hold(playLock());
     ovn::thread::ScopedLock holdEffects(effects->lock());
     ovn::EffectEmitterSystem& emitters = effects->emitterSystem();

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/core/thread.h"
 #include "engine/render/draw/draw_helper.h"
 #include "tests/engine/app/task_frame.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 
 namespace ovn {
@@ -280,6 +282,52 @@ TEST_F(RootTaskTest, ASwapAfterTheEarlierTasksReadsWhatTheirSwapsHandOverEveryFr
     EXPECT_EQ(distributedItemsWaiting(), 0u);
   }
   EXPECT_EQ(reader->seen, (std::vector<int>{1, 2, 3}));
+}
+
+// Draws one value from the process-wide generator in its draw. The first
+// of a pair lets the second draw first (it waits until the second has drawn
+// or waits for it to end); the second draws as soon as it runs.
+class RandomDrawTask : public TaskBase {
+public:
+  RandomDrawTask(TaskBase* parent, std::atomic<bool>* secondDrew, bool first)
+      : TaskBase(parent, "RandomDrawTask", 0, 0), secondDrew_(secondDrew), first_(first) {}
+  void draw(float) override {
+    if (first_) {
+      met = test::eventually([this] { return secondDrew_->load() || distributedItemsWaiting() > 0; });
+      drawn = randomInt(1000);
+    } else {
+      drawn = randomInt(1000);
+      secondDrew_->store(true);
+    }
+  }
+  std::atomic<std::int32_t> drawn{-1};
+  std::atomic<bool> met{true};
+
+private:
+  std::atomic<bool>* secondDrew_;
+  bool first_;
+};
+
+// The draws of a distributed phase take the process-wide sequence in the
+// serial walk's order whichever thread draws first, so what a frame draws
+// does not follow the threads' timing: the second item, ready first, waits
+// for the first to end.
+TEST_F(RootTaskTest, DistributedItemsDrawFromTheSharedGeneratorInTheSerialWalksOrder) {
+  std::atomic<bool> secondDrew{false};
+  auto* first = new ("RandomDrawTask") RandomDrawTask(root_, &secondDrew, true);
+  auto* second = new ("RandomDrawTask") RandomDrawTask(root_, &secondDrew, false);
+  const std::uint32_t seedBefore = randomSeed.load();
+  setRandomSeed(77);
+  std::uint32_t state = 77;
+  const std::int32_t expectedFirst = randomInt(&state, 1000);
+  const std::int32_t expectedSecond = randomInt(&state, 1000);
+  root_->controlQuery();
+  root_->controlDraw(0.1f);
+  EXPECT_TRUE(first->met.load());
+  EXPECT_EQ(first->drawn.load(), expectedFirst);
+  EXPECT_EQ(second->drawn.load(), expectedSecond);
+  EXPECT_EQ(randomSeed.load(), state);
+  randomSeed.store(seedBefore);
 }
 
 class DeletionWatch : public TaskBase {
