@@ -53,6 +53,14 @@ void recordPrint(float, float, float, float, float, const char* text, std::uint3
 
 class DebugMenuBoot : public SampleTreeTest {
 protected:
+  // The recorders are the program's: each test starts them empty, also
+  // when the program runs its tests again.
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    layers.clear();
+    rectangles = 0;
+    printed.clear();
+  }
   void TearDown() override {
     board::releaseAllKeys();
     ovn::BootTask::setDebugFontCreator(nullptr);
