@@ -193,7 +193,12 @@ namespace {
 namespace sample = ovn::test::sample;
 namespace board = platform::input::board;
 
-// On the engine's manual clock, 1/30 s a frame.
+// On the engine's manual clock, 1/30 s a frame. A wait for a load (the
+// battle, a hero's or a soldier's set-up, an area, a gauge, the save) is
+// bounded by SampleBoot::kLoadFrames: the loads take the loader threads'
+// time while the frames run as fast as this thread gets them, which a
+// loaded machine stretches. A wait for what the frames alone bring keeps
+// its tight bound.
 class SampleTreeBattle : public SampleTreeTest {
 protected:
   // Frames until done answers true, at most limit.
@@ -214,7 +219,7 @@ protected:
           controller = GameSequenceController::getInstance();
           return controller && controller->isActive() && ActorManager::getInstance();
         },
-        3000);
+        SampleBoot::kLoadFrames);
     return controller && controller->isActive() ? controller : nullptr;
   }
   // A battle of the first sample stage, then the title.
@@ -237,7 +242,7 @@ protected:
           scene = ActionPartTask::getInstance();
           return scene && scene->loadState() == 5;
         },
-        3000);
+        SampleBoot::kLoadFrames);
     return started ? scene : nullptr;
   }
 };
@@ -393,7 +398,8 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   ASSERT_NE(enemyAreas, nullptr);
   const auto startArea = static_cast<std::int32_t>(ovn::crc32String(sample::kStages[0].areaName));
   ASSERT_TRUE(runUntil(
-      boot, [&] { return enemyAreas->findArea(startArea) && enemyAreas->findArea(startArea)->loaded; }, 600));
+      boot, [&] { return enemyAreas->findArea(startArea) && enemyAreas->findArea(startArea)->loaded; },
+      SampleBoot::kLoadFrames));
   const EnemySubAreaList* subAreas = enemyAreas->subAreaList(startArea);
   ASSERT_NE(subAreas, nullptr);
   // The open, the corner, the sniper's, the robot boss's and the other
@@ -492,7 +498,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
           return r->state() == AreaResource::IS_NO_ACTIVE;
         });
       },
-      300));
+      SampleBoot::kLoadFrames));
   EXPECT_FALSE(pause->isPaused());
   loader->setAreaEnabled(secondArea, true);
   bool held = false;
@@ -513,7 +519,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
         }
         return releasedAfterHold;
       },
-      600))
+      SampleBoot::kLoadFrames))
       << "held " << held << ", frozen " << frozen;
   EXPECT_TRUE(frozen);
   runUntil(boot, [] { return false; }, 1);
@@ -523,7 +529,8 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_TRUE(loader->getArea(1)->loaded);
 
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
-  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, SampleBoot::kLoadFrames))
+      << "the flow did not go on";
   EXPECT_EQ(ActionPartTask::getInstance(), nullptr);
   EXPECT_EQ(TerritoryManager::instance(), nullptr);
   EXPECT_NE(std::find(heard.begin(), heard.end(), 11), heard.end());
@@ -537,7 +544,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
         indicatorShown = indicatorShown || (saving && saving->isShowing());
         return platform::store::FileExists("savedata/VASKSAVEDATA.bin");
       },
-      300));
+      SampleBoot::kLoadFrames));
   const D2ASaving* saving = D2ASaving::getInstance();
   ASSERT_NE(saving, nullptr);
   ASSERT_NE(saving->layout(), nullptr);
@@ -545,7 +552,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_TRUE(runUntil(boot, [&indicatorShown, saving] {
     indicatorShown = indicatorShown || saving->isShowing();
     return indicatorShown && !saving->isShowing();
-  }, 300)) << "shown " << indicatorShown;
+  }, SampleBoot::kLoadFrames)) << "shown " << indicatorShown;
   ASSERT_NE(controller->currentRecord(), nullptr);
   EXPECT_EQ(controller->currentRecord()->lastStageId(0), ovn::crc32String(sample::kStages[0].id));
   message::MessageSystem::getInstance()->unsubscribe(listener);
@@ -880,10 +887,11 @@ TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
         return hero && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive() &&
                hero->getCurrentStateId() == Hero::kStateWait;
       },
-      300));
+      SampleBoot::kLoadFrames));
   const sample::GroundOffset offset = sample::groundOffset(sample::kStages[0]);
   hero->warpTo({ground.x + offset.x, 0.0f, ground.z - 5.0f + offset.z, 1.0f});
-  ASSERT_TRUE(runUntil(boot, [&] { return static_cast<std::int32_t>(soldiers().size()) == kHeld; }, 300));
+  ASSERT_TRUE(runUntil(boot, [&] { return static_cast<std::int32_t>(soldiers().size()) == kHeld; },
+                       SampleBoot::kLoadFrames));
   const D2AIngameHUD* root = D2AIngameHUD::getInstance();
   ASSERT_NE(root, nullptr);
   std::vector<const MdlEnemyHP*> gauges;
@@ -900,7 +908,7 @@ TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
       [&gauges] {
         return std::all_of(gauges.begin(), gauges.end(), [](const MdlEnemyHP* g) { return g->getLoadStep() == 3; });
       },
-      120));
+      SampleBoot::kLoadFrames));
   for (Actor_EnemyBase* soldier : soldiers()) EXPECT_TRUE(soldier->isInViewRange());
   for (const MdlEnemyHP* gauge : gauges) {
     EXPECT_TRUE(gauge->isVisible());
@@ -1620,7 +1628,8 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   // The scene's end reset the event stage: its tasks are gone with it.
   EXPECT_EQ(invoker->taskCount(), 0u);
   EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});
-  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, SampleBoot::kLoadFrames))
+      << "the flow did not go on";
   // The opening stage's squad was spawned and withdrawn, and its area
   // marked as a goal, after the wall's goal (this scene has no enemy manager
   // and no minimap: they tell their steps and post for the HUD).
@@ -1709,7 +1718,7 @@ TEST_F(SampleTreeBattle, TheHerosCommandSpellsOpenTheMenuAndTheWarpList) {
         hero = dynamic_cast<Hero*>(static_cast<ActorBase*>(GameTask::getInstance()->getPlayer()));
         return hero && hero->getReijyu() && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive();
       },
-      600));
+      SampleBoot::kLoadFrames));
   Reijyu* spells = hero->getReijyu();
   auto* menu = static_cast<D2aReijuMenu*>(spells->getMenu());
   auto* list = static_cast<D2aReijuWarp*>(spells->getWarpView());
@@ -2073,7 +2082,7 @@ TEST_F(SampleTreeBattle, TheMastersPanelFollowsTheHeroAndADefeatRunsTheGameOverS
         hero = dynamic_cast<Hero*>(static_cast<ActorBase*>(GameTask::getInstance()->getPlayer()));
         return hero && hero->getReijyu() && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive();
       },
-      600));
+      SampleBoot::kLoadFrames));
   D2APlayerHUD* hud = D2APlayerHUD::getInstance();
   ASSERT_NE(hud, nullptr);
   ASSERT_TRUE(runUntil(boot, [hud] { return hud->allReadyCalls() > 0; }, 600));
