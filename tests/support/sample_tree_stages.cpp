@@ -702,6 +702,15 @@ std::vector<std::uint8_t> stageListFile() {
   return recordFile({dbRecordTable("StageDataStruct", 288, textRange(0, 72), rows)});
 }
 
+// The mission a stage's missions start with (missionScript): the meadow's
+// and the harbor's own, the first play's defeat missions; none for the
+// others.
+std::string startingMission(const Stage& stage) {
+  if (&stage == &kStages[0]) return "M_main";
+  if (&stage == &kStages[1]) return "M_harbor";
+  return stage.opening ? std::string(stage.id) + "_defeat" : std::string();
+}
+
 // A battle set: two map areas (its area description names them), both heroes,
 // an item box per area, its win and defeat conditions. The extra battle's
 // set (withBoss) is the harbor's with a boss besides: a hero in slot 20
@@ -755,10 +764,11 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage, bool withBoss = fals
                   {"areaResourceId_", "itemBoxId_", "easyItemList_", "normalItemList_", "hardItemList_", "veryHardItemList_"},
                   {{s(area), s(sample::kItemBoxes[0]), s("set_herbs"), s("set_herbs"), s("set_mixed"), s("set_mixed")},
                    {s(second), s(sample::kItemBoxes[1]), s("set_mixed"), s("set_mixed"), s("set_mixed"), s("set_mixed")}}),
-      // Defeat the second character within 5 minutes.
+      // Clear the stage's mission within 5 minutes, its ally (the second
+      // character) escorted above half its HP.
       dbCellTable("ChallengeMission",
-                  {"missionType_", "missionText_", "targetMission_", "hpRate_", "timeLimit_", "targetCharIndex00_"},
-                  {{i(3), s(std::string("CHALLENGE_") + stage.id), s("defeat_all"), f(0.5f), f(300.0f), i(1)}}),
+                  {"missionType_", "missionText_", "targetMission_", "hpRate_", "timeLimit_", "escortCharIndex_"},
+                  {{i(6), s(std::string("CHALLENGE_") + stage.id), s(startingMission(stage)), f(0.5f), f(300.0f), i(1)}}),
   };
   if (&stage == &kStages[0]) {
     const sample::Jamming& jamming = sample::kMeadowJamming;

@@ -10,6 +10,7 @@
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_data.h"
 #include "game/rules/mission/side_mission_handle.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -184,6 +185,7 @@ void ChallengeMissionManager::begin(std::int32_t selector) {
   current_ = 0;
   graceTimer_ = 0.0f;
   listSelector_ = selector == 0 || selector == 1 ? selector : 0;
+  echoStep("challenge: %s list of %d", listSelector_ == 0 ? "stage" : "random", static_cast<int>(selected().count()));
   postValues(kCodeAnnounce, current_, static_cast<std::int32_t>(selected().count()), true);
   state_ = 2;
 }
@@ -223,7 +225,9 @@ void ChallengeMissionManager::update(float dt) {
     }
     if (allDone(*entry)) {
       resultTimer_ = 0.0f;
-      postValues(kCodeOver, current_, judge(current_), true);
+      const std::int32_t verdict = judge(current_);
+      echoStep("challenge: %d %s", static_cast<int>(current_ + 1), verdict == 1 ? "cleared" : "failed");
+      postValues(kCodeOver, current_, verdict, true);
       state_ = 3;
     }
     return;

@@ -9,6 +9,9 @@
 // (220068); an entry is judged once it is over (after a 3 s grace), its
 // result shows for 10 s, then the next entry is announced.
 //
+// The run prints "challenge: stage list of N" (or "random list") when the
+// missions begin and "challenge: N cleared" or "failed" as each is judged.
+//
 // Messages (category 2048, key 0, local): 220064 values [current, entry
 // count] announced; 220065 values [current, judge] over; 220066 the last
 // result has been shown.
