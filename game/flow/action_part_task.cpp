@@ -147,8 +147,10 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& 
   if (!ovn::isCharaViewerOpen()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
   answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);
   answers_.setDeferredReply(kCodeKillCountRequest, kCodeKillCountAnswer);
+  // The stage rules' player condition asks with the character id in the
+  // second list, where the mission scripts put their integers.
   answers_.setImmediateReplyFunction([this](const messageData& request) {
-    return request.data.intsA.at(0) == getPlayerCharaId();
+    return request.data.intsB.at(0) == getPlayerCharaId();
   });
   // A held count request is answered once the kill count handed over has
   // reached it.

@@ -27,7 +27,7 @@
 // interrupts the ultimate (90 once it is idle); 160029/160030 the key help
 // (slots 0 and 1 only); 160031 begins the challenge missions; 160034 the clear;
 // 180033 a pick-up; 180037 the charm-skill report; 180047 the health report.
-// Requests 160027 (-> 160028, the player's character) and 160025 (-> 160026
+// Requests 160027 (-> 160028, the player's character in L1) and 160025 (-> 160026
 // once the kill count reaches L0) are answered on category 256.
 //
 // Sent every frame once the battle runs: {2048, 220056} with the stage clock

@@ -443,11 +443,18 @@ TEST_F(BattleSceneTest, MessagesSteerTheBattle) {
   post(512, 180033, ints({}, {INT32_MIN}));  // far below the stock items
   EXPECT_EQ(count(system, 73), 1001);
 
-  // 160027 with the player's character; 160025 held until the kill count
-  // reaches it (no count: the next change).
+  // 160027 with the player's character, in the second list as the mission
+  // scripts' player condition asks (another character, or the id in the
+  // first list, is no); 160025 held until the kill count reaches it (no
+  // count: the next change).
+  post(256, 160027, ints({}, {3}));
+  post(256, 160027, ints({}, {4}));
   post(256, 160027, ints({3}));
-  ASSERT_EQ(count(answers, 160028), 1);
-  EXPECT_EQ(answers.back().data.bools.at(0), 1);
+  std::vector<std::int32_t> verdicts;
+  for (const message::messageData& m : answers) {
+    if (m.code == 160028) verdicts.push_back(m.data.bools.at(0));
+  }
+  EXPECT_EQ(verdicts, (std::vector<std::int32_t>{1, 0, 0}));
   post(256, 160025);
   post(256, 160025, ints({5}));
   frame();
