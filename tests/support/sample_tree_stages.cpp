@@ -183,6 +183,17 @@ std::string meadowPressedTurn(const Stage& stage) {
         "AddClearAreaAssingedTextCommand, 0, " + q(near), std::string("AddClearCharaAssingedTextCommand, 0, ally"),
         std::string("AddClearAllAssingedAreaTextCommand")})
     call(args);
+  // Last, the mission target is shown as its count while the near area
+  // still stands with the lead: its side the lead's, the ally still in the
+  // battle, its magic base running, or the player the lead; the conditions
+  // are asked together, each an alternative.
+  lua += "  local master = GetMasterCharaId()\n";
+  for (const std::string& args :
+       {"AddConditionAreaSide, " + q(near) + ", 1", std::string("AddConditionOr"), std::string("AddConditionCharaDefeated, ally, 1"),
+        std::string("AddConditionOr"), "AddConditionMagicBaseStopping, " + q(near) + ", false", std::string("AddConditionOr"),
+        std::string("AddConditionPlayerCharaId, master"), std::string("AddCommandSetMissionTargetDisplayMode, 1"),
+        std::string("AddConditionEndif")})
+    call(args);
   return lua;
 }
 
