@@ -393,6 +393,15 @@ inline constexpr const char* kAnotherBattleSet = "field_harbor_ex";
 inline constexpr std::int32_t kAnotherBattleBoss = 2;
 inline constexpr std::int32_t kAnotherBattleBossSlot = 20;
 inline constexpr std::int32_t kAnotherBattleLevel = 12;
+// The harbor's sector-jump path (x, y, z of its points, laid out before
+// the stage's ground offset; the another battle plays on its ground):
+// entered 14 behind the hero's start at (0, 0, -10) by a hero running away
+// from the field (-x), it rises over the first area's ground and comes
+// down 64 behind the start; the hero drops to the ground below its last
+// point.
+inline constexpr const char* kSectorJumpPath = "harbor_sector_jump";
+inline constexpr float kSectorJumpCurve[][3] = {
+    {-14.0f, 1.0f, -10.0f}, {-30.0f, 8.0f, -10.0f}, {-52.0f, 8.0f, -14.0f}, {-64.0f, 2.0f, -14.0f}};
 inline constexpr const Stage& kSecondOpeningStage = kStages[3];
 // Each battle stage's area description (resource/common/area/<set>.la,
 // named by its set) holds its two map areas, the second named as the first

@@ -38,6 +38,25 @@ using sample::kAreaDepth;
 constexpr AreaBox kFirstBox = sample::kAreaBoxes[0];
 constexpr AreaBox kSecondBox = sample::kAreaBoxes[1];
 
+// The harbor's sector-jump path (kSectorJumpCurve, laid out as the
+// stage's other positions): from behind the hero's start, where a hero
+// running away from the field leaps onto it, up over the first area's
+// ground and down again, a box on the ground at each end; any team's
+// heroes take it.
+AreaDescPathSpec sectorJumpPath(const sample::GroundOffset& offset) {
+  AreaDescPathSpec path;
+  path.name = sample::kSectorJumpPath;
+  path.teamId = "";
+  for (const auto& point : sample::kSectorJumpCurve) {
+    path.curve.push_back({point[0] + offset.x, point[1], point[2] + offset.z});
+  }
+  const auto& first = sample::kSectorJumpCurve[0];
+  const auto& last = sample::kSectorJumpCurve[std::size(sample::kSectorJumpCurve) - 1];
+  path.boxes.push_back({{first[0] + offset.x, 0.0f, first[2] + offset.z}, {}, {6.0f, 4.0f, 6.0f}, false});
+  path.boxes.push_back({{last[0] + offset.x, 0.0f, last[2] + offset.z}, {}, {6.0f, 4.0f, 6.0f}, true});
+  return path;
+}
+
 // Each area's map and enemy files stand at the area's centre, where the
 // stage's ground offset places it.
 std::vector<std::uint8_t> areaDescription(const Stage& stage) {
@@ -53,6 +72,7 @@ std::vector<std::uint8_t> areaDescription(const Stage& stage) {
     layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
     layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
   }
+  if (&stage == &sample::kStages[1]) layout.paths.push_back(sectorJumpPath(offset));
   layout.areas.push_back(boxArea(areas[0], {kFirstBox.centreX + offset.x, 0.0f, offset.z},
                                  {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2, 3}, {1}));
   layout.areas.push_back(boxArea(areas[1], {kSecondBox.centreX + offset.x, 0.0f, offset.z},

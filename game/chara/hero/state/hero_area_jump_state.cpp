@@ -20,6 +20,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/step_echo.h"
 
 namespace vask::hero {
 namespace {
@@ -406,6 +407,13 @@ void State_AREAJUMP::update(float dt) {
       hero_.playVoice(kSoundSheetAction, kStartCue, nullptr, 1.0f, kSoundNotPositioned);
       startPosition_ = hero_.getPosition();
       setFollowing(hero_, false);
+      // The player's leap onto a path and its landing are steps of the
+      // flow.
+      if (hero_.isPlayerHero()) {
+        const AreaLoader* loader = AreaLoader::instance();
+        const PathInfo* path = loader ? loader->getPath(pathId_) : nullptr;
+        echoStep("hero: sector jump along %s%s", path ? path->name : "?", reverse_ ? ", from its end" : "");
+      }
       phase_ = kLeap;
       break;
     case kLeap: {
@@ -449,8 +457,18 @@ void State_AREAJUMP::update(float dt) {
       setFollowing(hero_, true);
       hero_.setCollisionEnabled(true);
       if (finite3(landingPoint_)) hero_.warpTo(landingPoint_);
+      // Landed, the hero stands: the air control of its start jump (kind 2
+      // drives it forward at its own speed) ends with the velocity, or it
+      // would carry the hero on over the ground for good.
+      hero_.removeFlags3(Hero::kMoveAirControl | Hero::kMoveBoosted | Hero::kMoveVelocity);
       hero_.setDirectMove(Vector4{});
       hero_.setSectorArrival(landingPoint_);
+      if (hero_.isPlayerHero()) {
+        // A ground hit a hair below 0 reads as 0, not -0.0.
+        const auto tenths = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0 + 0.0; };
+        echoStep("hero: sector jump lands at (%.1f, %.1f, %.1f)", tenths(landingPoint_.x), tenths(landingPoint_.y),
+                 tenths(landingPoint_.z));
+      }
       phase_ = kLanded;
       break;
     }

@@ -2,8 +2,9 @@
 // refused (no jump offered, and a state entered regardless hands the hero
 // back to idle); a hero beyond the end of a path enters at its end and
 // glides no distance; a two-point path glides to its end only when run in
-// reverse; the drop always takes 0.38 s; the player's hero watches through
-// its own camera unit; online a local hero tells its peers (packet 31).
+// reverse; the drop always takes 0.38 s and leaves the hero standing; the
+// player's hero watches through its own camera unit; online a local hero
+// tells its peers (packet 31).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +207,11 @@ TEST_F(HeroAreaJumpTest, TheDropTakesTheSameTimeFromAnyHeight) {
     EXPECT_EQ(hero->getSectorArrival().y, end - 1.0f);
     EXPECT_EQ(hero->getFlags3() & Hero::kMoveFlying, 0u);
     EXPECT_FALSE(hero->hasActorFlag(Hero::kInvincibleMark));
+    // Landed, it stands: its start jump's air control no longer drives it
+    // on at the jump's speed.
+    hero->updateAirControl(kJumpFrame);
+    const Vector4 moving = hero->getDirectMove();
+    EXPECT_EQ(moving.x * moving.x + moving.y * moving.y + moving.z * moving.z, 0.0f);
     hero->destroyNow();
   }
 }
