@@ -855,8 +855,9 @@ inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb",
 // from the right hand, frame by frame of its strike, one shot of each kind
 // a hand can throw: a fan of three straight ones, a burst of three fired
 // one after another, a homing one, an arc, a spear, a boomerang, a screw,
-// a crawling one, a ray, a ground wave, a follower and a lightning; each
-// flies in the item box's near effect and strikes the enemies it meets.
+// a crawling one, a ray, a ground wave, a follower, a lightning and a wall
+// of weapons; each flies in the item box's near effect and strikes the
+// enemies it meets.
 struct HeroShot {
   const char* name;
   std::int8_t kind;   // the shot table's kind code
@@ -879,6 +880,9 @@ inline constexpr HeroShot kHeroShots[] = {
     {"hero_shot_ground", 19, 9.0f, 1, 0.0f, 0.0f, {}},
     {"hero_shot_follow", 2, 10.0f, 1, 0.0f, 0.0f, {}},
     {"hero_shot_lightning", 7, 10.0f, 1, 0.0f, 0.0f, {1.0f, 0.3f, 0.3f, 0.3f}},
+    // A wall of weapons: each flies 6 forward from a disc of radius 1.5,
+    // 10 weapons to 10 square metres (the few of kWeaponRackFew).
+    {"hero_shot_wall", 5, 11.0f, 1, 0.0f, 0.0f, {6.0f, 1.5f, 10.0f}},
 };
 inline constexpr const char* kHeroShotJoint = "RightHand";
 // The shot a support hero's guard fires where it stands beside its
@@ -888,9 +892,10 @@ inline constexpr const char* kSupportGuardShot = "SUPPORT_GUARD";
 // in place of the hand shots, frame by frame of its strike from the right
 // hand: a dome of weapon gates over it, a gatling of weapons and a beam
 // that sweeps through an arc and drops a blast on each point of its trail.
-// The tree pools no weapon model for the gate shots (a model the shot table
-// pools loads in the boot's battle-database step, ahead of the steps after
-// it), so they end on their first update.
+// The dome and the gatling throw the weapons of the racks their rows pool
+// (kWeaponRackMany, kWeaponRackFew; a model the shot table pools loads in
+// the boot's battle-database step, ahead of the steps after it); a gate
+// shot that finds no free rack ends on its first update.
 struct HeroKitShot {
   const char* name;
   std::int8_t kind;  // the shot table's kind code
@@ -913,6 +918,17 @@ inline constexpr std::int32_t kHeroKitChara = 2;
 // The beam's child: a short blast where it falls, which throws what it
 // strikes into the air.
 inline constexpr const char* kHeroKitBlast = "hero_kit_blast";
+// The weapon racks the shot table pools for the weapons the wall, the dome
+// and the gatling throw, each weapon a joint of its rack from joint 2 (the
+// first two its reference and root): the few (19 weapons) and the many
+// (57); rows of their own pool one few rack for the wall and one for the
+// gatling, and one many rack for the dome.
+struct WeaponRack {
+  const char* file;  // the model's file name, as the shots name it
+  std::int32_t weapons;
+};
+inline constexpr WeaponRack kWeaponRackFew = {"ch008_w32_00.mdl", 19};
+inline constexpr WeaponRack kWeaponRackMany = {"ch008_w33_00.mdl", 57};
 // The robot boss (kind 701, minion type 12): its two forms' minion rows
 // name these files on model row 2 and collision row 1 (the character
 // definition and the model where the resource path resolver puts them by

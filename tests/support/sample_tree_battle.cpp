@@ -366,6 +366,13 @@ std::vector<std::uint8_t> shotFile() {
     row.launchAngles[1] = shot.launchYaw;
     rows.push_back(shotRow(row));
   }
+  // The weapon racks' rows, which no attack launches: each pools one rack
+  // for the shots that throw from it (the few for the wall and the
+  // gatling, the many for the dome).
+  for (const sample::WeaponRack* rack : {&sample::kWeaponRackFew, &sample::kWeaponRackFew, &sample::kWeaponRackMany}) {
+    const std::string file = rack->file;
+    rows.push_back(shotRow(file.substr(0, file.size() - 4), file, 1));
+  }
   // The mirror hero's shots: through its mirrors, and the lone one.
   for (const char* shot : sample::kMirrorShots) {
     rows.push_back(shotRow(ShotRowFields{.name = shot,
@@ -1559,6 +1566,18 @@ void addBattleFiles(SampleFiles& files) {
         database + "gadget/gadget.bin");
   }
   add(files, database + "shot/shot_parameter.bin", shotFile());
+  // The weapon racks the shot table pools: a steel blade on the rack's
+  // reference, and a joint for each weapon.
+  for (const sample::WeaponRack& rack : {sample::kWeaponRackFew, sample::kWeaponRackMany}) {
+    std::vector<std::string> joints = {"Reference", "Root"};
+    for (std::int32_t w = 1; w <= rack.weapons; ++w) joints.push_back("Weapon" + std::to_string(w));
+    ColouredMesh blade;
+    blade.addBox({0.0f, 0.6f, 0.0f, 0.0f}, {0.05f, 0.6f, 0.02f, 0.0f}, rgba(205, 205, 215));
+    const std::string name = std::string(rack.file).substr(0, std::string(rack.file).size() - 4);
+    add(files, std::string("resource/target/win/model/") + rack.file,
+        chainModelPack(onePrimitiveScene(name.c_str()), joints, 0.1f, colouredMeshResources("tri", blade)),
+        SampleUse::kNamed, database + "shot/shot_parameter.bin");
+  }
   // A plain flinch, a launch and a smash; the common table scales the local
   // player's character. Read by a battle's set-up, not at start-up.
   add(files, database + "system/damage_reaction.bin",
