@@ -783,21 +783,27 @@ std::string roboCommands() {
                     attackStart(hammer.from, hammer.joint, hammer.reaction, hammer.radius, hammer.power, hammer.place),
                     {"PLAY3D", std::to_string(hammer.from), jsonQuoted("BANK_ACTION"), jsonQuoted("ACT_SWING")},
                     {"EFFECT", std::to_string(hammer.from), jsonQuoted(sample::kBossRoboHammerDust), jsonQuoted(""), "0"},
+                    // The dust bursts from the hammer hand as well, and
+                    // hangs about the robot as a resident effect.
+                    {"EFFECT_PARTS", std::to_string(hammer.from), jsonQuoted(sample::kBossRoboHammerDust),
+                     jsonQuoted("RightHand"), jsonQuoted(""), "0"},
+                    {"CAMERA_EFFECT", std::to_string(hammer.from), jsonQuoted(sample::kBossRoboHammerDust),
+                     jsonQuoted("")},
                     {"CAMERA_SHAKE", "0.5", "0.6", "10"},
                     {"ATTACK_END", std::to_string(hammer.to), "0"},
                     {"WAIT"},
                     {"END"}}});
-  // The sweep keeps the crowd around it drawn while it swings, and takes
-  // no combo cancel. Its stance: its motion blended in at the default time,
-  // no list flag of its own, the trigger and no pad input, no turn of its
-  // own but the states', no other enemy stopped, its cannon's layer ramps
-  // held, its effects' user bit clear, no button branches it (a held jump
-  // button would not loop it, none arms an instant branch, its label goes
-  // round no more than the once it plays), its swing's random sound from
-  // its bank.
+  // The sweep keeps the crowd around it and its own parts drawn while it swings,
+  // and takes no combo cancel. Its stance: its motion blended in at the default
+  // time, no list flag of its own, the trigger and no pad input, no turn of its
+  // own but the states', no other enemy stopped, its cannon's layer ramps held,
+  // its effects' user bit clear, no button branches it (a held jump button would
+  // not loop it, none arms an instant branch, its label goes round no more than
+  // the once it plays), its swing's random sound from its bank.
   lists.push_back({sweep.name,
                    {motion("ATTACK_A2", false),
                     {"ENEMYCULLINGSTOP"},
+                    {"PARTS_FORCE_DRAW", "true"},
                     {"COMBO_CANCELTYPE", "false", "false", "false"},
                     {"BLEND", "-1"},
                     {"FLAG_ON", "0", "-1"},
@@ -821,6 +827,7 @@ std::string roboCommands() {
                     attackStart(sweep.from, sweep.joint, sweep.reaction, sweep.radius, sweep.power, sweep.place),
                     {"ATTACK_END", std::to_string(sweep.to), "0"},
                     {"ENEMYCULLINGSTART"},
+                    {"PARTS_FORCE_DRAW", "false"},
                     {"WAIT"},
                     {"END"}}});
   // The ranged attacks: the cannon raised and turned to the hero, then the
