@@ -167,8 +167,9 @@ TEST_F(DebugMenuBoot, TheChordOpensTheMenuOverTheMainMenuAndItsSwitchesTurnTheOv
 }
 
 // A model loaded in the booted game (the menu backdrop's file, with its
-// debug items allowed) adds its page under "ModelList" once built, and
-// takes it away when it goes.
+// debug items allowed) adds its page under "ModelList" once built, beside
+// the pages of the models the boot loaded (the shot table's pooled ones),
+// and takes it away when it goes.
 TEST_F(DebugMenuBoot, WithTheSmallMenuOffALoadedModelAddsItsPageUnderModelList) {
   ovn::DebugMenuHost::install();
   SampleBoot boot(tree_.path());
@@ -176,14 +177,16 @@ TEST_F(DebugMenuBoot, WithTheSmallMenuOffALoadedModelAddsItsPageUnderModelList) 
   ovn::Config::getInstance()->setSwitch(ovn::Config::kIsSmallMindows, false);
   ASSERT_TRUE(boot.enterMainMenu(SampleBoot::kLoadFrames));
   ovn::MindowsFolder* root = ovn::Mindows::getInstance()->getRootFolder();
+  const ovn::MindowsFolder* booted = ovn::test::folderNamed(root, "ModelList");
+  const auto pages = booted ? ovn::test::childCount(booted) : 0u;
   auto* model = new AnimatedModel(0);
   model->loadModel(Menu3dBackGroundManager::modelFileOf(0), 0);
   ASSERT_TRUE(boot.runUntil([model] { return !model->update(); }, 300));
   ASSERT_TRUE(model->isReady());
   ovn::MindowsFolder* list = ovn::test::folderNamed(root, "ModelList");
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(ovn::test::childCount(list), 1u);
-  auto* page = static_cast<ovn::MindowsFolder*>(ovn::test::childAt(list, 0));
+  ASSERT_EQ(ovn::test::childCount(list), pages + 1);
+  auto* page = static_cast<ovn::MindowsFolder*>(ovn::test::childAt(list, pages));
   ASSERT_TRUE(page->isFolder());
   EXPECT_NE(page->name()[0], '\0');  // named by the model file
   ovn::MindowsFolder* cull = ovn::test::folderNamed(page, "CullRate");
@@ -199,9 +202,9 @@ TEST_F(DebugMenuBoot, WithTheSmallMenuOffALoadedModelAddsItsPageUnderModelList) 
   // A second build of the same model registers nothing more.
   model->loadModel(Menu3dBackGroundManager::modelFileOf(0), 0);
   ASSERT_TRUE(boot.runUntil([model] { return !model->update(); }, 300));
-  EXPECT_EQ(ovn::test::childCount(list), 1u);
+  EXPECT_EQ(ovn::test::childCount(list), pages + 1);
   delete model;
-  EXPECT_EQ(ovn::test::childCount(list), 0u);
+  EXPECT_EQ(ovn::test::childCount(list), pages);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
