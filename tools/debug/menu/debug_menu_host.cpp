@@ -152,6 +152,8 @@ bool echoedOpen = false;
 // The switch under the cursor at the last poll, and its state.
 std::string echoedPath;
 bool echoedOn = false;
+// The number item being edited at the last poll.
+std::string editedPath;
 
 std::string pathOf(const MindowsCommon* item) {
   std::string path = item->name();
@@ -159,6 +161,22 @@ std::string pathOf(const MindowsCommon* item) {
     path = std::string(at->name()) + "/" + path;
   }
   return path;
+}
+
+// The value a number item's row shows; false for any other item.
+bool formatNumber(const MindowsCommon* item, char* text, std::uint64_t size) {
+  if (const auto* value = dynamic_cast<const MindowsEditValue<std::int32_t>*>(item)) {
+    value->formatValue(text, size);
+  } else if (const auto* value32 = dynamic_cast<const MindowsEditValue<std::uint32_t>*>(item)) {
+    value32->formatValue(text, size);
+  } else if (const auto* value64 = dynamic_cast<const MindowsEditValue<std::uint64_t>*>(item)) {
+    value64->formatValue(text, size);
+  } else if (const auto* real = dynamic_cast<const MindowsEditValue<float>*>(item)) {
+    real->formatValue(text, size);
+  } else {
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -174,6 +192,16 @@ void DebugMenuHost::poll() {
   // The menu turns the switch under its cursor: a change of that item's
   // state since the last poll is the menu's.
   MindowsCommon* item = menu->isOpen() ? menu->itemAtCursor() : nullptr;
+  // A number's edit ends (committed or cancelled) with the value it leaves.
+  char number[64];
+  if (item && menu->isEditing() && formatNumber(item, number, sizeof number)) {
+    editedPath = pathOf(item);
+  } else if (!editedPath.empty()) {
+    if (item && !menu->isEditing() && formatNumber(item, number, sizeof number) && pathOf(item) == editedPath) {
+      echoLine(("debug menu: " + editedPath + " " + number).c_str());
+    }
+    editedPath.clear();
+  }
   const bool toggle = item && (item->kind() == MindowsCommon::kBool || item->kind() == MindowsCommon::kFlag);
   if (!toggle) {
     echoedPath.clear();
