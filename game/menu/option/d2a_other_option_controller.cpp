@@ -8,6 +8,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/menu/option/d2a_option_menu_list.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
@@ -426,14 +427,17 @@ void D2aOtherOptionController::listUpdate(float dt) {
     case ControllerOptionList::kPage:
       shownList_ = ControllerOptionList::kPage;
       showList(list_.pageEntries, closedList_ == ControllerOptionList::kKeyRows ? 2 : 0);
+      echoStep("options: controller rows page");
       break;
     case ControllerOptionList::kPadRows:
       shownList_ = ControllerOptionList::kPadRows;
       showList(list_.padEntries, 0);
+      echoStep("options: controller rows pad (%u)", static_cast<unsigned>(list_.padEntries.count()));
       break;
     case ControllerOptionList::kKeyRows:
       shownList_ = ControllerOptionList::kKeyRows;
       showList(list_.keyEntries, 0);
+      echoStep("options: controller rows keys (%u)", static_cast<unsigned>(list_.keyEntries.count()));
       break;
     default:
       list_.pending = ControllerOptionList::kNone;
@@ -468,7 +472,10 @@ void D2aOtherOptionController::update(float dt) {
     case kModePage:
       if (resetDialogOpen_) {
         resetDialogOpen_ = 0;
-        if (getDialogResult(kDialog) == kDialogResultYes) resetToDefaults();
+        if (getDialogResult(kDialog) == kDialogResultYes) {
+          resetToDefaults();
+          echoStep("options: controller reset to defaults");
+        }
       } else {
         listUpdate(dt);
         previewVibration(dt);
