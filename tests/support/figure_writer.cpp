@@ -80,6 +80,56 @@ Between between(const std::vector<FigurePose>& poses, float time) {
   return {&poses.back(), &poses.back(), 0.0f};
 }
 
+// Channels of a kind that hold one value through every key of every block
+// become constants, as an exporter folds a joint that stays still.
+void holdStillChannels(MotionSpec& spec, int kind) {
+  auto& keyed = spec.keyed[static_cast<std::size_t>(kind)];
+  for (auto channel = keyed.begin(); channel != keyed.end();) {
+    const MotionKey* first = nullptr;
+    bool still = true;
+    for (const std::vector<MotionKey>& block : channel->blocks) {
+      for (const MotionKey& key : block) {
+        if (!first) first = &key;
+        for (std::size_t c = 0; c < 4 && still; ++c) still = std::abs(key.value[c] - first->value[c]) <= 1e-6f;
+      }
+    }
+    if (!still || !first) {
+      ++channel;
+      continue;
+    }
+    spec.constants[static_cast<std::size_t>(kind)].push_back({channel->slot, first->value});
+    channel = keyed.erase(channel);
+  }
+}
+
+// The slot whose smallest magnitude over values is largest: the omitted
+// component is rebuilt from the others, which is exact only when it stays
+// far from zero (and so of one sign).
+template <typename Values>
+std::uint8_t omittedSlot(const Values& values) {
+  std::array<float, 4> least{1.0f, 1.0f, 1.0f, 1.0f};
+  for (const MotionValue& v : values)
+    for (std::size_t c = 0; c < 4; ++c) least[c] = std::min(least[c], std::abs(v[c]));
+  return static_cast<std::uint8_t>(std::max_element(least.begin(), least.end()) - least.begin());
+}
+
+// Packed rotations: three signed 15-bit fixed-point components a value.
+void packRotations(MotionSpec& spec) {
+  PackedDescriptorSpec rotation;
+  rotation.components.fill(PackedComponentSpec{1, 0, 15});
+  std::vector<MotionValue> held;
+  for (const MotionConstant& c : spec.constants[kMotionRotation]) held.push_back(c.value);
+  spec.constDescriptors[kMotionRotation] = rotation;
+  spec.constDescriptors[kMotionRotation].omitted = omittedSlot(held);
+  for (MotionKeyedChannel& channel : spec.keyed[kMotionRotation]) {
+    std::vector<MotionValue> values;
+    for (const std::vector<MotionKey>& block : channel.blocks)
+      for (const MotionKey& key : block) values.push_back(key.value);
+    channel.descriptor = rotation;
+    channel.descriptor.omitted = omittedSlot(values);
+  }
+}
+
 }  // namespace
 
 std::int16_t Figure::find(const std::string& name) const {
@@ -188,8 +238,11 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
                           writeSkeletonFile(tree), figureAnimationSkeleton(figure)});
 }
 
-std::vector<std::uint8_t> figureMotion(const Figure& figure, float duration, const std::vector<FigurePose>& poses) {
+std::vector<std::uint8_t> figureMotion(const Figure& figure, float duration, const std::vector<FigurePose>& poses,
+                                       const FigureMotionEncoding& encoding) {
   MotionSpec spec;
+  spec.rotationFormat = encoding.rotations;
+  spec.packedTranslations = encoding.packedLift;
   spec.duration = duration;
   spec.sampleRate = kFramesPerSecond;
   const int frames = std::max(1, static_cast<int>(std::lround(duration * kFramesPerSecond)));
@@ -248,6 +301,14 @@ std::vector<std::uint8_t> figureMotion(const Figure& figure, float duration, con
       channel.blocks.push_back(keys);
     }
     spec.keyed[kMotionTranslation].push_back(channel);
+  }
+  for (const int kind : {kMotionRotation, kMotionTranslation}) holdStillChannels(spec, kind);
+  if (encoding.rotations == MotionRotationFormat::Packed) packRotations(spec);
+  if (encoding.packedLift) {
+    PackedDescriptorSpec lift;
+    lift.components.fill(PackedComponentSpec{1, 6, 15});
+    spec.constDescriptors[kMotionTranslation] = lift;
+    for (MotionKeyedChannel& channel : spec.keyed[kMotionTranslation]) channel.descriptor = lift;
   }
   return writeMotion(spec).bytes;
 }

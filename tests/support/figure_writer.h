@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/vector_math.h"
+#include "tests/support/motion_writer.h"
 
 namespace ovn::test {
 
@@ -79,10 +80,22 @@ struct FigurePose {
   std::array<float, 3> lift{0.0f, 0.0f, 0.0f};
 };
 
+// How a figure's motion stores its values: rotations as 48-bit
+// smallest-three, raw floats or packed fixed point (15 bits a component,
+// the omitted slot the one largest over the channel's values); the hips'
+// lift as raw floats or packed floats (15 mantissa bits).
+struct FigureMotionEncoding {
+  MotionRotationFormat rotations = MotionRotationFormat::Quat48;
+  bool packedLift = false;
+};
+
 // A motion of duration seconds at 30 frames a second through poses (in
 // time order; between two the joints turn evenly, before the first and
-// after the last they hold it). Every joint a pose turns is keyed in every
-// pose (unturned: its bind pose); the others keep the bind pose.
-std::vector<std::uint8_t> figureMotion(const Figure& figure, float duration, const std::vector<FigurePose>& poses);
+// after the last they hold it). Every joint a pose turns is stored
+// (unturned: its bind pose): keyed in every pose, or as one constant when
+// it holds the same value over the whole motion; the others keep the bind
+// pose.
+std::vector<std::uint8_t> figureMotion(const Figure& figure, float duration, const std::vector<FigurePose>& poses,
+                                       const FigureMotionEncoding& encoding = {});
 
 }  // namespace ovn::test

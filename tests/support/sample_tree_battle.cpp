@@ -619,10 +619,13 @@ void addSoldierFiles(SampleFiles& files, const std::string& namedBy) {
                                       rgba(60, 40, 30), rgba(72, 58, 48), rgba(205, 205, 215), true, true});
   add(files, sample::kSoldierFiles.model, figureModelPack("soldier", figure), SampleUse::kNamed,
       sample::kSoldierFiles.chr);
+  // Its motions packed (fixed-point rotations, packed-float hips), as the
+  // many soldiers on a stage keep theirs small.
   for (const sample::SoldierMotion& motion : sample::kSoldierMotions) {
     add(files, std::string("resource/target/win/motion/soldier_") + motion.name + ".mtb",
-        sampleFigureMotion(figure, motion.name, static_cast<float>(motion.frames) / 30.0f), SampleUse::kNamed,
-        sample::kSoldierFiles.chr);
+        sampleFigureMotion(figure, motion.name, static_cast<float>(motion.frames) / 30.0f,
+                           {MotionRotationFormat::Packed, true}),
+        SampleUse::kNamed, sample::kSoldierFiles.chr);
   }
   add(files, sample::kSoldierFiles.motionCommands, textBytes(soldierCommands()), SampleUse::kNamed, namedBy);
   // The body's shapes on its hips, their centre lowered to kSoldierBodyHeight.

@@ -295,13 +295,14 @@ void addSightLines(std::vector<std::vector<std::string>>& lines, const char* joi
   lines.push_back({keywordWithId(kSightJointKeyword), joint, "1.0", "1.0"});
 }
 
-std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration) {
+std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration,
+                                             const FigureMotionEncoding& encoding) {
   MotionPlan plan = motionPlan(motion);
   if (duration > 0.0f) {
     for (FigurePose& p : plan.poses) p.time *= duration / plan.duration;
     plan.duration = duration;
   }
-  return figureMotion(figure, plan.duration, plan.poses);
+  return figureMotion(figure, plan.duration, plan.poses, encoding);
 }
 
 }  // namespace ovn::test::detail

@@ -44,12 +44,13 @@ void addSightLines(std::vector<std::vector<std::string>>& lines, const char* joi
 Figure sampleFigure(const FigureLook& look);
 // Its motion of that name (one of sample::kFigureMotions), in duration
 // seconds (0: the motion's own; a motion stretched or shortened keeps its
-// poses in proportion).
-std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration = 0.0f);
+// poses in proportion), stored as encoding says.
+std::vector<std::uint8_t> sampleFigureMotion(const Figure& figure, const std::string& motion, float duration = 0.0f,
+                                             const FigureMotionEncoding& encoding = {});
 
 // The robot boss's figure (sample_tree_robo.cpp): its joints, its body and
 // its arms in the primitives of its visibility switches; and its motion of
-// that name (one of sample::kBossRoboMotions).
+// that name (one of sample::kBossRoboMotions), its rotations raw floats.
 Figure roboFigure();
 std::vector<std::uint8_t> roboMotion(const Figure& figure, const std::string& motion);
 

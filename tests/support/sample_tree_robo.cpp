@@ -200,7 +200,7 @@ Figure roboFigure() {
 
 std::vector<std::uint8_t> roboMotion(const Figure& figure, const std::string& motion) {
   const Plan p = plan(motion);
-  return figureMotion(figure, p.duration, p.poses);
+  return figureMotion(figure, p.duration, p.poses, {MotionRotationFormat::Raw, false});
 }
 
 }  // namespace ovn::test::detail

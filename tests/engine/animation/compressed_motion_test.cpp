@@ -12,6 +12,7 @@
 #include "engine/animation/pose_stack.h"
 #include "tests/engine/animation/animation_test_util.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/figure_writer.h"
 #include "tests/support/motion_writer.h"
 
 namespace jux::animation::test {
@@ -660,6 +661,57 @@ TEST(HandWrittenMotion, SamplesItsKeysAndConstants) {
     JointTransform one;
     motion->sampleJoint(one, *skeleton, 1, c.time);
     expectVectorNear(one.translation, c.translation, 1e-5f, "sampleJoint");
+  }
+}
+
+// The sample tree's figures store their motions in each encoding: all of
+// them sample as the raw one does, a joint that holds still is stored as a
+// constant, and the packed rotations' omitted component is one that stays
+// far from zero (the spine's y crosses zero; the head turns until w is
+// small).
+TEST(FigureMotion, EveryEncodingSamplesAsTheRawOne) {
+  ovn::test::Figure figure;
+  figure.joint("Reference", "", {0.0f, 0.0f, 0.0f})
+      .joint("Hips", "Reference", {0.0f, 1.0f, 0.0f})
+      .joint("Spine", "Hips", {0.0f, 0.2f, 0.0f})
+      .joint("Head", "Spine", {0.0f, 0.4f, 0.0f})
+      .joint("Arm", "Spine", {0.3f, 0.3f, 0.0f});
+  const std::vector<ovn::test::FigurePose> poses = {
+      {0.0f, {{"Spine", {0.0f, -60.0f, 0.0f}}, {"Head", {0.0f, 0.0f, 0.0f}}, {"Arm", {0.0f, 0.0f, 40.0f}}}, {}},
+      {4.0f, {{"Spine", {0.0f, 60.0f, 0.0f}}, {"Head", {170.0f, 0.0f, 0.0f}}, {"Arm", {0.0f, 0.0f, 40.0f}}},
+       {0.0f, -0.3f, 0.2f}}};
+  const auto write = [&](MotionRotationFormat rotations, bool packedLift) {
+    return ExactBuffer(ovn::test::figureMotion(figure, 4.0f, poses, {rotations, packedLift}));
+  };
+  const ExactBuffer raw = write(MotionRotationFormat::Raw, false);
+  const ExactBuffer quat48 = write(MotionRotationFormat::Quat48, false);
+  const ExactBuffer packed = write(MotionRotationFormat::Packed, true);
+  const SkeletonData skeleton(skeletonSpec(5, 0));
+  const auto sample = [&](const ExactBuffer& bytes, float time) {
+    const CompressedMotion* motion = CompressedMotion::validate(bytes.data(), bytes.size());
+    EXPECT_NE(motion, nullptr);
+    std::vector<JointTransform> joints(8, identityJointTransform());
+    if (!motion) return joints;
+    // Spine and Head keyed, Arm held: one constant rotation; the hips'
+    // lift keyed.
+    EXPECT_EQ(motion->constCount(ovn::test::kMotionRotation), 1);
+    EXPECT_EQ(motion->keyedCount(ovn::test::kMotionRotation), 2);
+    EXPECT_EQ(motion->keyedCount(ovn::test::kMotionTranslation), 1);
+    std::int32_t flags = 0;
+    const PoseView view{joints.data(), nullptr, nullptr, nullptr, &flags, nullptr};
+    motion->samplePose(*skeleton, view, time);
+    return joints;
+  };
+  for (const float time : {0.0f, 1.1f, 2.0f, 3.4f, 3.5f, 4.0f}) {
+    const std::vector<JointTransform> expected = sample(raw, time);
+    for (const auto& [name, bytes] : {std::pair{"quat48", &quat48}, std::pair{"packed", &packed}}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << time);
+      const std::vector<JointTransform> actual = sample(*bytes, time);
+      for (int joint = 1; joint < 5; ++joint) {
+        expectSameRotation(actual[joint].rotation, expected[joint].rotation, 1e-3f);
+        expectVectorNear(actual[joint].translation, expected[joint].translation, 1e-4f, "translation");
+      }
+    }
   }
 }
 
