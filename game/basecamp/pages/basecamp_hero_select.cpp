@@ -60,6 +60,10 @@ void markHeroCards(HeroCarouselController& carousel, const BasecampData& data) {
 
 BasecampHeroSelect::BasecampHeroSelect(ovn::TaskBase* parent) : BasecampPageBase(parent, "BasecampHeroSelect", kPageId) {
   detail_ = new (std::nothrow) D2aPausePlayerDetail();
+  // The detail window opens over the carousel, whose stands, cards and
+  // arrows stand at depths down to -5000 on the menu's layer: masked, the
+  // window takes layer 30 above them.
+  if (detail_) detail_->setMasked(true);
   detailRecords_.reset(new (std::nothrow) HeroDetailRecord[kPlayableCharaCount]);
   D2aHeroSelectController::createInstance(this);
 }

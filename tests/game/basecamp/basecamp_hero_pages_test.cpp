@@ -15,6 +15,7 @@
 
 #include "engine/app/cpad.h"
 #include "engine/input/controller.h"
+#include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_manager.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
@@ -328,6 +329,12 @@ TEST_F(HeroPagesTest, TheDetailKeyOpensAShownHerosDetailAndCancelOrTheKeyClosesI
     EXPECT_EQ(page->detail()->bondLevel(), 4);
     EXPECT_EQ(page->detail()->resourceLeading(), 1234);
     frame();  // the key let go first
+    // The window draws over the carousel: on layer 30, above the menu's
+    // layer, and nearer than the front stand's depth (-4990).
+    ovn::D2aTask* window = page->detail()->layout().task();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->layer_, ovn::RenderManager::getInstance()->getLayerManager()->getLayer(30));
+    EXPECT_FLOAT_EQ(window->findObjectVarPos(ovn::crc32String("_root_"))->channels[4].evaluate(0.0f), -5000.0f);
     pressKey(closeKey);
     EXPECT_EQ(page->mode(), BasecampHeroSelect::kModeDetailClosing) << closeKey;
     EXPECT_EQ(lastSound(), "SYS_CANCEL");
