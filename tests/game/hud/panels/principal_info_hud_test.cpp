@@ -174,6 +174,43 @@ TEST_F(PrincipalInfoHudTest, EachRequestShowsItsBannerHoldsItAndAnswersWhenItHas
   EXPECT_EQ(PrincipalInfoHud::getInstance(), nullptr);
 }
 
+// The sample tree's banners (the writer's layouts) stand on the screen's
+// middle band with their texts centred across it: nothing of the mission,
+// conquer or target banner at the screen's top-left corner, and the
+// target's icon, which the panel moves left of its text, still on the
+// screen.
+TEST_F(PrincipalInfoHudTest, TheSampleBannersStandAcrossTheMiddleOfTheScreen) {
+  addLayouts();
+  PrincipalInfoHud* hud = start();
+  const std::uint32_t text = ovn::crc32String("SYS_MES_info_msn_start");
+  post(2048, 220089, 1, request(text));
+  post(2048, 220091, 2, request(text));
+  post(2048, 220093, 3, request(text, {-1, 0, 3}));
+  system_->dispatchMain(kFrame);
+  frame(hud);
+  const struct {
+    PrincipalInfoHud::Banner banner;
+    const char* object;
+    bool centred;
+  } parts[] = {{PrincipalInfoHud::kMission, "m_mission_00", true},
+               {PrincipalInfoHud::kMission, "t_bg_00_anim", false},
+               {PrincipalInfoHud::kMission, "t_wind_left_00", false},
+               {PrincipalInfoHud::kConquer, "m_mission_00", true},
+               {PrincipalInfoHud::kTarget, "m_target_00", true},
+               {PrincipalInfoHud::kTarget, "n_target_icon_anim", false}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.object);
+    float at[5] = {};
+    hud->layout(part.banner).getObjectTransform(ovn::crc32String(part.object), at);
+    EXPECT_GT(at[1], 200.0f);
+    EXPECT_LT(at[1], 880.0f);
+    EXPECT_GE(at[0], 0.0f);
+    if (part.centred) {
+      EXPECT_NEAR(at[0], 960.0f, 1.0f);
+    }
+  }
+}
+
 // A second victory request while the banner runs is dropped: two backlog
 // entries, one answer (with the first request's tag).
 TEST_F(PrincipalInfoHudTest, ASecondVictoryRequestWhileTheBannerRunsIsDroppedButLogged) {
