@@ -153,6 +153,21 @@ TEST_F(ContactWindowHudTest, TheLanguagePicksTheCaptionTheFrameAndThePrefixSpace
   EXPECT_EQ(textOf(*hud, ContactWindowHudTextManager::kTextOther), u"DUMMY TEXT");
 }
 
+// The caption hangs on the caption node that the window places: once the
+// window is shown and drawn, the line stands right of the face inside the
+// window's frame (896 to 1024 down), not at the screen's corner.
+TEST_F(ContactWindowHudTest, TheCaptionStandsInsideTheWindowWhereItIsDrawn) {
+  ContactWindowHud* hud = start();
+  present(*hud, "LINE_A");
+  frames(*hud, 31);
+  ASSERT_EQ(hud->view().state(), ContactWindowHudView::kShown);
+  hud->hudParallelPostUpdate(kFrame);
+  float at[5] = {};
+  hud->view().caption().task()->getObjectTransform(ovn::crc32String(ContactWindowHudTextManager::kTextFirst), at);
+  EXPECT_NEAR(at[0], ContactWindowHudView::kAnchor[0] - 240.0f, 1.0f);
+  EXPECT_NEAR(at[1], ContactWindowHudView::kAnchor[1] - 32.0f, 1.0f);
+}
+
 // Opening takes 1.0 s, closing 1/6 s; open while shown keeps the shown
 // state but resets the cycle; close on a closed window keeps it closed. A
 // line of another speaker is told apart from the last one's.
