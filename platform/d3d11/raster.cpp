@@ -918,6 +918,13 @@ std::uint8_t* depthBase(ViewCore& view, const SubresourceLayout** layout, Resour
 
 const bool kFillByAvx2 = processorHasAvx2();
 
+// A pattern of 4, 8 or 16 bytes a texel repeated over a 32-byte register.
+[[gnu::target("avx2")]] inline __m256i patternRegister(const codec::TexelPattern& pattern) {
+  alignas(32) std::uint8_t bytes[32];
+  for (std::uint32_t i = 0; i < 32; ++i) bytes[i] = pattern.value[i % pattern.bytes];
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
 // fillPart of a whole pattern of 4, 8 or 16 bytes a texel over rows of at
 // least 32 bytes (rowBytes, a multiple of the texel's): the pattern's 32
 // bytes stored from a register along each row, the last store ending at
@@ -925,9 +932,7 @@ const bool kFillByAvx2 = processorHasAvx2();
 // took longer over a frame's clears of targets too large for the caches.)
 [[gnu::target("avx2")]] void fillRowsByAvx2(std::uint8_t* first, std::uint32_t rowBytes, std::uint64_t rowPitch,
                                             std::int32_t rows, const codec::TexelPattern& pattern) {
-  alignas(32) std::uint8_t bytes[32];
-  for (std::uint32_t i = 0; i < 32; ++i) bytes[i] = pattern.value[i % pattern.bytes];
-  const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i v = patternRegister(pattern);
   for (std::int32_t y = 0; y < rows; ++y) {
     std::uint8_t* const row = first + static_cast<std::uint64_t>(y) * rowPitch;
     std::uint8_t* const last = row + rowBytes - 32;
@@ -947,9 +952,7 @@ const bool kFillByAvx2 = processorHasAvx2();
 // fence orders the streamed bytes before whatever hands the tile on.
 [[gnu::target("avx2")]] void streamRowsByAvx2(std::uint8_t* first, std::uint32_t rowBytes, std::uint64_t rowPitch,
                                               std::int32_t rows, const codec::TexelPattern& pattern) {
-  alignas(32) std::uint8_t bytes[32];
-  for (std::uint32_t i = 0; i < 32; ++i) bytes[i] = pattern.value[i % pattern.bytes];
-  const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i v = patternRegister(pattern);
   for (std::int32_t y = 0; y < rows; ++y) {
     std::uint8_t* const row = first + static_cast<std::uint64_t>(y) * rowPitch;
     std::uint8_t* const end = row + rowBytes;

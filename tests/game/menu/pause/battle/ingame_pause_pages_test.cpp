@@ -322,16 +322,21 @@ protected:
     for (auto& [name, bytes] : ovn::test::pauseLayoutFiles()) addFile(name, bytes);
     for (auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
   }
+
+  // Steps the list's loading with the loader's; true once it has loaded.
+  static bool loaded(D2aSectorDetailList& list) {
+    bool loading = true;
+    for (int pass = 0; pass < 400 && loading; ++pass) {
+      loading = list.updateLoading();
+      ovn::Loader::getInstance()->update();
+    }
+    return !loading;
+  }
 };
 
 TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
   D2aSectorDetailList list;
-  bool loading = true;
-  for (int pass = 0; pass < 400 && loading; ++pass) {
-    loading = list.updateLoading();
-    ovn::Loader::getInstance()->update();
-  }
-  ASSERT_FALSE(loading);
+  ASSERT_TRUE(loaded(list));
   ASSERT_NE(list.layout(), nullptr);
   list.layout()->applyCurrentFrame();
   ovn::SimpleVector<SectorDetailEntry> entries;
@@ -384,12 +389,7 @@ TEST_F(SectorDetailListTest, SixRowsStandInsideTheWindowOnePitchApart) {
 // playing is stepped on, and steps as it would alone.
 TEST_F(SectorDetailListTest, AnIconLayoutSetPlayingIsSteppedWhileTheOthersRest) {
   D2aSectorDetailList list;
-  bool loading = true;
-  for (int pass = 0; pass < 400 && loading; ++pass) {
-    loading = list.updateLoading();
-    ovn::Loader::getInstance()->update();
-  }
-  ASSERT_FALSE(loading);
+  ASSERT_TRUE(loaded(list));
   ovn::SimpleVector<SectorDetailEntry> entries;
   entries.push(SectorDetailEntry());
   entries[0].enemies.push(PauseUnitEntry());
