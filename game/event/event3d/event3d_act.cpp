@@ -112,28 +112,28 @@ struct ActTag {
   std::string_view tag;
   std::int32_t kind;
   Event3dAct* (*make)(Event3dSection* section, const char* tag, float start, float end, float in, float out,
-                      Event3dArena* arena);
+                      ovn::NodeArena* arena);
 };
 
 // Each class comes from the arena, or from heap 0 under its own name.
 template <class T>
 Event3dAct* makePlain(Event3dSection* section, const char* tag, float start, float end, float, float,
-                      Event3dArena* arena) {
+                      ovn::NodeArena* arena) {
   return new (T::kTag, arena) T(section, tag, start, end);
 }
 template <class T, bool Additive>
 Event3dAct* makeMotion(Event3dSection* section, const char* tag, float start, float end, float, float,
-                      Event3dArena* arena) {
+                      ovn::NodeArena* arena) {
   return new (T::kTag, arena) T(section, tag, start, end, Additive);
 }
 template <class T>
 Event3dAct* makeInOut(Event3dSection* section, const char* tag, float start, float end, float in, float out,
-                      Event3dArena* arena) {
+                      ovn::NodeArena* arena) {
   return new (T::kTag, arena) T(section, tag, start, end, in, out);
 }
 template <class T>
 Event3dAct* makeIn(Event3dSection* section, const char* tag, float start, float end, float in, float,
-                   Event3dArena* arena) {
+                   ovn::NodeArena* arena) {
   return new (T::kTag, arena) T(section, tag, start, end, in);
 }
 
@@ -224,7 +224,7 @@ const ActTag* findActTag(const char* tag) {
 }  // namespace
 
 Event3dAct* createEvent3dAct(Event3dSection* section, const char* tag, float startFrame, float endFrame,
-                             float inFrame, float outFrame, Event3dArena* arena) {
+                             float inFrame, float outFrame, ovn::NodeArena* arena) {
   const ActTag* entry = findActTag(tag);
   return entry ? entry->make(section, tag, startFrame, endFrame, inFrame, outFrame, arena) : nullptr;
 }

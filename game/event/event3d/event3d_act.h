@@ -161,7 +161,7 @@ protected:
 // other tag, a null tag, or when memory is exhausted. The block comes from
 // arena when one is given (event3d_node.h).
 Event3dAct* createEvent3dAct(Event3dSection* section, const char* tag, float startFrame, float endFrame,
-                             float inFrame, float outFrame, Event3dArena* arena = nullptr);
+                             float inFrame, float outFrame, ovn::NodeArena* arena = nullptr);
 
 // The kind number of a tag's class; -1 for any other tag.
 std::int32_t event3dActKind(const char* tag);

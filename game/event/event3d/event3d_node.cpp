@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
-#include "game/event/event3d/event3d_arena.h"
+#include "engine/core/node_arena.h"
 #include "engine/core/xml_document.h"
 #include "game/event/event3d/event3d_cut.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -45,7 +45,7 @@ constexpr bool kArenas = false;
 constexpr bool kArenas = true;
 #endif
 
-void* headed(void* block, Event3dArena* arena) {
+void* headed(void* block, ovn::NodeArena* arena) {
   std::memcpy(block, &arena, sizeof arena);
   return static_cast<char*>(block) + kHead;
 }
@@ -56,10 +56,10 @@ void* Event3dNode::operator new(std::size_t size, const char* tag) noexcept {
   return operator new(size, tag, nullptr);
 }
 
-void* Event3dNode::operator new(std::size_t size, const char* tag, Event3dArena* arena) noexcept {
+void* Event3dNode::operator new(std::size_t size, const char* tag, ovn::NodeArena* arena) noexcept {
   if (size > SIZE_MAX - kHead) return nullptr;
   if (arena && kArenas) {
-    void* block = arena->allocate(size + kHead);
+    void* block = arena->allocate(size + kHead, 16);
     return block ? headed(block, arena) : nullptr;
   }
   void* block = ovn::memory::allocate(size + kHead, tag, 0);
@@ -69,13 +69,13 @@ void* Event3dNode::operator new(std::size_t size, const char* tag, Event3dArena*
 void Event3dNode::operator delete(void* block) {
   if (!block) return;
   void* head = static_cast<char*>(block) - kHead;
-  Event3dArena* arena = nullptr;
+  ovn::NodeArena* arena = nullptr;
   std::memcpy(&arena, head, sizeof arena);
   if (!arena) ovn::memory::release(head);
 }
 
 void Event3dNode::operator delete(void* block, const char*) { operator delete(block); }
-void Event3dNode::operator delete(void* block, const char*, Event3dArena*) { operator delete(block); }
+void Event3dNode::operator delete(void* block, const char*, ovn::NodeArena*) { operator delete(block); }
 
 Event3dNode::Event3dNode(const char* name, float startFrame, float endFrame, float inFrame)
     : startFrame_(startFrame), endFrame_(endFrame), length_(endFrame - startFrame), inFrame_(inFrame) {

@@ -16,12 +16,12 @@
 #include "game/event/runtime/event_allocated.h"
 
 namespace ovn {
+class NodeArena;
 class XmlElement;
 }
 
 namespace vask {
 
-class Event3dArena;
 class Event3dCut;
 
 class Event3dNode : public EventAllocated {
@@ -49,10 +49,10 @@ public:
   // back at once; an arena's block stays until its arena ends, so a node of
   // an arena is deleted before the arena.
   static void* operator new(std::size_t size, const char* tag) noexcept;
-  static void* operator new(std::size_t size, const char* tag, Event3dArena* arena) noexcept;
+  static void* operator new(std::size_t size, const char* tag, ovn::NodeArena* arena) noexcept;
   static void operator delete(void* block);
   static void operator delete(void* block, const char* tag);
-  static void operator delete(void* block, const char* tag, Event3dArena* arena);
+  static void operator delete(void* block, const char* tag, ovn::NodeArena* arena);
 
   // The current frame of the scene that owns the node's cut; 0 without the
   // Event3dManager or without a task.

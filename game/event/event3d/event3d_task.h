@@ -30,7 +30,7 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
-#include "game/event/event3d/event3d_arena.h"
+#include "engine/core/node_arena.h"
 #include "game/event/runtime/event_allocated.h"
 #include "game/resource/effect_file_list.h"
 #include "game/stage/scene_effect_param.h"
@@ -236,7 +236,7 @@ private:
   void addExtraResource(const char* name);
 
   // The blocks of the nodes read from the document; it ends after them.
-  Event3dArena arena_;
+  ovn::NodeArena arena_{"Event3dArena"};
   char name_[kNameCapacity] = {};
   std::uint32_t nameId_ = 0;
   std::int32_t version_ = 0;
