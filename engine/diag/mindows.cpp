@@ -32,6 +32,7 @@ constexpr std::uint64_t kPadCircle = 0x800;
 
 // Key codes: 0xF00 + the DirectInput scan code.
 constexpr std::uint16_t key(std::uint16_t scan) { return static_cast<std::uint16_t>(0xF00 + scan); }
+constexpr std::uint16_t kEscape = key(0x01);
 constexpr std::uint16_t kReturn = key(0x1C);
 constexpr std::uint16_t kNumpadEnter = key(0x9C);
 constexpr std::uint16_t kLeftShift = key(0x2A);
@@ -99,22 +100,45 @@ T fromFloat(float value) {
   }
 }
 
+bool padIsMenus() { return input && input->hasController() && input->getReader() == input->getOwner(); }
+
+bool keyboardActive() { return input && input->hasKeyboard() && input->isKeyboardActive(); }
+
+// The keys an edit types (digits, '.', '-' of the main rows and the numeric
+// pad), then the two that remove the last character.
+struct TypedKey {
+  std::uint16_t scan;
+  char character;
+};
+constexpr TypedKey kTypedKeys[] = {
+    {0x0B, '0'}, {0x52, '0'}, {0x02, '1'}, {0x4F, '1'}, {0x03, '2'}, {0x50, '2'}, {0x04, '3'},
+    {0x51, '3'}, {0x05, '4'}, {0x4B, '4'}, {0x06, '5'}, {0x4C, '5'}, {0x07, '6'}, {0x4D, '6'},
+    {0x08, '7'}, {0x47, '7'}, {0x09, '8'}, {0x48, '8'}, {0x0A, '9'}, {0x49, '9'}, {0x34, '.'},
+    {0x53, '.'}, {0x0C, '-'}, {0x4A, '-'},
+};
+constexpr std::uint16_t kErasingKeys[] = {0xD3, 0x0E};
+
+// Whether a key the edit types or erases with is down. The keyboard pad
+// binds some of them to pad buttons too (the digits 1 to 4 to its
+// directions, by default), so while one is down the pad's word holds that
+// key again: the edit takes the key as text and the pad's steps not.
+bool typingKeyHeld() {
+  if (!keyboardActive()) return false;
+  for (const TypedKey& typed : kTypedKeys) {
+    if (input->isKeyHeld(key(typed.scan))) return true;
+  }
+  for (std::uint16_t scan : kErasingKeys) {
+    if (input->isKeyHeld(key(scan))) return true;
+  }
+  return false;
+}
+
 // The typed characters of the keyboard into text (digits, '.', '-'), then
 // Delete or Backspace removes the last one.
 void mindowsReadEditKeys(char* text, std::uint64_t capacity) {
-  if (!input || !input->hasKeyboard() || !input->isKeyboardActive()) return;
-  struct TypedKey {
-    std::uint16_t scan;
-    char character;
-  };
-  static constexpr TypedKey kKeys[] = {
-      {0x0B, '0'}, {0x52, '0'}, {0x02, '1'}, {0x4F, '1'}, {0x03, '2'}, {0x50, '2'}, {0x04, '3'},
-      {0x51, '3'}, {0x05, '4'}, {0x4B, '4'}, {0x06, '5'}, {0x4C, '5'}, {0x07, '6'}, {0x4D, '6'},
-      {0x08, '7'}, {0x47, '7'}, {0x09, '8'}, {0x48, '8'}, {0x0A, '9'}, {0x49, '9'}, {0x34, '.'},
-      {0x53, '.'}, {0x0C, '-'}, {0x4A, '-'},
-  };
+  if (!keyboardActive()) return;
   const std::uint64_t limit = capacity < 63 ? capacity - 1 : 62;
-  for (const TypedKey& typed : kKeys) {
+  for (const TypedKey& typed : kTypedKeys) {
     if (!input->isKeyRepeated(key(typed.scan))) continue;
     const std::uint64_t length = std::strlen(text);
     if (length < limit) {
@@ -122,13 +146,27 @@ void mindowsReadEditKeys(char* text, std::uint64_t capacity) {
       text[length + 1] = '\0';
     }
   }
-  if (input->isKeyRepeated(key(0xD3)) || input->isKeyRepeated(key(0x0E))) {
+  if (input->isKeyRepeated(key(kErasingKeys[0])) || input->isKeyRepeated(key(kErasingKeys[1]))) {
     const std::uint64_t length = std::strlen(text);
     if (length > 0) text[length - 1] = '\0';
   }
 }
 
-bool padIsMenus() { return input && input->hasController() && input->getReader() == input->getOwner(); }
+// The steps of an edit as pad direction bits: the pad's (while it is the
+// menu's and no typing key is down) and the keyboard's arrows, which step
+// as the pad's directions do, as they move the cursor outside an edit.
+std::uint64_t editSteps() {
+  constexpr std::uint64_t kDirections = kPadUp | kPadDown | kPadLeft | kPadRight;
+  std::uint64_t steps = 0;
+  if (padIsMenus() && !typingKeyHeld()) steps = input->padRepeat() & kDirections;
+  if (keyboardActive()) {
+    if (input->isKeyRepeated(kUp)) steps |= kPadUp;
+    if (input->isKeyRepeated(kDown)) steps |= kPadDown;
+    if (input->isKeyRepeated(kLeft)) steps |= kPadLeft;
+    if (input->isKeyRepeated(kRight)) steps |= kPadRight;
+  }
+  return steps;
+}
 
 }  // namespace
 
@@ -240,8 +278,8 @@ void MindowsEditValue<T>::cancelEdit() {
 
 template <class T>
 void MindowsEditValue<T>::adjust() {
-  if (!padIsMenus()) return;
-  const std::uint64_t repeat = input->padRepeat();
+  const std::uint64_t repeat = editSteps();
+  if (repeat == 0) return;
   bool produced = false;
   T next{};
   const auto startText = [this] {
@@ -866,7 +904,9 @@ void Mindows::update() {
         editing_ = false;
         edited_ = nullptr;
       }
-      if (editing_ && owned && (in->padRepeat() & kPadCross)) {
+      // Escape cancels as the pad's CROSS does, as Return commits as its
+      // CIRCLE does.
+      if (editing_ && ((owned && (in->padRepeat() & kPadCross)) || (keyboard && in->isKeyPressed(kEscape)))) {
         if (edited_) edited_->cancelEdit();
         editing_ = false;
         edited_ = nullptr;

@@ -13,7 +13,9 @@
 // library) and fills the drawing hooks (Mindows_Helper). The pad chord
 // (PAD_SELECT pressed while PAD_R is held) then opens and closes it; while
 // open it takes the pad (input owner 2) so the game does not see the same
-// presses.
+// presses. A number item's edit is kept with Return or the pad's CIRCLE
+// and undone with Escape or the pad's CROSS; the pad's directions and the
+// arrow keys step it, typed digits write it.
 //
 // Ownership: items are allocated under the tag "MindowsItem" and belong to
 // their folder; deleting a folder deletes its subtree. The values an item
@@ -176,8 +178,10 @@ public:
   virtual T parseText(const char* text) const;
   virtual T toDisplay(T value) const { return value; }
   virtual T fromDisplay(T value) const { return value; }
-  // Pad steps (while the pad is the menu's): Up + step, Left + 10 steps,
-  // Down - step, Right - 10 steps, bounded in shown units, then applyEdit.
+  // Steps of the pad's directions (while the pad is the menu's and no key
+  // that the edit types is down) and of the keyboard's arrows: Up + step,
+  // Left + 10 steps, Down - step, Right - 10 steps, bounded in shown units,
+  // then applyEdit.
   virtual void adjust();
   virtual T getValue() const { return value_ ? *value_ : T{}; }
   // Sets the variable from text (no clamping); calls back only for a

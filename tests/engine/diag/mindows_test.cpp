@@ -374,6 +374,83 @@ TEST_F(MindowsValueTest, DecideWithTheKeyboardStartsAnEmptyEditAndTypedDigitsCom
   EXPECT_EQ(value, 23);
 }
 
+// An edit begun with Return on the int under the cursor (row 1), its
+// value value; each frame() is one update with those keys and pad bits.
+class MindowsEditKeysTest : public MindowsValueTest {
+protected:
+  void SetUp() override {
+    MindowsValueTest::SetUp();
+    menu_->getRootFolder()->addInt("int", &value_, 0, 100, 1);
+    open();
+    pad(0, 0, kDown);
+    begin();
+  }
+  void begin() {
+    frame({}, {kReturn});
+    ASSERT_TRUE(menu_->isEditing());
+  }
+  // Keys repeated (and held) this frame, keys pressed, the pad's repeat word.
+  void frame(std::set<std::uint16_t> repeated, std::set<std::uint16_t> pressed = {}, std::uint64_t padBits = 0) {
+    input_.keysHeld = repeated;
+    input_.keysRepeated = std::move(repeated);
+    input_.keysPressed = std::move(pressed);
+    pad(0, 0, padBits);
+    input_.keysHeld.clear();
+    input_.keysRepeated.clear();
+    input_.keysPressed.clear();
+  }
+  std::string text() { return static_cast<MindowsInt*>(menu_->itemAtCursor())->editText(); }
+
+  static constexpr std::uint16_t kReturn = 0xF1C, kEscape = 0xF01, kOne = 0xF02, kTwo = 0xF03;
+  static constexpr std::uint16_t kArrowDown = 0xFD0, kArrowLeft = 0xFCB;
+  std::int32_t value_ = 5;
+};
+
+// The keyboard pad binds the digits 1 to 4 to its directions: a typed 1 is
+// also the pad's Up in the same frame, and the edit takes it once, as text.
+TEST_F(MindowsEditKeysTest, ADigitBoundToAPadDirectionTypesOnceAndDoesNotStep) {
+  frame({kOne}, {}, kUp);
+  EXPECT_EQ(text(), "1");
+  frame({kOne}, {}, 0);  // still held, its repeat without the pad's
+  EXPECT_EQ(text(), "11");
+  frame({kTwo}, {}, kRight);
+  EXPECT_EQ(text(), "112");
+  EXPECT_EQ(value_, 5);  // no step applied on the way
+  frame({}, {kReturn});
+  EXPECT_FALSE(menu_->isEditing());
+  EXPECT_EQ(value_, 100);  // 112 clamped
+}
+
+TEST_F(MindowsEditKeysTest, ArrowsStepAsThePadDoesAndEscapeOrCrossUndoesCircleKeeps) {
+  struct Case {
+    std::set<std::uint16_t> repeated;
+    std::uint64_t padBits;
+    std::int32_t expected;
+  };
+  const Case steps[] = {{{kArrowUp}, 0, 6}, {{kArrowLeft}, 0, 16}, {{kArrowDown}, 0, 15}, {{kArrowRight}, 0, 5},
+                        {{}, kUp, 6},       {{kArrowUp}, kUp, 7}};  // one key and the pad's bit: one step
+  for (const Case& c : steps) {
+    frame(c.repeated, {}, c.padBits);
+    EXPECT_EQ(value_, c.expected) << c.padBits;
+  }
+  frame({}, {kEscape});
+  EXPECT_FALSE(menu_->isEditing());
+  EXPECT_EQ(value_, 5);
+
+  begin();
+  frame({kArrowUp});
+  frame({}, {}, kCircle);
+  EXPECT_FALSE(menu_->isEditing());
+  EXPECT_EQ(value_, 6);
+
+  begin();
+  frame({}, {}, kUp);
+  EXPECT_EQ(value_, 7);
+  frame({}, {}, kCross);
+  EXPECT_FALSE(menu_->isEditing());
+  EXPECT_EQ(value_, 6);
+}
+
 // Deleting the item being edited ends the edit: the next update does not
 // step whatever row the cursor then shows.
 TEST_F(MindowsValueTest, DeletingTheEditedItemEndsTheEdit) {
