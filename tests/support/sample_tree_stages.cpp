@@ -404,16 +404,14 @@ std::string meadowWatches(const Stage& stage) {
 
   // What the meadow keeps watching without acting on it (the watches block:
   // they start nothing): the lead meeting the ally in the near area once
-  // (their being together there is watched before the clear), the lead's
-  // ten minutes in it or away from it, every character or the second one
+  // (their being together there, and the lead's time beside the ally, are
+  // watched before the clear), every character or the second one
   // defeated, both areas or two of them taken,
   // a charged spawn, the lead's character id and the ally's defeat.
   lua += "  local master = GetMasterCharaId()\n";
   lua += "  CreateNewControl('M_main', 'watch', '', 0, 0, 1)\n";
   lua += "  ShiftNotTriggerMode()\n";
   const std::vector<std::string> watches = {"AddTriggerCharaMeetOnce, lead, ally, " + q(near),
-                                            std::string("AddTriggerAccessTimeForChara, {lead}, 600"),
-                                            std::string("AddTriggerLeaveTimeForChara, {lead}, 600"),
                                             std::string("AddDefeatAllCharaTrigger"),
                                             std::string("AddDefeatCharaTriggerByCharaId, 2"),
                                             "AddGetMultiAreasTrigger, {" + q(near) + ", " + q(far) + "}",
@@ -595,6 +593,14 @@ std::string meadowTurnWatches(const Stage& stage) {
   return lua + "  ShiftAndGroupId()\n";
 }
 
+// The escort's watch after the turn's (it starts nothing, as those): the
+// lead two seconds beside the ally, met as the player fights the squads
+// around it, before the clear's watch.
+std::string meadowEscortWatch() {
+  return "  CreateNewControl('M_main', 'beside', '', 0, 0, 1)\n  ShiftNotTriggerMode()\n"
+         "  AddTriggerAccessTimeForChara('M_main', 'beside', {ally}, 2)\n  ShiftAndGroupId()\n";
+}
+
 // The missions of a stage's set, registered under the set's name (a set
 // over another stage's ground and battle, as the extra battle's, plays that
 // stage's missions).
@@ -632,7 +638,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage, const std::string& s
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
                                                    "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n" +
-                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) + meadowTurnWatches(stage) +
+                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) + meadowTurnWatches(stage) + meadowEscortWatch() +
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"
