@@ -657,7 +657,7 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
                                         std::size(sample::kOptionTexts) + std::size(sample::kScreenTexts) +
                                         std::size(sample::kMenuScreenTexts) + std::size(sample::kCommonScreenTexts) + 1 +
                                         std::size(sample::kPrologueChoices) + 1 /* the licence */ +
-                                        1 /* the character event's line */ +
+                                        1 /* the character event's line */ + std::size(sample::kCharaEventCaptionKeys) +
                                         std::size(sample::kGallerySkillTexts) + std::size(sample::kGalleryDresses) +
                                         2 * std::size(sample::kGallerySkills) + 2 * std::size(sample::kCampSkills) +
                                         2 * std::size(sample::kCraftDresses) +

@@ -308,6 +308,10 @@ std::string event3dSampleDocument() {
           action("action.modelConfig", 30.0f, 60.0f, "<type value=\"5\"/>"),
           action("action.facialMotion", 0.0f, 60.0f, "<faceType value=\"1\"/>"),
           action("action.modelRimLight", 0.0f, 60.0f, "<start value=\"1,1,0.9,0.6\"/><end value=\"0,1,0.9,0.6\"/>"),
+          // The actor flinches at the cut's end.
+          action("action.reaction", 80.0f, 90.0f, "<type value=\"0\"/>"),
+          // The actor swells a little for a third of a second.
+          action("action.scale", 40.0f, 50.0f, "<start value=\"1,1,1\"/><end value=\"1.1,1.1,1.1\"/>"),
       };
     }
     player.sections.push_back(playerSection);
@@ -345,7 +349,59 @@ std::string event3dSampleDocument() {
     pad.sections.push_back(
         {{{"name", "pad"}},
          {action("action.vibration", 0.0f, 30.0f, "<start power=\"1\"/><end power=\"0\"/><id value=\"0\"/>")}});
+    if (c == 1) {
+      // A second, half-weighted stride over the model's walk.
+      model.sections[0].actions.push_back(action("action.motion(additional)", 10.0f, 50.0f,
+                                                 "<file value=\"chr_004_stride\"/><blend value=\"0.5\"/>"));
+      // The road under the model's steps: a footfall at its feet while it
+      // walks, fading with the cut.
+      model.sections[0].actions.push_back(
+          action("action.SE", 0.0f, 90.0f,
+                 "<file value=\"SYS_SELECT\"/><play_system_type value=\"1\"/><play_pos_type value=\"1\"/>"
+                 "<position type=\"1\" targetActorSeqIdx=\"1\" seq_id=\"1\"/><fade_out value=\"10\"/>"));
+      // The camera jolts for a second while the model walks away, lands by
+      // the scene's landing animation and at the last frames aims at the
+      // road's end.
+      camera.sections[0].actions.push_back(
+          action("action.cameraparam", 30.0f, 60.0f,
+                 "<jolt power=\"0.2\" speedX=\"8\" speedY=\"6\" fadein=\"5\" fadeout=\"10\"/>"));
+      camera.sections[0].actions.push_back(
+          action("action.motion", 60.0f, 86.0f, "<file value=\"xc_common_land_00\"/><blend value=\"1\"/>"));
+      camera.sections[0].actions.push_back(
+          action("action.attach", 86.0f, 90.0f,
+                 "<seq_id value=\"-1\"/><offset position=\"0,1.5,4\" rotation=\"0,0,0\" rotType=\"0\"/>"));
+    }
     cut.sequences = {camera, model, player, lights, global, pad};
+    if (c == 1) {
+      // The cut's sound source stands over the scene's place: two system
+      // cues, the first fading in and out.
+      Event3dXmlSequence sound;
+      sound.attributes = {{"name", "Sound"}, {"index", "6"}};
+      sound.sections.push_back(
+          {{{"name", "sound"}},
+           {action("action.attach", 0.0f, 90.0f, "<seq_id value=\"-1\"/><offset position=\"0,1,0\" rotation=\"0,0,0\" rotType=\"0\"/>"),
+            action("action.SE", 0.0f, 60.0f,
+                   "<file value=\"SYS_PAGE\"/><play_system_type value=\"1\"/><fade_in value=\"5\"/>"
+                   "<fade_out value=\"10\"/>"),
+            action("action.SE", 60.0f, 90.0f, "<file value=\"SYS_SELECT\"/><play_system_type value=\"1\"/>")}});
+      // The field's soldiers answer the actor's blow: they stagger, are
+      // thrown from the actor's point, blown away, caught in a wave and
+      // thrown behind a plane, in turn.
+      Event3dXmlSequence enemies;
+      enemies.attributes = {{"name", "Enemy"}, {"index", "8"}};
+      const char* reaction = "<forceVector high=\"0,4,2\" low=\"0,2,1\"/><floatAngle value=\"30\"/>"
+                             "<gravity value=\"9.8\"/><motionSpeed value=\"1\"/><seq_id value=\"-1\"/>"
+                             "<offset position=\"0,0,2\" rotation=\"0,0,0\" rotType=\"0\"/>";
+      enemies.sections.push_back(
+          {{{"name", "soldiers"}},
+           {action("action.reaction", 0.0f, 10.0f, "<type value=\"0\"/>"),
+            action("action.reaction", 10.0f, 20.0f, (std::string("<type value=\"1\"/>") + reaction).c_str()),
+            action("action.reaction", 20.0f, 30.0f, "<type value=\"2\"/>"),
+            action("action.reaction", 30.0f, 50.0f, (std::string("<type value=\"3\"/>") + reaction).c_str()),
+            action("action.reaction", 50.0f, 80.0f, (std::string("<type value=\"4\"/>") + reaction).c_str())}});
+      cut.sequences.push_back(sound);
+      cut.sequences.push_back(enemies);
+    }
     if (c == 0) {
       // The scene's music over the first cut, and the caption of the
       // character it introduces.

@@ -686,6 +686,11 @@ inline constexpr const Hero& kCharaEventHero = kHeroes[0];
 inline constexpr const char* kCharaEventScript = "ev_ch001_after";
 inline constexpr const char* kCharaEventLine = "EV_CH001_AFTER_000";
 inline constexpr const char16_t* kCharaEventText = u"We held the field. Remember the road here?";
+// The battle message's two caption lines over the window (its double line
+// strips, which draw at most 15 characters a line): the field's state, then
+// the order that follows.
+inline constexpr const char* kCharaEventCaptionKeys[] = {"EV_CH001_AFTER_CAPTION_000", "EV_CH001_AFTER_CAPTION_001"};
+inline constexpr const char16_t* kCharaEventCaptions[] = {u"Outset held", u"Take the road"};
 inline constexpr const char* kFlashBackPictures[] = {"ev_fb_outset_01", "ev_fb_outset_02"};
 // After the flash-back the character event plays a 3D cut scene of the
 // story; once the scene has announced its caption's end (its result marker)

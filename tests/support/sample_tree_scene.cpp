@@ -195,6 +195,9 @@ void addSceneFiles(SampleFiles& files) {
   add(files, "resource/target/win/model/chr_004.mdl",
       chainModelPack(onePrimitiveScene("chr_004"), {"Reference", "Hips", "Head"}, 0.5f), SampleUse::kNamed);
   add(files, "resource/target/win/motion/chr_004_walk.mtb", standingMotion(90), SampleUse::kNamed);
+  // The additive stride its second cut lays over the walk (a motion of the
+  // same form under the additive motions' extension).
+  add(files, "resource/target/win/motion/chr_004_stride.amtb", standingMotion(40), SampleUse::kNamed);
   add(files, "resource/common/efp/ef_ev_ch004_aura.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   // The scene's light set, its IBL pair (named as textures of another
   // extension) and the map it shows, a dropped item's model.

@@ -1241,6 +1241,57 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // the event mode; the target is withdrawn and the goals set again on the
   // normal minimap when the event lets its commands go.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
+  // After the theater scene's first line, each at once and leaving the
+  // scene as it stands (a skip during that line runs them to their ends):
+  // the camera takes the opening shot again, its position and field of
+  // view, and rides a spline through the stored opening shot alone; the
+  // player's state branch with no event to call, the guest's hero unload
+  // and an event enemy the scene does not need; the squad killed, deleted, withdrawn and its
+  // motion played by name and by area, ready and way-point deletions, a
+  // core's fall and an ascendancy spawn (no enemy manager answers here);
+  // the system information window, a rotating theater text the scene has
+  // none of, the costume and bond switches, the plain system commands
+  // (stage init, boss battle, item deletion, charm skill, war progress),
+  // a stage-clear effect of no script, a hero pod of no name, the
+  // encounter auto-start, no next stage, the mission, sub-mission, stage,
+  // sequence and mission-key requests (kept without effect), a bond branch
+  // and a root branch with no script to run, and the guest's appearance
+  // request to the area's rules.
+  std::string staging;
+  {
+    int id = 300;
+    const auto step = [&staging, &at, &id](const std::string& command) { staging += "  " + command + "\n" + at(id++); };
+    const std::string guest = std::string("'") + sample::kPrologueGuest + "'";
+    const std::string unit = std::string("'") + sample::kPrologueSquadUnit + "'";
+    const std::string area = std::string("'") + kStages[2].areaName + "'";
+    for (const std::string& command : std::vector<std::string>{
+             "camera_setNewEventCamera(" + openingPoint(0.0f, 3.0f, -8.0f) + ", " + openingPoint(0.0f, 1.0f, 0.0f) +
+                 ", 45, 0, false)",
+             "camera_setCameraPosition(" + openingPoint(0.0f, 3.0f, -8.0f) + ", 0, 0)", "camera_setFov(45, 0, 0)",
+             "camera_SplineMove('prologue_open', 'prologue_open', '', '', '', '', 0)",
+             "character_stateBranchingScript('PLAYER', 1, '', '')",
+             "character_unloadHero(" + guest + ")", "enemy_addEventEnemy('', '')",
+             "enemy_kill(" + unit + ")", "enemy_delete(" + unit + ")", "enemy_all_kill(" + area + ")",
+             "enemy_all_delete(" + area + ")", "enemy_all_withdraw(" + area + ")",
+             "enemy_playMotionCommand(" + unit + ", 'WAIT_1', 0)", "delete_ready_enemy(" + area + ")",
+             "delete_way_point_by_type(" + area + ", 0)", "enemy_coreDeadStart()",
+             "enemy_SpawnAscEnemyInEnemyArea(" + area + ")", "system_costumeChange()",
+             "system_changeKizunaLevel(0, 0, false)", "system_stageInit()", "system_initializeBossBattle()",
+             "syste_directDeleteAllItem()", "system_unlockCharmSkill()",
+             "system_registerWarSituationProgress(0, '', false, false, 0)", "system_startStageClearEffect('')",
+             "gadget_setActiveHeroPod('', true)", "system_setAutoStartENEventFlag('', true)",
+             "system_SetNextStageId('')", "system_startMission('')", "system_abortMission('')",
+             "system_startSubMission(0)", "system_endSubMission(0)", "system_changeStage('')",
+             "system_changeSequence('')", "system_sendMissionKey(0)",
+             "system_generalBranchingInt(0, " + std::to_string(sample::kHeroes[0].chara) + ", 0, 0, '', '')",
+             "system_branchingRoot(0, '', false)",
+             "territory_RequestAppearCharacter(" + std::to_string(sample::kHeroes[1].chara) + ", '" +
+                 sample::kPrologueAreaTag + "', '', 0)"})
+      step(command);
+    staging += "  setCommand_SetSystemInfomationEvent('', 0, '', 0, 0, false)\n"
+               "  setCommand_SetSystemInfomationEvent_SetWindowType(0)\n"
+               "  setCommand_SetTheaterEventUsedRotationText('EV_PROLOGUE_ROTATION', 0)\n";
+  }
   // Then, each waiting for the one before: the theater scene's two lines
   // (the first hero's smile changed to its angry face for its next line),
   // the second hero's portrait sent out of its slot, the stage direction's
@@ -1253,7 +1304,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   const std::string hero2 = std::to_string(sample::kHeroes[1].chara);
   const std::string theater =
       held("setCommand_SetTheaterEvent('" + std::string(sample::kPrologueLines[0].key) + "', 0, 0, false, false)", 18) +
-      "  setCommand_ChangeFace(0, " + hero1 + ", 2)\n" + at(19) +
+      "  setCommand_SetTheaterEventExParam(-1, '', false, false, '', 0)\n"
+      "  event2d_SetCharaParam('', '', '')\n"
+      "  event2d_SetEnableRandomIdx(true)\n" +
+      "  setCommand_ChangeFace(0, " + hero1 + ", 2)\n" + at(19) + staging +
       held("setCommand_SetTheaterEventWithMotCom('" + std::string(sample::kPrologueLines[1].key) + "', 0)", 20) +
       held("setCommand_AppearCharapic(false, " + hero2 + ", 2, 3, 0, 0)", 21) +
       held("setCommand_SetTogakiMessageEvent('" + std::string(sample::kPrologueNarrationKey) + "', 0.05, 0, false, false)",
@@ -1320,8 +1374,11 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // groups and scene effect, the territory tunings (no-ops on a stage
   // without territory), the mission timer, the live stream and a debug
   // print; the squad's wake, placing, turn, visibility, sleep, camps,
-  // motion stop, hit points, sub-area and control mode, the titan's and the
-  // guard's no-ops, and one minion of the squad brought in and taken away.
+  // motion stop, hit points, sub-area and control mode, the territory's
+  // value, rescue, reborn generator, marching, callback and ascendancy
+  // requests (no territory answers here), the titan's and the guard's
+  // no-ops, and one minion of the squad brought in and taken away. The
+  // guest is warped to the wall before it is placed again.
   std::string families;
   {
     int id = 130;
@@ -1356,6 +1413,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "setCommand_EnableTheaterFrame(true)", "setCommand_SetAllHighLight(false, false)",
           "setCommand_ChangeCharaNamePlate(" + hero1 + ", '')", "gadget_wakeUp(" + wall + ")",
           "gadget_controlCurlGimmick(" + wall + ", 0, 0, 0)", "gadget_controlPillarGimmick(" + wall + ", 0, 0, 0)",
+          "character_worp(" + guest + ", " + wall + ", 0)",
           "character_setPosRot(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", {0, 90, 0})",
           "character_setWeaponView2(" + guest + ", 0, true)", "character_setWeaponViewConfig(" + guest + ", false, '', '')",
           "character_changeModel(" + guest + ", 0)", "character_eventEnemySetCampColor(" + guest + ", 0)",
@@ -1375,6 +1433,12 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "enemy_set_rot(" + unit + ", {0, 180, 0})", "enemy_setVisible_ex(true, 0)", "enemy_sleep(" + unit + ")",
           "enemy_setCampsForEnemy(0)", "enemy_stopMotionCommand(" + unit + ")", "set_enemy_hp(" + unit + ", 100)",
           "set_sub_area_active('', '', true)", "set_enemy_control_mode_id(" + unit + ", 0)",
+          "system_addTerritoryValue(0)", "system_occurTerritoryRescue('', '', '', 0, 0, false)",
+          "system_occurTerritoryRescue_setExParam(false)",
+          "system_sendRescueSuccessNotification('')", "system_startAutoRebornGeneretor()",
+          "system_replaceMarchingEvent(0, '', false)", "system_territorySystemCallback1()",
+          "system_appearAscendancy('', '')", "system_appearAscendancyEx(30, true)",
+          "system_rejoinAscendancy('', '', 0, false, 0, false)", "system_rejoinAscendancy_setExParam(0)",
           "titan_brannoc_change_aura()", "titan_brannoc_stand_up()", "call_player_guard()",
           "enemy_appearMinion_SetContinueStateFlag(false)", "enemy_appearMinion_SetSpawnRange(1)",
           "enemy_appearMinion_SetModelType(0)",
@@ -1389,12 +1453,16 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_startEvent3dTask('', " + openingPoint(0.0f, 0.0f, 0.0f) + ", 0)\n" + at(0) +
                                "  common_attachPosition(4, '', '', '', false)\n"
                                "  common_setCommandHoldFlag()\n"
+                               "  system_startEvent3dTask_setParam(" + openingPoint(0.0f, 0.0f, 0.0f) + ")\n"
+                               "  system_startEvent3dTask_setParamRot(0)\n"
+                               "  system_startEvent3dTask_setEndCutName('')\n"
                                "  system_setEnableControl(false)\n" + at(1) +
                                "  system_startFade(0, 0, {0, 0, 0}, 0)\n" + at(2) +
                                "  sound_playBgm('" + sample::kPrologueBgm + "', 1.0, 0.5, 0.5, true)\n" + at(9) +
                                "  sound_playVoice('" + sample::kHeroes[0].firstVoiceCue + "')\n" + at(10) +
                                "  camera_setNewEventCamera(" + openingPoint(0.0f, 3.0f, -8.0f) + ", " +
                                openingPoint(0.0f, 1.0f, 0.0f) + ", 45, 0, false)\n" + at(13) +
+                               "  camera_storeCameraCommandCopy('prologue_open')\n" +
                                "  transition_fadein({0, 0, 0}, 0, 0, 0)\n" + at(14) +
                                "  effect_startEffect('" + sample::kPrologueEffect +
                                "', 'prologue', false, " + openingPoint(0.0f, 0.0f, 0.0f) + ", {0, 0, 0}, 1.0, 0)\n" + at(15) +
@@ -1414,9 +1482,11 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  character_actionWalk('" + sample::kPrologueGuest + "', " + openingPoint(2.0f, 0.0f, 0.0f) + ", " +
                                openingPoint(2.0f, 0.0f, 1.0f) + ", 1, 0)\n" +
                                at(43) +
-                               "  character_setRotation('" + sample::kPrologueGuest + "', {0, 90, 0}, 0, true)\n" +
+                               "  character_setRotation('" + sample::kPrologueGuest + "', {0, 90, 0}, 0, true)\n"
+                               "  character_setRotateDirectionTarget(0, 'PLAYER', '', '', false)\n" +
                                at(44) + "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(45) +
-                               "  character_changeFace('PLAYER', 12)\n" + at(46) + theater +
+                               "  character_changeFace('PLAYER', 12)\n" + at(46) +
+                               "  character_attachPosition(0, 0, 'PLAYER', '')\n" + theater +
                                "  render_setBloomWeight(0.5, 0, false)\n" + at(26) +
                                "  render_setColorFilterMultColor(true, {1, 0.8, 0.6}, 0)\n" + at(27) +
                                "  render_setEzDofPattern(13, 3)\n" + at(28) +
@@ -1575,17 +1645,21 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // then the hero, a shot it stores, shakes and sways and takes the stored
   // shot again; the hero takes its stay motion, shows its weapon and parts,
   // turns about for a second, looks ahead and glows with the scene's aura,
-  // on it and on the screen; the event's BGM plays; the war situation is
-  // told (the event waits for it) and the hero's portrait darkens; the
+  // on it and on the screen; the event's BGM plays; the aura, a little
+  // larger, shows on the hero, on the camera, at a point ahead and along an
+  // arc up the road; the war situation is told (the event waits for it)
+  // and the hero's portrait darkens; the
   // event minimap shows with the hero's, the area's and the crate's
   // emphasis and outer marks; the crate sleeps and wakes; the pad, the
-  // voice effect, the trophy check and the skip switches are set. Then a
+  // voice effect, the trophy check and the skip switches are set. Then,
+  // while the camera lands on the hero by the scene's landing animation, a
   // choice of the prologue's two answers (in its second order) waits for
   // the player; after it the rearguard is knocked up and falls, the
-  // portrait brightens, a flash-back picture shows and goes, the command
-  // spells' layout comes in, the effects and the BGM stop, the screen
-  // cross-fades, wipes out and in, fades out and in, and the camera goes
-  // back to the game.
+  // portrait brightens, the scene's look eases (fog, light, colour filter,
+  // damage tint, hit blur), a flash-back picture shows and goes, the command
+  // spells' marks come in, glow, one is used and they go, the effects and
+  // the BGM stop, the camera resets, the screen cross-fades, wipes out and
+  // in, fades out and in, and the camera goes back to the game.
   std::string rearguard;
   {
     int id = 10;
@@ -1625,14 +1699,22 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     for (const std::string& command :
          {std::string("character_sightcontrolon('PLAYER', 0, '', 1.5, 0, 0)"),
           std::string("character_eyeaimcontrolon('PLAYER', 0, '', 1.5, 0)"),
-          "character_playEfpEffect('PLAYER', '" + std::string(sample::kCharaEventAura) + "', 'aura')",
           std::string("character_changeControllerMode('PLAYER', 0)"),
           std::string("character_generalFunction('PLAYER', 0)"),
           "effect_playEffectWithAttacheChara(" + aura + ", 0, {0, 1, 0}, {0, 0, 0}, 1, 'att', false)",
           "effect_startEffect2D(" + aura + ", {0.5, 0.5, 0}, {0, 0, 0}, 1, 'fx2d', false)",
           "sound_playEventBgm(" + bgm + ", 100, 0, 0.5, 0.5, false, false)"})
       step(command);
-    step("setCommand_SetWarSituationInfomation('" + std::string(sample::kMeadowTexts[0]) + "', 0)", hold);
+    // The aura a little larger on the hero, on the camera, at a point
+    // ahead and thrown along an arc up the road.
+    step("character_playEfpEffect('PLAYER', '" + std::string(sample::kCharaEventAura) + "', 'aura')",
+         "  character_playEfpEffect_setScale(1.2)\n");
+    const std::string auraName = std::string("'") + sample::kCharaEventAura + "'";
+    step("character_playEfpCameraEffect(" + auraName + ", 'cam', 1)");
+    step("effect_startEffect2(" + auraName + ", 'fx2', {0, 1, 2}, {0, 0, 0}, 1, 1)");
+    step("effect_SplineCurveEffect(" + aura + ", 'curve', {0, 1, 0}, {0, 1, 4}, 1, 0.5, 0.3)");
+    step("setCommand_SetWarSituationInfomation('" + std::string(sample::kMeadowTexts[0]) + "', 0)",
+         hold + "  setCommand_SetCharaReplaceRoleId(-1, -1)\n");
     for (const std::string& command :
          {"setCommand_BlackoutCharacter(true, " + hero + ", 0.2)", std::string("ui_showEventMinimap(true)"),
           std::string("ui_playEventMinimapCharaGeneralEmphasis(0)"),
@@ -1643,18 +1725,40 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           std::string("system_setVoiceEffect(0, 0, false)"), std::string("system_TrophyCheck(0)"),
           std::string("system_setEnableEventSkip(true)"), std::string("system_stopSkip(false)")})
       step(command);
+    // The camera lands on the hero by the scene's landing animation while
+    // the choice waits.
+    step("camera_playXSCACamera('xc_common_land_00', {0, 0, 0}, 0, 0)");
     step("setCommand_startSelection('" + std::string(sample::kPrologueChoices[0]) + "/NONE', '" +
-         sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)\n  setCommand_startSelection_setOrderType(1)",
+         sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)\n  setCommand_startSelection_setOrderType(1)\n"
+         "  setCommand_setSelectedNextStageId(0, '')",
          hold);
     for (const std::string& command :
          {"enemy_teamEventFloatDamageStart(" + team + ", " + openingPoint(0.0f, 0.0f, 2.0f) + ", 3, 2, 9.8)", "enemy_teamEventDeadStart(" + team + ")",
-          "setCommand_BlackoutCharacter(false, " + hero + ", 0.2)"})
+          "setCommand_BlackoutCharacter(false, " + hero + ", 0.2)",
+          // The scene's look eases, over a third of a second each, to a
+          // cool fog, a light from above, an unfiltered colour and no
+          // damage tint or hit blur.
+          std::string("render_setFogColor({0.6, 0.7, 0.8, 1}, 0.3, true)"),
+          std::string("render_setFogParameter(1, 0.3, true)"),
+          std::string("render_setDirectionalLightColor({1, 1, 1, 1}, 0.3, true)"),
+          std::string("render_setDirectionalLightDirection({0, -1, 0, 0}, 0.3)"),
+          std::string("render_setColorFilterMultColor(true, {1, 1, 1}, 0.3)"),
+          std::string("render_setDamageEffectColor(0, {1, 0, 0, 0}, 0, 0.3, 0)"),
+          std::string("render_setDamageEffectParam({0, 0}, 0.3, 3)"),
+          std::string("render_setHitBlurCenter({0.5, 0.5}, 0.3, 3)")})
       step(command);
     step("ui_showImage('" + std::string(sample::kFlashBackPictures[0]) + "', 0, 0, 0, 0, false)", hold);
     step("ui_hideImage()");
+    // The command spells' marks come in, glow, one is used and they go.
+    step("ui_loadD2a('hud_g_reiju_large_set_00', false)", hold);
     step("ui_startSpell()", hold);
+    step("ui_loopSpell()");
+    step("ui_executeSpell()", hold);
+    step("ui_endSpell()", hold);
     for (const std::string& command :
          {std::string("ui_unloadD2a()"), std::string("effect_stopEffect2D('fx2d', true)"),
+          std::string("effect_stopEffect('fx2', true)"), std::string("effect_stopEffect('cam', true)"),
+          std::string("camera_resetCamera(0)"),
           "sound_stopBgm(" + bgm + ", 0.5)", std::string("transition_crossfade(0.2, 0)"),
           std::string("transition_wipeout(1, 0.2)"), std::string("transition_wipein(1, 0.2)")})
       step(command);
@@ -1672,13 +1776,17 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     step("system_AddMissionTargetGetArea('" + std::string(sample::kPrologueAreaTag) + "', false)");
     step("system_AddMissionTargetCharaDefeat(" + hero + ")");
     step("system_setDeltaRate(1.0)");
-    step("system_generalBranchingBoolean(3, 'COMMACRO_EVENT_END', 'COMMACRO_EVENT_END')", hold);
+    step("system_generalBranchingBoolean(3, 'COMMACRO_EVENT_END', 'COMMACRO_EVENT_END')",
+         hold + "  system_runScriptBase_setWaitFlag(false)\n");
   }
   add(files, folder + charaEvent + ".luac",
       chunkBytes(blockingEvent(charaEvent, "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(0) +
                                                "  setCommand_SetSeamlessMessageEvent('" +
                                                std::string(sample::kCharaEventLine) + "', 0, 0)\n" + at(1) +
                                                "  common_setCommandHoldFlag()\n"
+                                               "  setCommand_SetSeamlessMessageEventExParam(true, false, false, '" +
+                                               sample::kCharaEventCaptionKeys[0] + "', '" +
+                                               sample::kCharaEventCaptionKeys[1] + "', '')\n"
                                                "  setCommand_PlayFlashBack('" + pictures + "', 1.0)\n" + at(2) +
                                                "  common_setCommandHoldFlag()\n"
                                                "  system_loadEvent3dTask(" + scene + ", 'PLAYER')\n" + at(3) +

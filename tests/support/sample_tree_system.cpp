@@ -261,6 +261,9 @@ std::vector<TextDbEntry> textEntries() {
                    .text = sample::kCharaEventText,
                    .charaId = static_cast<std::int16_t>(sample::kCharaEventHero.chara),
                    .voice = sample::kCharaEventHero.firstVoiceCue});
+  for (std::size_t i = 0; i < std::size(sample::kCharaEventCaptionKeys); ++i) {
+    texts.push_back({.key = sample::kCharaEventCaptionKeys[i], .text = sample::kCharaEventCaptions[i]});
+  }
   for (std::size_t i = 0; i < std::size(sample::kPrologueChoices); ++i) {
     texts.push_back({.key = sample::kPrologueChoices[i], .text = sample::kPrologueChoiceTexts[i]});
   }
