@@ -824,7 +824,7 @@ TEST_F(VaskProgram, AnEnterBetweenTheLinesOfAHomeBaseTalkIsRefused) {
     ASSERT_EQ(code, 0);
   }
   const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/home-base.replay";
-  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "7000"},
+  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "8600"},
                     dir_.join("data"));
   ASSERT_TRUE(game.started());
   int code = -1;
@@ -839,6 +839,48 @@ TEST_F(VaskProgram, AnEnterBetweenTheLinesOfAHomeBaseTalkIsRefused) {
                         {"press Enter", "sound SYS_WARN"},
                         {"press Enter", "sound SYS_PAGE"}});
   EXPECT_TRUE(hasLine(after, "event 2d: talk ended"));
+}
+
+// The home-base replay with the input listing over its record, through the
+// active and install skill pages: each edit a press makes on them answers
+// that press, and none of their presses is refused with "SYS_WARN" (the
+// install skills' slot decisions play no sound of their own: their steps
+// answer them).
+TEST_F(VaskProgram, TheSkillPagesEditsAnswerTheirPresses) {
+  {
+    ChildProcess record(SAVE_RECORD_PROGRAM, {"--camp", "--open", "st201", dir_.join("user")}, dir_.join("data"));
+    ASSERT_TRUE(record.started());
+    int code = -1;
+    ASSERT_TRUE(record.waitForExit(sanitizerScaled(60s), &code));
+    ASSERT_EQ(code, 0);
+  }
+  const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/home-base.replay";
+  ChildProcess game(program_, {"--quiet", "--debug-input", "--replay", replay, "--seed", "1", "--frames", "5600"},
+                    dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(sanitizerScaled(900s), &code));
+  EXPECT_EQ(code, 0);
+  const std::vector<ChildProcess::Line>& lines = game.output();
+  std::size_t first = 0;
+  while (first < lines.size() && inputFrameOf(lines[first].text, "step home base: page 23") < 0) ++first;
+  std::size_t last = first;
+  while (last < lines.size() && inputFrameOf(lines[last].text, "step home base: page 25") < 0) ++last;
+  ASSERT_LT(last, lines.size()) << "the road did not pass the skill pages";
+  const std::vector<ChildProcess::Line> pages(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                              lines.begin() + static_cast<std::ptrdiff_t>(last));
+  for (const ChildProcess::Line& line : pages) EXPECT_LT(inputFrameOf(line.text, "sound SYS_WARN"), 0) << line.text;
+  const std::size_t install = expectAnswers(pages, {{"press Backspace", "step active skills: set 0 0 12 0"},
+                                                    {"press C", "sound SYS_CURSOLE"},
+                                                    {"press Enter", "sound SYS_SELECT"},
+                                                    {"press Escape", "sound SYS_CANCEL"},
+                                                    {"press Enter", "sound SYS_SELECT"},
+                                                    {"press Enter", "step install skills: slot 0 takes 31"},
+                                                    {"press Enter", "step install skills: slot 0 picked"},
+                                                    {"press Enter", "step install skills: slot 0 takes 31"},
+                                                    {"press Backspace", "step install skills: slot 0 emptied"},
+                                                    {"press Enter", "step install skills: slot 0 picked"}});
+  EXPECT_LT(install, pages.size());
 }
 
 }  // namespace

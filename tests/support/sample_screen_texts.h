@@ -72,15 +72,18 @@ inline constexpr StartupText kMenuScreenTexts[] = {
      u"<emoticon/CROSS> Back",
      u" Select   Choose   Details   Back"},
     {"SYS_MENU_2-1-1-2_KEYHELP_2",
-     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Set  <emoticon/TRIANGLE> Details  "
-     u"<emoticon/CROSS> Back",
-     u" Select   Set   Details   Back"},
+     u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Set  <emoticon/SQUARE> Remove  "
+     u"<emoticon/TRIANGLE> Details  <emoticon/CROSS> Back",
+     u" Select   Set   Remove   Details   Back"},
     {"SYS_MENU_2-1-1-2_KEYHELP_3",
      u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Change  <emoticon/CROSS> Back",
      u" Select   Change   Back"},
     {"SYS_MENU_2-1-1-2_KEYHELP_4",
      u"<emoticon/CROSS> Back",
      u" Back"},
+    // The caption beside the slot under the cursor that holds a skill, by
+    // the mark of the key that removes it.
+    {"SYS_MENU_2-1-1-2_preview_title", u"Remove", u"Remove"},
     {"SYS_MENU_2-1-1-3_KEYHELP_1",
      u"<emoticon/KEY_UP><emoticon/KEY_DOWN> Select  <emoticon/CIRCLE> Put on  <emoticon/CROSS> Back",
      u" Select   Put on   Back"},
@@ -214,6 +217,13 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_2-1-1-4_preview_title_1", u"Skill", u"Skill"},
     {"SYS_MENU_2-1-1-4_preview_title_2", u"Equipped by", u"Equipped by"},
     {"SYS_MENU_2-1-1-2_list_title_1", u"Install skills", u"Install skills"},
+    // The install-skill list's other sorts and filters, which its tab keys
+    // step through: by level, then one install-skill group each.
+    {"SYS_MENU_2-1-1-2_list_title_2", u"Install skills by level", u"Install skills by level"},
+    {"SYS_MENU_2-1-1-2_list_title_3", u"Install skills, kind 1", u"Install skills, kind 1"},
+    {"SYS_MENU_2-1-1-2_list_title_4", u"Install skills, kind 2", u"Install skills, kind 2"},
+    {"SYS_MENU_2-1-1-2_list_title_5", u"Install skills, kind 0", u"Install skills, kind 0"},
+    {"SYS_MENU_2-1-1-2_list_title_6", u"Install skills, kind 3", u"Install skills, kind 3"},
     {"SYS_MENU_2-1-2_list_title_1", u"Dresses", u"Dresses"},
     {"SYS_MENU_2-1-1-3_list_title", u"Costumes", u"Costumes"},
     {"SYS_MENU_2-1-1-3_preview_mes", u"Choose a costume.", u"Choose a costume."},

@@ -10,6 +10,7 @@
 #include "game/flow/network_room_task.h"
 #include "game/flow/room_setup_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -517,6 +518,7 @@ void BasecampActiveSkillCustomize::removeRowGroup() {
   playUiSound(kSoundCancel);
   refreshRows();
   updateKeyHelp();
+  echoSet();
 }
 
 void BasecampActiveSkillCustomize::handleSlotInput() {
@@ -603,6 +605,15 @@ void BasecampActiveSkillCustomize::finishPress() {
   updateKeyHelp();
   showInfo(0);
   waitingForPress_ = false;
+  echoSet();
+}
+
+void BasecampActiveSkillCustomize::echoSet() const {
+  const ovn::SimpleVector<std::int32_t> stored = storedSet();
+  std::int32_t skills[kSlots] = {};
+  for (std::uint32_t i = 0; i < stored.count() && i < static_cast<std::uint32_t>(kSlots); ++i) skills[i] = stored[i];
+  echoStep("active skills: set %d %d %d %d", static_cast<int>(skills[0]), static_cast<int>(skills[1]),
+           static_cast<int>(skills[2]), static_cast<int>(skills[3]));
 }
 
 // ------------------------------------------------------------------ data

@@ -16,6 +16,9 @@
 // with the discard question when the set changed), 2 a slot for the picked
 // skill (up and down preview it, decide places it, cancel returns to the
 // list). After a placement the page waits for the slot's press animation.
+// Once a placement's press has played and after a removal the page tells
+// the set in stored order as a step ("active skills: set A B C D", 0 for an
+// empty slot).
 //
 // The basecamp menu task hands the page the base's data (the edited hero
 // is the partner); the online room's menus hand it the room's data
@@ -107,6 +110,8 @@ public:
   // Ends the wait for the press animation (execute does it once the slot
   // is idle).
   void finishPress();
+  // Tells the set (stored order) as a step line.
+  void echoSet() const;
 
 private:
   std::int32_t groupOf(std::int32_t skillId) const;

@@ -9,6 +9,7 @@
 #include "game/database/item_data.h"
 #include "game/database/kizuna_level_db.h"
 #include "game/flow/room_setup_data.h"
+#include "game/stage/step_echo.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/hud_utility.h"
@@ -137,6 +138,7 @@ std::int32_t BasecampInstallSkillCustomize::equipToSlot(std::int32_t slot, std::
   }
   skillTable_.entries[index].flags &= ~ItemSlotTable::kFlagAdded;
   recompute();
+  echoStep("install skills: slot %d takes %d", static_cast<int>(slot), static_cast<int>(skillTable_.entries[index].id));
   return 0;
 }
 
@@ -157,6 +159,7 @@ std::int32_t BasecampInstallSkillCustomize::unequipSlot(std::int32_t slot) {
     }
   }
   recompute();
+  echoStep("install skills: slot %d emptied", static_cast<int>(slot));
   return 0;
 }
 
@@ -165,6 +168,7 @@ void BasecampInstallSkillCustomize::pickFromSlot(std::int32_t slot) {
   held_.itemIndex = getSkillSlotItemIndex(equipment_, slot);
   held_.slot = slot;
   held_.group = slotGroup(slot);
+  echoStep("install skills: slot %d picked", static_cast<int>(slot));
 }
 
 bool BasecampInstallSkillCustomize::hasChanges() const {

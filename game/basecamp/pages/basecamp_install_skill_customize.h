@@ -17,6 +17,10 @@
 // (0 all by id, 1 all by level, 2 to 5 groups 1, 2, 0, 3; a group without
 // entries is skipped).
 //
+// The page tells each slot change as a step ("install skills: slot N takes
+// ITEM", "... slot N emptied", "... slot N picked"), which also answers the
+// press that made it.
+//
 // Opening after the bond level opened a slot the player has not seen shows
 // the slot locked, asks "SYS_MENU_2-1-1-2_dialog_mes_1", then plays the
 // unlock; the level seen is kept even when the player discards. Menu key 3
