@@ -8,6 +8,7 @@
 #include "engine/text/text_string_util.h"
 #include "game/database/hero_db.h"
 #include "game/flow/network_menu_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_confirm_dialog.h"
 #include "game/ui/d2a_network_hero_customize.h"
@@ -85,6 +86,7 @@ void PresetSelectPageBase::writeRoomSetup(RoomSetupData& data) {
   if (isLeftByDecide()) {
     storeInUse(data, inUse_);
     writePresets(data);
+    echoStep("online presets: page %d keeps preset %d in use", static_cast<int>(pageId_), static_cast<int>(inUse_));
   } else {
     data.setPendingSelection(inUse_);
   }

@@ -21,6 +21,9 @@
 // An editor page the online menu cannot build is refused with "SYS_WARN"
 // instead of being left for.
 //
+// Confirming tells the page and the preset now in use as a step ("online
+// presets: page P keeps preset N in use").
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
