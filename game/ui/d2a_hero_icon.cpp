@@ -167,7 +167,13 @@ void D2aHeroIcon::setupTexture() {
   if (!task_) return;
   const char* name = textureName(kind_, variant_);
   D2aTask* pattern = getPatternTask();
-  if (!name || !pattern) return;
+  if (!pattern) return;
+  // A kind without a picture (the empty icon) shows its ground alone: a
+  // look given before the layout loaded found no pattern to hide.
+  if (!name) {
+    rewindAndHide(pattern);
+    return;
+  }
   ovn::SimpleString file;
   hudUtility::makeDdsFileName(file, name);
   pattern->setTexture("t_icon_chara_00", file.c_str());

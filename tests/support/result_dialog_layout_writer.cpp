@@ -45,11 +45,31 @@ std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles() {
   add("result_l_dialog_iskill_00", writeD2bWidgetLayout(kDialog, iskill));
 
   // The judging dialog's loop lasts as long as a slide between two orders.
-  add("result_l_dialog_sidemis_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 16}, {"out", 16, 26}},
-                                                         {"m_caption_00", d2bWidgetRef("sidemis_g_received_order_00"),
-                                                          d2bWidgetRef("sidemis_g_list_vertical_00")}));
-  // The received orders: a caption, then five hero icons in a row, each
-  // with its completion effect and, under it, the progress message's place.
+  // A dark panel in the middle of the screen (1920 x 1080 units) under its
+  // caption and a rule: the received orders below them, the judged order's
+  // item (a side-mission row, 1240 wide) at the foot.
+  D2bWidgetObject back = d2bWidgetColoured("t_bg_00", {kSidemisDialogX, kSidemisDialogY, kSidemisDialogW,
+                                                       kSidemisDialogH, 10.0f},
+                                           {235, 14, 20, 44});
+  back.untextured = true;
+  D2bWidgetObject rule = d2bWidgetColoured("t_line_00", {kSidemisDialogX + 40.0f, kSidemisDialogY + 76.0f,
+                                                         kSidemisDialogW - 80.0f, 3.0f, 5.0f},
+                                           {255, 120, 150, 210});
+  rule.untextured = true;
+  // The item's host stands at the origin of a group at the foot: the slide
+  // between two orders moves the host itself.
+  D2bWidgetObject itemPlace("n_item_00", {kSidemisItemX, kSidemisItemY, 1.0f, 1.0f});
+  itemPlace.group = true;
+  itemPlace.children = {"sidemis_g_list_vertical_00"};
+  add("result_l_dialog_sidemis_00",
+      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 16}, {"out", 16, 26}},
+                           {back, rule, {"m_caption_00", {kSidemisDialogX + 40.0f, kSidemisDialogY + 24.0f, 36.0f, 36.0f}},
+                            d2bWidgetRef("sidemis_g_received_order_00",
+                                         {kSidemisOrdersX, kSidemisOrdersY, 1.0f, 1.0f}),
+                            itemPlace, d2bWidgetRef("sidemis_g_list_vertical_00")}));
+  // The received orders (the briefing shows them too): a caption, then
+  // five hero icons in a row, each with its completion effect and, under
+  // it, the progress message's place.
   std::vector<D2bWidgetObject> order = {{"m_header_00", {8.0f, 4.0f, 28.0f, 28.0f}}};
   for (int i = 0; i < 5; ++i) {
     const float x = 84.0f * static_cast<float>(i);
@@ -63,8 +83,14 @@ std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles() {
   glow.texture = kSidemissionGlowPicture;
   glow.alphaKeys = {{0, 0.0f}, {5, 220.0f}, {10, 0.0f}, {30, 0.0f}};
   add("result_p_eff_sidemis_complete_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}}, {glow}));
+  // A judged order's mark under its hero: the word in green or red over a
+  // bar of its colour.
+  D2bWidgetObject complete = d2bWidgetColoured("m_complete_00", {0.0f, 0.0f, 18.0f, 18.0f}, {255, 150, 235, 170});
+  D2bWidgetObject failure = d2bWidgetColoured("m_failure_00", {0.0f, 0.0f, 18.0f, 18.0f}, {255, 240, 130, 120});
+  D2bWidgetObject bar = d2bWidgetColoured("t_icon_00", {0.0f, 26.0f, 64.0f, 3.0f}, {255, 200, 190, 150});
+  bar.untextured = true;
   add("result_p_msg_sidemis_progress_00",
-      writeD2bWidgetLayout({{"in", 0, 8}, {"loop", 8, 20}}, {"m_complete_00", "m_failure_00", "t_icon_00"}));
+      writeD2bWidgetLayout({{"in", 0, 8}, {"loop", 8, 20}}, {complete, failure, bar}));
   return files;
 }
 

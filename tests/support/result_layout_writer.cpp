@@ -245,6 +245,15 @@ std::vector<std::uint8_t> small(const std::vector<D2bSection>& sections, const s
   return b.bytes();
 }
 
+// The dimmer behind the dialogs: a dark veil over the whole screen, so a
+// dialog reads over the result screen it covers.
+std::vector<std::uint8_t> resultDimmer() {
+  ResultLayoutWriterBuilder b({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}});
+  b.object(2, "_root_");
+  b.panel("t_filter_00", 0.0f, 0.0f, 1920.0f, 1080.0f, {170.0f, 0.0f, 2.0f, 8.0f});
+  return b.bytes();
+}
+
 }  // namespace
 
 std::vector<ResultLayoutFile> resultLayoutFiles() {
@@ -261,9 +270,12 @@ std::vector<ResultLayoutFile> resultLayoutFiles() {
       {"result_p_get_iskill_00.d2b", skillRow()},
       {"result_p_bg_left_00.d2b", backdrop()},
       {"result_p_detail_stage_00.d2b", stageDetail()},
-      {"result_p_icon_rank_00.d2b", small(kRowSections, {"t_icon_rank_00_anim", "t_icon_rank_flash_00_anim"})},
+      // The rank icon's opening holds its sound frame (20): its rank sounds
+      // once, as it appears.
+      {"result_p_icon_rank_00.d2b",
+       small({{"in", 0, 24}, {"loop", 24, 54}, {"out", 54, 64}}, {"t_icon_rank_00_anim", "t_icon_rank_flash_00_anim"})},
       {"result_p_eff_get_00.d2b", small({{"in", 0, 30}}, {})},
-      {"result_p_filter_00.d2b", small({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, {})},
+      {"result_p_filter_00.d2b", resultDimmer()},
   };
 }
 

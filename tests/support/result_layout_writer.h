@@ -6,9 +6,10 @@
 // rows, the install-skill row, the left backdrop and the stage detail.
 // Rank rows play "in" 0-10, "loop" 10-40, "out" 40-50; the clear row's "in"
 // starts at frame 20 and the gain rows' at 30 (so they start while the
-// screen opens). The rank icon ("in" 0-10, "loop" 10-40, "out" 40-50) and
-// the get effect ("in" 0-30) layouts, and the dimmer behind the dialogs
-// ("result_p_filter_00.d2b": "in", "loop", "out"). Objects sit at fixed
+// screen opens). The rank icon ("in" 0-24, holding the sound frame 20,
+// "loop" 24-54, "out" 54-64) and the get effect ("in" 0-30) layouts, and
+// the dimmer behind the dialogs ("result_p_filter_00.d2b": "in", "loop",
+// "out"; a dark veil over the screen). Objects sit at fixed
 // places (kResultPanelX/Y, kResultRowStep, kResultIconX/Y) so that the
 // icons' placement can be checked. The clear row shows the overall rank's
 // EX or other picture at its icon place, under rank icon 4. And the four

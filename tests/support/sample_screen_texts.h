@@ -1095,6 +1095,8 @@ inline constexpr StartupText kCommonScreenTexts[] = {
     {"SYS_PN_char_name_short_0001", u"Arden", u"Arden"},
     {"SYS_PN_char_name_short_0002", u"Brisa", u"Brisa"},
     {"SYS_PN_char_name_short_0024", u"Corvin", u"Corvin"},
+    // The hero of the home base's third received order.
+    {"SYS_PN_char_name_short_0017", u"Dace", u"Dace"},
     {"SYS_PN_char_name_short_1005", u"Captain", u"Captain"},
     {"SYS_PN_char_name_long_0001", u"Arden of the Bridge", u"Arden of the Bridge"},
     {"SYS_PN_char_name_long_0002", u"Brisa the Warden", u"Brisa the Warden"},

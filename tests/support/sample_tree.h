@@ -1757,6 +1757,11 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_MENU_3-9_list_title_8", u"QP", u"QP"},
     {"SYS_MENU_3-9_list_title_9", u"Materials", u"Materials"},
     {"SYS_MENU_3-9_list_title_10", u"Install skills", u"Install skills"},
+    // The result's side-mission judgement: its caption and each order's
+    // mark.
+    {"SYS_MENU_3-9_sidemsn_title", u"Side missions", u"Side missions"},
+    {"SYS_MENU_3-9_sidemsn_complete", u"Complete", u"Complete"},
+    {"SYS_MENU_3-9_sidemsn_failure", u"Failed", u"Failed"},
     {"SYS_MENU_9-2_preview_mes_1_1", u"Easy", u"Easy"},
     {"SYS_MENU_9-2_preview_mes_1_2", u"Normal", u"Normal"},
     {"SYS_MENU_9-2_preview_mes_1_3", u"Hard", u"Hard"},

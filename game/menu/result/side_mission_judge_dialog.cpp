@@ -10,6 +10,7 @@
 #include "game/menu/result/result_texts.h"
 #include "game/rules/mission/side_mission_work.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/d2a_common_hero_icon.h"
 #include "game/ui/d2a_sidemission.h"
 #include "game/ui/d2a_tree.h"
@@ -268,6 +269,8 @@ void D2aSideMissionJudgeDialog::showCurrentInItem() {
 void D2aSideMissionJudgeDialog::judgeRow(std::int32_t i) {
   if (i < 0 || static_cast<std::uint64_t>(i) >= count_) return;
   const SideMissionResult& r = results_.rows[i];
+  echoStep("result: side mission %d of %d %s (hero %d)", static_cast<int>(i + 1), static_cast<int>(count_),
+           r.success ? "complete" : "failed", static_cast<int>(r.heroKind));
   receivedOrder_.showResult(i, r.success != 0);
   if (r.success) {
     const char* cue = sideMissionSuccessVoice(r.heroKind);

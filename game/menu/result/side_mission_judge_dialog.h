@@ -20,6 +20,9 @@
 // item); a count past five is read as five; rows at and after the count
 // are never judged.
 //
+// Each order as it is judged prints "result: side mission N of M complete
+// (hero K)" (or "failed").
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>

@@ -193,10 +193,12 @@ void ResultEffectLayout::appear() {
   play(layout_, "in");
   if (layout_) previousFrame = layout_->frame();
   shown = true;
+  soundDone = false;
 }
 
 void ResultEffectLayout::reset() {
   state = 0;
+  soundDone = false;
   deactivate(layout_);
   shown = false;
 }
@@ -214,8 +216,11 @@ void ResultEffectLayout::update(float dt) {
     const float soundFrame = soundKind == kOverallSound ? 5.0f : 20.0f;
     const float frame = layout_->frame();
     // Reaching the sound frame counts as passing it: the frame moves in
-    // whole steps at 30 frames a second and lands on it exactly.
-    if (previousFrame < soundFrame && frame >= soundFrame) {
+    // whole steps at 30 frames a second and lands on it exactly. The sound
+    // marks the appearance: once sounded, a loop replayed over the sound
+    // frame stays silent until the layout appears again.
+    if (!soundDone && previousFrame < soundFrame && frame >= soundFrame) {
+      soundDone = true;
       const std::int32_t shown = shownRank(rank);
       switch (soundKind) {
         case kRankSound:

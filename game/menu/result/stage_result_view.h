@@ -67,6 +67,8 @@ public:
 
   ovn::D2aTask* layout() const { return layout_; }
   // The layout's sound and its finish rule (below), while state is not 0.
+  // The sound (and voice) plays once an appearance, the first time the
+  // frame passes its sound frame; a loop replayed over it stays silent.
   void update(float dt);
   void draw();
   // State 1, active, "in" played, shown.
@@ -85,6 +87,7 @@ public:
   std::int32_t rank = 3;
   std::int32_t soundKind = kRankSound;
   float previousFrame = 0.0f;
+  bool soundDone = false;  // cleared by appear and reset
 
 protected:
   // What ends a state once the sound has been taken care of.

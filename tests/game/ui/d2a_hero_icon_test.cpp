@@ -118,6 +118,18 @@ TEST_F(HeroIconTest, TheEmptyIconNeverShowsItsPattern) {
   EXPECT_TRUE(icon.task()->flags_ & D2aTask::kFlagDisplay);
 }
 
+// A look asked for while the layout still loads (a received order's empty
+// row is given its look as it is made) finds no pattern yet: the pattern
+// hides once it has loaded, so the empty icon shows its ground alone.
+TEST_F(HeroIconTest, TheEmptyIconGivenALookBeforeLoadingHidesItsPattern) {
+  D2aHeroIcon icon(D2aHeroIcon::kEmptyKind);
+  icon.setIcon(D2aHeroIcon::kLoop, D2aHeroIcon::kPassive, false, false);
+  loadAll(icon);
+  for (int frame = 0; frame < 30; ++frame) icon.update(1.0f / 30.0f);
+  ASSERT_NE(icon.getPatternTask(), nullptr);
+  EXPECT_FALSE(icon.getPatternTask()->flags_ & D2aTask::kFlagDisplay);
+}
+
 TEST_F(HeroIconTest, ListsLoadTogetherAndFindByKind) {
   D2aHeroIconList list;
   ASSERT_EQ(list.count(), 28u);

@@ -20,6 +20,7 @@
 #include "game/ui/d2a_tree.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
+#include "tests/support/d2b_widget_layout.h"
 #include "tests/support/result_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
@@ -257,6 +258,27 @@ TEST_F(StageResultViewTest, RankIconsSitOnTheirRowsAndSoundAsTheyAppear) {
                   ovn::test::kResultGetPanelX + ovn::test::kResultIconX);
   EXPECT_FLOAT_EQ(test::objectPos(view.rankIcon(4).layout(), "_root_", 1),
                   ovn::test::kResultGetPanelY + ovn::test::kResultIconY);
+}
+
+// A rank icon whose loop passes its sound frame (its "in" ends at 10, its
+// loop runs 10-40 and is replayed while the screen waits): each icon
+// sounds once as it appears; the waiting screen is silent.
+TEST_F(StageResultViewTest, ARankIconSoundsOnceThoughItsLoopPassesTheSoundFrame) {
+  addFile("result_p_icon_rank_00.d2b",
+          ovn::test::writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                                          {"t_icon_rank_00_anim", "t_icon_rank_flash_00_anim"}));
+  StageResultView& view = make();
+  view.setKoRow(1, 0);
+  view.setComboRow(1, 1);
+  view.setSectorRow(0, 0, 2);
+  view.setDamageRow(0, 3);
+  view.setOverallRank(1);
+  view.open();
+  update(150);
+  for (std::int32_t i = 0; i < 5; ++i) ASSERT_TRUE(view.rankIcon(i).shown) << i;
+  played();
+  update(300);
+  EXPECT_EQ(played().count, 0u);
 }
 
 TEST_F(StageResultViewTest, DecideSkipsTheOpeningThenAnswersInTheLoopAndCloseHides) {
