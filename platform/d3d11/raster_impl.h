@@ -587,6 +587,13 @@ bool tapCodes8Span(const TextureSlot& t, const KernelFloat4* coordinates, std::u
 // of ((((0 + t0) + t1) + t2) + t3) x 0.25 as the float writer writes it.
 bool cornerCodes8Span(const TextureSlot& t, const KernelFloat4* const corners[4], std::uint32_t count,
                       std::uint8_t* target, bool bgraTarget);
+// tapCodes8Span and cornerCodes8Span over coordinates already apart: u[i]
+// the x of pixel i (room for count rounded up to eight and eight more,
+// zeros past count), v the row's one y (for each corner).
+bool tapCodes8Row(const TextureSlot& t, const float* u, float v, std::uint32_t count, TapWrite write, float alpha,
+                  std::uint8_t* target, bool bgraTarget);
+bool cornerCodes8Rows(const TextureSlot& t, const float* const u[4], const float v[4], std::uint32_t count,
+                      std::uint8_t* target, bool bgraTarget);
 // What sampleTextureSpan writes to out[i].x, into out[i], where its taps
 // are read one channel alone: count (up to kKernelSpanPixels) taps of a
 // 24-bit depth texture clamped along one row, each at its texel's centre

@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -1409,6 +1410,9 @@ struct alignas(64) TileScratch {
     std::int32_t x0 = 0;            // the tile's first column
     std::uint64_t made = 0;         // bit i: column x0 + i
     std::vector<F4> terms;          // [register][column]
+    // The terms' x and y, [register][column] (eight more past the last).
+    std::vector<float> xs;
+    std::vector<float> ys;
     // Bit r: the draw's input register r is flat (its steps zeros, its
     // value finite and not -0): every pixel's is its value, which its
     // columns' terms are not made for.
@@ -2006,11 +2010,11 @@ template <bool Affine>
   if (i < count) store4(in[i], _mm_add_ps(_mm_loadu_ps(&column[i].x), down4));
 }
 
-// interpolateSpan<true> through the column terms of the triangle in its
-// tile (TileScratch::Columns): the same operations, a + dx x once per
-// column of a tile, then its row's dy y added at each row.
-void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* planes, __m128 ry, const float* rx,
-                           std::int32_t x, std::uint32_t count) {
+// The column terms of the triangle of these planes in the tile of
+// column x (TileScratch::Columns), made for the span's count columns from x
+// on where they were not yet.
+TileScratch::Columns& affineColumns(const DrawJob& job, TileScratch& s, const float* planes, const float* rx,
+                                    std::int32_t x, std::uint32_t count) {
   const std::int32_t x0 = x & ~(kTile - 1);
   const auto first = static_cast<std::uint32_t>(x - x0);
   const std::size_t registers = job.inputRegisters.size();
@@ -2024,7 +2028,11 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
     c->planes = planes;
     c->x0 = x0;
     c->made = 0;
-    if (c->terms.size() < registers * kTile) c->terms.resize(registers * kTile);
+    if (c->terms.size() < registers * kTile) {
+      c->terms.resize(registers * kTile);
+      c->xs.resize(registers * kTile + 8);
+      c->ys.resize(registers * kTile + 8);
+    }
     c->flat = 0;
     for (std::size_t r = 0; r < registers && r < 64; ++r) {
       const float* q = planes + 4 + 12 * r;
@@ -2036,36 +2044,122 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
     }
   }
   const std::uint64_t span = (count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << first;
-  std::uint64_t missing = span & ~c->made;
+  const std::uint64_t missing = span & ~c->made;
   c->made |= span;
+  if (missing == 0) return *c;
+  const float* p = planes + 4;
+  for (std::size_t r = 0; r < registers; ++r, p += 12) {
+    if (r < 64 && ((c->flat >> r) & 1u) != 0) continue;
+    const __m128 a = _mm_loadu_ps(p);
+    const __m128 dx = _mm_loadu_ps(p + 4);
+    F4* terms = c->terms.data() + r * kTile;
+    float* xs = c->xs.data() + r * kTile;
+    float* ys = c->ys.data() + r * kTile;
+    for (std::uint64_t m = missing; m != 0; m &= m - 1) {
+      const auto i = static_cast<std::uint32_t>(__builtin_ctzll(m));
+      const __m128 term = _mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i - first])));
+      store4(terms[i], term);
+      xs[i] = _mm_cvtss_f32(term);
+      ys[i] = _mm_cvtss_f32(_mm_shuffle_ps(term, term, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+  }
+  return *c;
+}
+
+// interpolateSpan<true> through the column terms of the triangle in its
+// tile (TileScratch::Columns): the same operations, a + dx x once per
+// column of a tile, then its row's dy y added at each row.
+void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* planes, __m128 ry, const float* rx,
+                           std::int32_t x, std::uint32_t count) {
+  TileScratch::Columns& c = affineColumns(job, s, planes, rx, x, count);
+  const auto first = static_cast<std::uint32_t>(x - c.x0);
+  const std::size_t registers = job.inputRegisters.size();
   const std::uint32_t filled = s.flatRowsOf == planes ? s.flatRowsCount : 0;
   const float* p = planes + 4;
   for (std::size_t r = 0; r < registers; ++r, p += 12) {
-    const __m128 a = _mm_loadu_ps(p);
-    if (r < 64 && ((c->flat >> r) & 1u) != 0) {
-      F4* in = s.spanIn[job.inputRegisters[r].psRegister];
+    F4* in = s.spanIn[job.inputRegisters[r].psRegister];
+    if (r < 64 && ((c.flat >> r) & 1u) != 0) {
+      const __m128 a = _mm_loadu_ps(p);
       for (std::uint32_t i = filled; i < count; ++i) store4(in[i], a);
       continue;
     }
-    const __m128 dx = _mm_loadu_ps(p + 4);
     const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
-    F4* terms = c->terms.data() + r * kTile;
-    for (std::uint64_t m = missing; m != 0; m &= m - 1) {
-      const auto i = static_cast<std::uint32_t>(__builtin_ctzll(m));
-      store4(terms[i], _mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i - first]))));
-    }
-    F4* in = s.spanIn[job.inputRegisters[r].psRegister];
-    const F4* column = terms + first;
+    const F4* column = c.terms.data() + r * kTile + first;
     if (kAvx2) {
       addRowTermByAvx2(column, down, in, count);
     } else {
       for (std::uint32_t i = 0; i < count; ++i) store4(in[i], _mm_add_ps(_mm_loadu_ps(&column[i].x), down));
     }
   }
-  if (c->flat != 0) {
+  if (c.flat != 0) {
     s.flatRowsOf = planes;
     s.flatRowsCount = std::max(filled, count);
   }
+}
+
+// The x and the one y of input register r at a span's pixels as
+// interpolateAffineSpan makes them (column terms xs and ys from the span's
+// first column on, plus the row's terms), u with tapCodes8Row's room: false
+// where the y differ (bit for bit).
+[[gnu::target("avx2")]] bool affineTapRow(const float* xs, const float* ys, float downX, float downY,
+                                          std::uint32_t count, float* u, float* v) {
+  *v = ys[0] + downY;
+  const __m256 dx = _mm256_set1_ps(downX);
+  const __m256 dy = _mm256_set1_ps(downY);
+  const __m256i row = _mm256_set1_epi32(std::bit_cast<std::int32_t>(*v));
+  const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count - i)), index);
+    const __m256i y = _mm256_castps_si256(_mm256_add_ps(_mm256_loadu_ps(ys + i), dy));
+    const __m256i differ = _mm256_andnot_si256(_mm256_cmpeq_epi32(y, row), lanes);
+    if (!_mm256_testz_si256(differ, differ)) return false;
+    _mm256_store_ps(u + i, _mm256_and_ps(_mm256_add_ps(_mm256_loadu_ps(xs + i), dx), _mm256_castsi256_ps(lanes)));
+  }
+  _mm256_store_ps(u + ((count + 7u) & ~7u), _mm256_setzero_ps());
+  return true;
+}
+
+// A tap span of a triangle without perspective (DrawJob::tapSpans) written
+// from the column terms of its coordinates, the inputs' rows left unmade:
+// false (nothing written) where the y of a tap differ or the fixed-point
+// taps decline.
+bool affineTapSpan(const DrawJob& job, TileScratch& s, const float* planes, __m128 ry, const float* rx,
+                   std::int32_t x, std::uint32_t count, std::uint8_t* texel, bool bgra) {
+  if (!kAvx2) return false;
+  const std::uint32_t taps = job.tapSpanCorners ? 4 : 1;
+  std::size_t index[4] = {};
+  for (std::uint32_t k = 0; k < taps; ++k) {
+    const auto found = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(), [&](const InputRegister& r) {
+      return r.psRegister == job.tapSpanCoordinates + k;
+    });
+    if (found == job.inputRegisters.end()) return false;
+    index[k] = static_cast<std::size_t>(found - job.inputRegisters.begin());
+    if (index[k] >= 64) return false;
+  }
+  TileScratch::Columns& c = affineColumns(job, s, planes, rx, x, count);
+  const auto first = static_cast<std::uint32_t>(x - c.x0);
+  alignas(32) float u[4][kKernelSpanPixels + 8];
+  float v[4] = {};
+  for (std::uint32_t k = 0; k < taps; ++k) {
+    const std::size_t r = index[k];
+    if (((c.flat >> r) & 1u) != 0) {
+      // Every pixel's value is the plane's own.
+      std::fill(u[k], u[k] + kKernelSpanPixels + 8, 0.0f);
+      std::fill(u[k], u[k] + count, planes[4 + 12 * r]);
+      v[k] = planes[4 + 12 * r + 1];
+      continue;
+    }
+    alignas(16) float down[4];
+    _mm_store_ps(down, _mm_mul_ps(_mm_loadu_ps(planes + 4 + 12 * r + 8), ry));
+    const std::size_t at = r * kTile + first;
+    if (!affineTapRow(c.xs.data() + at, c.ys.data() + at, down[0], down[1], count, u[k], &v[k])) return false;
+  }
+  const TextureSlot& t = job.textures[job.tapSpanSlot];
+  if (job.tapSpanCorners) {
+    const float* const rows[4] = {u[0], u[1], u[2], u[3]};
+    return cornerCodes8Rows(t, rows, v, count, texel, bgra);
+  }
+  return tapCodes8Row(t, u[0], v[0], count, job.tapSpanWrite, job.tapSpanAlpha, texel, bgra);
 }
 
 // The position register of a span's pixels, (rx + refX, py, z, w) each (w:
@@ -2256,6 +2350,28 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
     }
   }
+  // The kernel's tap written in fixed point (every pixel kept, no depth).
+  std::uint8_t* tapTexel = nullptr;
+  bool tapBgra = false;
+  if (job.tapSpans) {
+    const ColorTarget& target = job.targets[job.tapSpanTarget];
+    tapTexel = pixelAt(x, y, 0, target.base, target.rowPitch, target.texelBytes);
+    tapBgra = target.kind == TexelKind::Bgra8;
+    // The texels two rows down asked for ahead: a tile's spans step a row
+    // at a time, and a blend reads its texels before it writes them.
+    if (job.tapSpanWrite == TapWrite::kBlendColour && y + 2 < job.rectY1) {
+      const std::uint8_t* ahead = tapTexel + std::size_t{2} * target.rowPitch;
+      for (std::uint32_t b = 0; b < count * 4; b += 64) _mm_prefetch(reinterpret_cast<const char*>(ahead + b), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + count * 4 - 1), _MM_HINT_T0);
+    }
+    // Without perspective the taps' coordinates come from the column terms
+    // and the rows of every input stay unmade.
+    if (Affine && affineTapSpan(job, s, planes, ry, rx, x, count, tapTexel, tapBgra)) {
+      s.pixels += count;
+      s.passed += count;
+      return;
+    }
+  }
   // (A perspective span writes its inputs whole, over any kept flat rows.)
   if (!Affine) s.flatRowsOf = nullptr;
   if (Affine) {
@@ -2274,23 +2390,12 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
     s.passed += count;
     return;
   }
-  // The kernel's tap written in fixed point (every pixel kept, no depth).
-  if (job.tapSpans) {
-    const ColorTarget& target = job.targets[job.tapSpanTarget];
-    std::uint8_t* texel = pixelAt(x, y, 0, target.base, target.rowPitch, target.texelBytes);
-    // The texels two rows down asked for ahead: a tile's spans step a row
-    // at a time, and a blend reads its texels before it writes them.
-    if (job.tapSpanWrite == TapWrite::kBlendColour && y + 2 < job.rectY1) {
-      const std::uint8_t* ahead = texel + std::size_t{2} * target.rowPitch;
-      for (std::uint32_t b = 0; b < count * 4; b += 64) _mm_prefetch(reinterpret_cast<const char*>(ahead + b), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(ahead + count * 4 - 1), _MM_HINT_T0);
-    }
-    const bool bgra = target.kind == TexelKind::Bgra8;
+  if (!Affine && job.tapSpans) {
     const TextureSlot& t = job.textures[job.tapSpanSlot];
     const F4* const* corners = s.spanInputs + job.tapSpanCoordinates;
-    if (job.tapSpanCorners ? cornerCodes8Span(t, corners, count, texel, bgra)
+    if (job.tapSpanCorners ? cornerCodes8Span(t, corners, count, tapTexel, tapBgra)
                            : tapCodes8Span(t, s.spanIn[job.tapSpanCoordinates], count, job.tapSpanWrite,
-                                           job.tapSpanAlpha, texel, bgra)) {
+                                           job.tapSpanAlpha, tapTexel, tapBgra)) {
       s.pixels += count;
       s.passed += count;
       return;

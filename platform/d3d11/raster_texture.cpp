@@ -3722,15 +3722,11 @@ thread_local TapStepsCache tapStepsCache;
   }
 }
 
-[[gnu::target("avx2")]] bool tapCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* coordinates,
-                                                 std::uint32_t count, TapWrite write, float alpha,
-                                                 std::uint8_t* target, bool bgraTarget) {
-  // One row of taps (every y the same, as over a full-screen pass): the
-  // rows' blend once for the texels the span reads, then each pixel's blend
-  // of its two texels there.
-  alignas(32) float u[kTapRoom];
-  float v = 0.0f;
-  if (!rowOfTaps(coordinates, count, u, &v)) return false;
+// One row of taps (every y the same, as over a full-screen pass): the
+// rows' blend once for the texels the span reads, then each pixel's blend
+// of its two texels there.
+[[gnu::target("avx2")]] bool tapCodes8RowByAvx2(const TextureSlot& t, const float* u, float v, std::uint32_t count,
+                                                TapWrite write, float alpha, std::uint8_t* target, bool bgraTarget) {
   const TapSteps& steps = cachedStepsOfTaps(t, u, count);
   if (static_cast<std::uint32_t>(steps.high - steps.low) >= kTapRowTexels - 4) return false;
   // Alpha in 15 bits; 1 and more replaces the colour, 0 and less (NaN
@@ -3763,13 +3759,17 @@ thread_local TapStepsCache tapStepsCache;
   return true;
 }
 
-[[gnu::target("avx2")]] bool cornerCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* const corners[4],
+[[gnu::target("avx2")]] bool tapCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* coordinates,
+                                                 std::uint32_t count, TapWrite write, float alpha,
+                                                 std::uint8_t* target, bool bgraTarget) {
+  alignas(32) float u[kTapRoom];
+  float v = 0.0f;
+  if (!rowOfTaps(coordinates, count, u, &v)) return false;
+  return tapCodes8RowByAvx2(t, u, v, count, write, alpha, target, bgraTarget);
+}
+
+[[gnu::target("avx2")]] bool cornerCodes8RowsByAvx2(const TextureSlot& t, const float* const u[4], const float v[4],
                                                     std::uint32_t count, std::uint8_t* target, bool bgraTarget) {
-  alignas(32) float u[4][kTapRoom];
-  float v[4] = {};
-  for (std::uint32_t k = 0; k < 4; ++k) {
-    if (!rowOfTaps(corners[k], count, u[k], &v[k])) return false;
-  }
   // A cell's corners: taps 0 and 2 share x, 1 and 3 too; 0 and 1 share y,
   // 2 and 3 too.
   const std::size_t bytes = std::size_t{4} * count;
@@ -3802,26 +3802,44 @@ thread_local TapStepsCache tapStepsCache;
   return true;
 }
 
+[[gnu::target("avx2")]] bool cornerCodes8SpanByAvx2(const TextureSlot& t, const KernelFloat4* const corners[4],
+                                                    std::uint32_t count, std::uint8_t* target, bool bgraTarget) {
+  alignas(32) float u[4][kTapRoom];
+  float v[4] = {};
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    if (!rowOfTaps(corners[k], count, u[k], &v[k])) return false;
+  }
+  const float* const rows[4] = {u[0], u[1], u[2], u[3]};
+  return cornerCodes8RowsByAvx2(t, rows, v, count, target, bgraTarget);
+}
+
+// The slots and spans the fixed-point taps take.
+bool fixedPointTaps(const TextureSlot& t, std::uint32_t count) {
+  return kAvx2 && count != 0 && count <= kKernelSpanPixels && t.topTaps && t.bytes != nullptr && t.top != nullptr &&
+         (t.sampler.addressU == kAddressClamp || t.sampler.addressU == kAddressWrap) &&
+         (t.sampler.addressV == kAddressClamp || t.sampler.addressV == kAddressWrap);
+}
+
 }  // namespace
 
 bool tapCodes8Span(const TextureSlot& t, const KernelFloat4* coordinates, std::uint32_t count, TapWrite write,
                    float alpha, std::uint8_t* target, bool bgraTarget) {
-  if (!kAvx2 || count == 0 || count > kKernelSpanPixels || !t.topTaps || t.bytes == nullptr || t.top == nullptr ||
-      (t.sampler.addressU != kAddressClamp && t.sampler.addressU != kAddressWrap) ||
-      (t.sampler.addressV != kAddressClamp && t.sampler.addressV != kAddressWrap)) {
-    return false;
-  }
-  return tapCodes8SpanByAvx2(t, coordinates, count, write, alpha, target, bgraTarget);
+  return fixedPointTaps(t, count) && tapCodes8SpanByAvx2(t, coordinates, count, write, alpha, target, bgraTarget);
+}
+
+bool tapCodes8Row(const TextureSlot& t, const float* u, float v, std::uint32_t count, TapWrite write, float alpha,
+                  std::uint8_t* target, bool bgraTarget) {
+  return fixedPointTaps(t, count) && tapCodes8RowByAvx2(t, u, v, count, write, alpha, target, bgraTarget);
 }
 
 bool cornerCodes8Span(const TextureSlot& t, const KernelFloat4* const corners[4], std::uint32_t count,
                       std::uint8_t* target, bool bgraTarget) {
-  if (!kAvx2 || count == 0 || count > kKernelSpanPixels || !t.topTaps || t.bytes == nullptr || t.top == nullptr ||
-      (t.sampler.addressU != kAddressClamp && t.sampler.addressU != kAddressWrap) ||
-      (t.sampler.addressV != kAddressClamp && t.sampler.addressV != kAddressWrap)) {
-    return false;
-  }
-  return cornerCodes8SpanByAvx2(t, corners, count, target, bgraTarget);
+  return fixedPointTaps(t, count) && cornerCodes8SpanByAvx2(t, corners, count, target, bgraTarget);
+}
+
+bool cornerCodes8Rows(const TextureSlot& t, const float* const u[4], const float v[4], std::uint32_t count,
+                      std::uint8_t* target, bool bgraTarget) {
+  return fixedPointTaps(t, count) && cornerCodes8RowsByAvx2(t, u, v, count, target, bgraTarget);
 }
 
 }  // namespace platform::d3d11::impl
