@@ -1417,6 +1417,19 @@ struct alignas(64) TileScratch {
     // value finite and not -0): every pixel's is its value, which its
     // columns' terms are not made for.
     std::uint64_t flat = 0;
+    // The x of a tap span's taps (DrawJob::tapSpans, tap k of its
+    // coordinates) at the columns of the span of count from first, plus a
+    // row term x of these bits, as the rows of a full-screen pass's tile
+    // share them (count 0: none), and whether the columns' y terms are all
+    // one value's bits there.
+    struct TapRow {
+      std::uint32_t first = 0;
+      std::uint32_t count = 0;
+      std::uint32_t downX = 0;
+      bool alike = false;
+      alignas(32) float u[kKernelSpanPixels + 8];
+    };
+    TapRow tapRows[4];
   };
   Columns columns[2];
   std::uint32_t nextColumns = 0;
@@ -2028,6 +2041,7 @@ TileScratch::Columns& affineColumns(const DrawJob& job, TileScratch& s, const fl
     c->planes = planes;
     c->x0 = x0;
     c->made = 0;
+    for (TileScratch::Columns::TapRow& row : c->tapRows) row.count = 0;
     if (c->terms.size() < registers * kTile) {
       c->terms.resize(registers * kTile);
       c->xs.resize(registers * kTile + 8);
@@ -2097,25 +2111,38 @@ void interpolateAffineSpan(const DrawJob& job, TileScratch& s, const float* plan
   }
 }
 
-// The x and the one y of input register r at a span's pixels as
-// interpolateAffineSpan makes them (column terms xs and ys from the span's
-// first column on, plus the row's terms), u with tapCodes8Row's room: false
-// where the y differ (bit for bit).
-[[gnu::target("avx2")]] bool affineTapRow(const float* xs, const float* ys, float downX, float downY,
-                                          std::uint32_t count, float* u, float* v) {
-  *v = ys[0] + downY;
+// The x of input register r at a span's pixels as interpolateAffineSpan
+// makes them (column terms xs from the span's first column on, plus the
+// row's term) into row.u with tapCodes8Row's room, and whether the y terms
+// ys there are one value's bits.
+[[gnu::target("avx2")]] void makeTapRow(const float* xs, const float* ys, float downX, std::uint32_t count,
+                                        TileScratch::Columns::TapRow& row) {
   const __m256 dx = _mm256_set1_ps(downX);
+  const __m256i first = _mm256_set1_epi32(std::bit_cast<std::int32_t>(ys[0]));
+  const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i differ = _mm256_setzero_si256();
+  for (std::uint32_t i = 0; i < count; i += 8) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count - i)), index);
+    const __m256i y = _mm256_castps_si256(_mm256_loadu_ps(ys + i));
+    differ = _mm256_or_si256(differ, _mm256_andnot_si256(_mm256_cmpeq_epi32(y, first), lanes));
+    _mm256_store_ps(row.u + i, _mm256_and_ps(_mm256_add_ps(_mm256_loadu_ps(xs + i), dx), _mm256_castsi256_ps(lanes)));
+  }
+  _mm256_store_ps(row.u + ((count + 7u) & ~7u), _mm256_setzero_ps());
+  row.alike = _mm256_testz_si256(differ, differ) != 0;
+}
+
+// Whether the y terms ys of a span's count columns plus the row's term
+// downY are one value's bits.
+[[gnu::target("avx2")]] bool oneTapY(const float* ys, float downY, std::uint32_t count) {
   const __m256 dy = _mm256_set1_ps(downY);
-  const __m256i row = _mm256_set1_epi32(std::bit_cast<std::int32_t>(*v));
+  const __m256i row = _mm256_set1_epi32(std::bit_cast<std::int32_t>(ys[0] + downY));
   const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (std::uint32_t i = 0; i < count; i += 8) {
     const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count - i)), index);
     const __m256i y = _mm256_castps_si256(_mm256_add_ps(_mm256_loadu_ps(ys + i), dy));
     const __m256i differ = _mm256_andnot_si256(_mm256_cmpeq_epi32(y, row), lanes);
     if (!_mm256_testz_si256(differ, differ)) return false;
-    _mm256_store_ps(u + i, _mm256_and_ps(_mm256_add_ps(_mm256_loadu_ps(xs + i), dx), _mm256_castsi256_ps(lanes)));
   }
-  _mm256_store_ps(u + ((count + 7u) & ~7u), _mm256_setzero_ps());
   return true;
 }
 
@@ -2138,27 +2165,37 @@ bool affineTapSpan(const DrawJob& job, TileScratch& s, const float* planes, __m1
   }
   TileScratch::Columns& c = affineColumns(job, s, planes, rx, x, count);
   const auto first = static_cast<std::uint32_t>(x - c.x0);
-  alignas(32) float u[4][kKernelSpanPixels + 8];
+  const float* u[4] = {};
   float v[4] = {};
   for (std::uint32_t k = 0; k < taps; ++k) {
     const std::size_t r = index[k];
+    TileScratch::Columns::TapRow& row = c.tapRows[k];
+    u[k] = row.u;
     if (((c.flat >> r) & 1u) != 0) {
       // Every pixel's value is the plane's own.
-      std::fill(u[k], u[k] + kKernelSpanPixels + 8, 0.0f);
-      std::fill(u[k], u[k] + count, planes[4 + 12 * r]);
+      std::fill(row.u, row.u + kKernelSpanPixels + 8, 0.0f);
+      std::fill(row.u, row.u + count, planes[4 + 12 * r]);
+      row.count = 0;
       v[k] = planes[4 + 12 * r + 1];
       continue;
     }
     alignas(16) float down[4];
     _mm_store_ps(down, _mm_mul_ps(_mm_loadu_ps(planes + 4 + 12 * r + 8), ry));
     const std::size_t at = r * kTile + first;
-    if (!affineTapRow(c.xs.data() + at, c.ys.data() + at, down[0], down[1], count, u[k], &v[k])) return false;
+    const float* ys = c.ys.data() + at;
+    const auto downX = std::bit_cast<std::uint32_t>(down[0]);
+    if (row.count != count || row.first != first || row.downX != downX) {
+      makeTapRow(c.xs.data() + at, ys, down[0], count, row);
+      row.first = first;
+      row.count = count;
+      row.downX = downX;
+    }
+    // (y terms of one value's bits give one y whatever the row's term.)
+    if (!row.alike && !oneTapY(ys, down[1], count)) return false;
+    v[k] = ys[0] + down[1];
   }
   const TextureSlot& t = job.textures[job.tapSpanSlot];
-  if (job.tapSpanCorners) {
-    const float* const rows[4] = {u[0], u[1], u[2], u[3]};
-    return cornerCodes8Rows(t, rows, v, count, texel, bgra);
-  }
+  if (job.tapSpanCorners) return cornerCodes8Rows(t, u, v, count, texel, bgra);
   return tapCodes8Row(t, u[0], v[0], count, job.tapSpanWrite, job.tapSpanAlpha, texel, bgra);
 }
 
