@@ -20,6 +20,25 @@
 
 namespace ovn {
 
+// How many times slower this build runs the game's work than the default
+// build: a sanitized build's threads take that much longer to stop
+// (ThreadSanitizer's over ten times on a loaded machine).
+#if defined(__SANITIZE_THREAD__)
+inline constexpr std::int64_t kShutdownSlowdown = 12;
+#elif defined(__SANITIZE_ADDRESS__)
+inline constexpr std::int64_t kShutdownSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr std::int64_t kShutdownSlowdown = 12;
+#elif __has_feature(address_sanitizer)
+inline constexpr std::int64_t kShutdownSlowdown = 4;
+#else
+inline constexpr std::int64_t kShutdownSlowdown = 1;
+#endif
+#else
+inline constexpr std::int64_t kShutdownSlowdown = 1;
+#endif
+
 namespace thread {
 class Event;
 class Thread;
@@ -27,7 +46,8 @@ class Thread;
 
 class ShutdownWatchdog {
 public:
-  static constexpr std::int64_t kTimeoutUs = 5000000;
+  // 5 s of the default build's time.
+  static constexpr std::int64_t kTimeoutUs = 5000000 * kShutdownSlowdown;
   static constexpr int kExitCode = 3;
 
   ShutdownWatchdog() = default;

@@ -73,7 +73,8 @@ TEST(ShutdownWatchdog, NamesTheThreadsThatHoldTheOthersUp) {
     EXPECT_THAT(line, HasSubstr("Fatal Error: "));
     EXPECT_THAT(line, HasSubstr("Stuck"));
     EXPECT_THAT(line, Not(HasSubstr("Waiter")));
-    EXPECT_THAT(line, HasSubstr(" did not stop within 5 s of the request to end"));
+    EXPECT_THAT(line, HasSubstr(" did not stop within " + std::to_string(ShutdownWatchdog::kTimeoutUs / 1000000) +
+                                " s of the request to end"));
   }
   // With nothing running, the first thread is the one.
   ASSERT_TRUE(test::eventually([] { return thread::runningThreads().empty(); }));
