@@ -431,8 +431,9 @@ std::string meadowWatches(const Stage& stage) {
   // stopped, the lead and ally meeting there by owner and rank, the ally
   // defeated by the lead, the plant and its children, the spawner's spawn,
   // the ally's disguise unmasked or defeated or taking an area (by name
-  // too), the duel's turns, the viruses, the guard post's bomb in and out
-  // of the near area, the gate's collision, the great machine's breaks,
+  // too), the duel's started and ended turns (its readiness is watched in
+  // the battle), the viruses, the guard post's bomb out of the near area
+  // (in it, in the battle), the gate's collision, the great machine's breaks,
   // downs and rising, the near area under remote attack and the post's
   // end. The meadow's area tag names the near area for its events.
   {
@@ -451,10 +452,9 @@ std::string meadowWatches(const Stage& stage) {
         std::string("AddGitaiUnmaskedTrigger, ally, 0"), std::string("AddGitaiUnmaskedTriggerWithCharaName, ally, 0, lead"),
         std::string("AddDefeatGitaiTrigger, ally, 0"), std::string("AddDefeatGitaiTriggerWithCharaName, ally, 0, lead"),
         std::string("AddLoseAreaByGitaiTrigger, ally, 0"), std::string("AddLoseAreaByGitaiTriggerWithCharaName, ally, 0, lead"),
-        std::string("AddTriggerEnableStartDouka, ally, 1, 2"), std::string("AddTriggerStartedDouka, ally, 1, 2"),
+        std::string("AddTriggerStartedDouka, ally, 1, 2"),
         std::string("AddTriggerEndDouka, ally, 1, 2"), std::string("AddTriggerEndDoukaEx, ally, 1, 2, 0"),
         std::string("AddTriggerVirusBrokenNum, 3"), std::string("AddTriggerAllVirusBroken"),
-        "AddAreaAccessTimeTriggerForStealthTimeBomb, " + post + ", " + q(near) + ", 600",
         "AddAreaLeaveTimeTriggerForStealthTimeBomb, " + post + ", " + q(near) + ", 600",
         "AddTriggerHitEventCollision, " + q(sample::kMeadowReserves[4]),
         std::string("AddTriggerAuctritusBrokenArmArmorLeft, ally"), std::string("AddTriggerAuctritusBrokenArmArmorRight, ally"),
@@ -593,12 +593,25 @@ std::string meadowTurnWatches(const Stage& stage) {
   return lua + "  ShiftAndGroupId()\n";
 }
 
-// The escort's watch after the turn's (it starts nothing, as those): the
-// lead two seconds beside the ally, met as the player fights the squads
-// around it, before the clear's watch.
-std::string meadowEscortWatch() {
-  return "  CreateNewControl('M_main', 'beside', '', 0, 0, 1)\n  ShiftNotTriggerMode()\n"
-         "  AddTriggerAccessTimeForChara('M_main', 'beside', {ally}, 2)\n  ShiftAndGroupId()\n";
+// The escort's watches after the turn's (they start nothing, as those), met
+// as the player fights the squads around the ally, before the clear's
+// watch: the lead two seconds beside the ally; the ally's duel ready for
+// its next turn (the late turn started it, at any turn and outcome); the
+// lead two seconds in the near area, where the late turn set the guard
+// post.
+std::string meadowEscortWatches(const Stage& stage) {
+  const std::string near = "'" + std::string(stage.areaName) + "'";
+  const std::string post = "'" + std::string(sample::kMeadowReserves[3]) + "'";
+  std::string lua;
+  for (const auto& [control, watch] :
+       {std::pair<std::string, std::string>{"beside", "AddTriggerAccessTimeForChara, {ally}, 2"},
+        {"duel", "AddTriggerEnableStartDouka, ally, -1, -1"},
+        {"post", "AddAreaAccessTimeTriggerForStealthTimeBomb, " + post + ", " + near + ", 2"}}) {
+    const std::size_t comma = watch.find(", ");
+    lua += "  CreateNewControl('M_main', '" + control + "', '', 0, 0, 1)\n  ShiftNotTriggerMode()\n  " +
+           watch.substr(0, comma) + "('M_main', '" + control + "'" + watch.substr(comma) + ")\n  ShiftAndGroupId()\n";
+  }
+  return lua;
 }
 
 // The missions of a stage's set, registered under the set's name (a set
@@ -638,7 +651,7 @@ std::vector<std::uint8_t> missionScript(const Stage& stage, const std::string& s
                                                    "  AddCommandSetCharaJobType('M_main', 'escort', "
                                                    "GetCharaUniqueNameFromRoleId(1), 511)\n"
                                                    "  AddCommandActorSetEnableReiju('M_main', 'escort', true)\n" +
-                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) + meadowTurnWatches(stage) + meadowEscortWatch() +
+                                                   meadowLateTurn(stage) + meadowPressedTurn(stage) + meadowTurnWatches(stage) + meadowEscortWatches(stage) +
                                                    "  CreateNewControl('M_main', 'clear', '', 0, 0, 2)\n"
                                                    "  AddDefeatReachKOCount('M_main', 'clear', " +
                                                    std::to_string(soldiers) + ", 0)\n"
