@@ -1391,7 +1391,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // value, rescue, reborn generator, marching, callback and ascendancy
   // requests (no territory answers here), the titan's and the guard's
   // no-ops, and one minion of the squad brought in and taken away. The
-  // guest is warped to the wall before it is placed again.
+  // guest is warped to the wall, set walking round its place and set there
+  // before it is placed again.
   std::string families;
   {
     int id = 130;
@@ -1427,6 +1428,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "setCommand_ChangeCharaNamePlate(" + hero1 + ", '')", "gadget_wakeUp(" + wall + ")",
           "gadget_controlCurlGimmick(" + wall + ", 0, 0, 0)", "gadget_controlPillarGimmick(" + wall + ", 0, 0, 0)",
           "character_worp(" + guest + ", " + wall + ", 0)",
+          "character_CircleWalk(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", " +
+              openingPoint(3.0f, 0.0f, 1.0f) + ", 1)",
+          "character_setPosition(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", 0)",
           "character_setPosRot(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", {0, 90, 0})",
           "character_setWeaponView2(" + guest + ", 0, true)", "character_setWeaponViewConfig(" + guest + ", false, '', '')",
           "character_changeModel(" + guest + ", 0)", "character_eventEnemySetCampColor(" + guest + ", 0)",
