@@ -1305,70 +1305,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                "  setCommand_SetSystemInfomationEvent_SetWindowType(0)\n"
                "  setCommand_SetTheaterEventUsedRotationText('EV_PROLOGUE_ROTATION', 0)\n";
   }
-  // Then, each waiting for the one before: the theater scene's two lines
-  // (the first hero's smile changed to its angry face for its next line),
-  // the second hero's portrait sent out of its slot, the stage direction's
-  // two pages and its close, a choice of two answers and the home base's
-  // tutorial; the event's branch waits for them.
-  auto held = [&at](const std::string& command, int id) {
-    return "  " + command + "\n" + at(id) + "  common_setCommandHoldFlag()\n";
-  };
   const std::string hero1 = std::to_string(sample::kHeroes[0].chara);
   const std::string hero2 = std::to_string(sample::kHeroes[1].chara);
-  const std::string theater =
-      held("setCommand_SetTheaterEvent('" + std::string(sample::kPrologueLines[0].key) + "', 0, 0, false, false)", 18) +
-      "  setCommand_SetTheaterEventExParam(-1, '', false, false, '', 0)\n"
-      "  event2d_SetCharaParam('', '', '')\n"
-      "  event2d_SetEnableRandomIdx(true)\n" +
-      "  setCommand_ChangeFace(0, " + hero1 + ", 2)\n" + at(19) + staging +
-      held("setCommand_SetTheaterEventWithMotCom('" + std::string(sample::kPrologueLines[1].key) + "', 0)", 20) +
-      held("setCommand_AppearCharapic(false, " + hero2 + ", 2, 3, 0, 0)", 21) +
-      held("setCommand_SetTogakiMessageEvent('" + std::string(sample::kPrologueNarrationKey) + "', 0.05, 0, false, false)",
-           22) +
-      held("setCommand_CloseTogaki()", 23) +
-      held("setCommand_startSelection('" + std::string(sample::kPrologueChoices[0]) + "/NONE', '" +
-               sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)",
-           24) +
-      held("setCommand_SetTutorialMessageEvent(" + std::to_string(sample::kBasecampTutorial) + ")", 25);
-  // Before the branch the scene's look settles back, each at once: the
-  // bloom, the colour filter and matrix, the damage and hit-blur effects,
-  // the fog and height fog, the colour balance, the light, the depth of
-  // field, the shadows, the haze, the inversion, the radial and 2D blurs
-  // and the colour shift go to their defaults or off; the camera widens,
-  // shakes once; the event's effect pauses and stops.
-  std::string settle;
-  {
-    int id = 60;
-    const auto step = [&settle, &at, &id](const std::string& command) { settle += "  " + command + "\n" + at(id++); };
-    for (const std::string& command : std::vector<std::string>{
-             "render_setBloomEnable(true, true)", "render_setBloomThreshold(0.8, 0, true)",
-          "render_setBloomScale(1.0, 0, true)", "render_setBloomWeight(1.0, 0, true)",
-          "render_setColorFilterEnable(true, true)", "render_setColorMtxEnable(false)",
-          "render_setColorMtxR2rgb({1, 0, 0, 0}, 0, 7)", "render_setColorMtxG2rgb({0, 1, 0, 0}, 0, 7)",
-          "render_setColorMtxB2rgb({0, 0, 1, 0}, 0, 7)", "render_setColorMtxAddColor({0, 0, 0, 0}, 0, 7)",
-          "render_setColorMtxMultYcbColor({1, 1, 1, 0}, 0, 7)", "render_setColorMtxAddYcbColor({0, 0, 0, 0}, 0, 7)",
-          "render_setDamageEnable(false, true)", "render_setDamageEffect(false, 0, {0, 0}, {1, 0, 0, 0}, 0, 0)",
-          "render_setDamageEffectWeight(0, 0)", "render_setDamageEffectParam({0, 0}, 0, 3)",
-          "render_setDamageEffectColor(0, {1, 0, 0, 0}, 0, 0, 0)", "render_setHitBlurEnable(false)",
-          "render_setHitBlurCenter({0.5, 0.5}, 0, 3)", "render_setHitBlurEndTime(0.2)",
-          "render_setHitBlurStartAlpha(0.5)", "render_setHitBlurEndAlpha(0)", "render_setHitBlurStartScale(1)",
-          "render_setHitBlurEndScale(1.1)", "render_setFogColor({0.6, 0.7, 0.8, 1}, 0, true)",
-          "render_setFogParameter(1, 0, true)", "render_setFogBias(0, 0, true)", "render_setFogNear(10, 0, true)",
-          "render_setHeightFogParameter({0, 0, 0, 0}, 0, true)",
-          "render_setHeightFogColor({0.6, 0.7, 0.8, 1}, 0, true)", "render_setColorBalanceWhiteness(0, 0, true)",
-          "render_setColorBalanceLuminance(1, 0, true)", "render_setColorBalanceBias(0, 0, true)",
-          "render_setColorBalanceBlend(0, 0)", "render_setLightPower(1, 0, true)",
-          "render_setDirectionalLightDirection({0, -1, 0, 0}, 0)",
-          "render_setDirectionalLightColor({1, 1, 1, 1}, 0, true)", "render_setLightLightSyncMode(0)",
-          "render_setEzDofEnable(false, false, false, 0, {0, 0}, {0, 0}, {0, 0})", "render_setEzDofPower(0, 0)",
-          "render_setShadowMapAperture(1)", "render_setHazeWeight(0)", "render_negaposiReversal(false)",
-          "render_setRadialBlur({0.5, 0.5, 0, 0}, 0, 0, 0, 0)", "render_2DBlur(false, 0, 0, 0, 0)",
-          "render_startColorShift()", "render_endColorShift(0)", "camera_setFov(50, 0, 0)",
-          "camera_setCameraPosition(" + openingPoint(0.0f, 3.0f, -9.0f) + ", 0, 0)", "camera_shakeOneShot(0.2)",
-          "effect_pauseEffect('prologue', true)", "effect_stopEffect('prologue', true)"})
-      step(command);
-  }
-  // Then, each at once and leaving the scene as it stands: the guest's
+  // Beside them, each at once and leaving the scene as it stands: the guest's
   // status (invincible, gravity and collision on, blended motions, blinking,
   // its physics running, its scale and opacity kept), its head and eyes
   // look and stop looking, an upper-body motion played and cleared, its
@@ -1455,7 +1394,6 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "system_sendRescueSuccessNotification('')", "system_startAutoRebornGeneretor()",
           "system_replaceMarchingEvent(0, '', false)", "system_territorySystemCallback1()",
           "system_appearAscendancy('', '')", "system_appearAscendancyEx(30, true)",
-          "system_rejoinAscendancy('', '', 0, false, 0, false)", "system_rejoinAscendancy_setExParam(0)",
           "titan_brannoc_change_aura()", "titan_brannoc_stand_up()", "call_player_guard()",
           "enemy_appearMinion_SetContinueStateFlag(false)", "enemy_appearMinion_SetSpawnRange(1)",
           "enemy_appearMinion_SetModelType(0)",
@@ -1464,6 +1402,69 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
           "enemy_disappearMinion(" + unit + ", true)",
           "character_skipReset(" + guest + ", " + openingPoint(2.0f, 0.0f, 1.0f) + ", {0, 90, 0}, {0, 0, 0}, '', 0)"};
     for (const std::string& command : commands) step(command);
+  }
+  // Then, each waiting for the one before: the theater scene's two lines
+  // (the first hero's smile changed to its angry face for its next line),
+  // the second hero's portrait sent out of its slot, the stage direction's
+  // two pages and its close, a choice of two answers and the home base's
+  // tutorial; the event's branch waits for them.
+  auto held = [&at](const std::string& command, int id) {
+    return "  " + command + "\n" + at(id) + "  common_setCommandHoldFlag()\n";
+  };
+  const std::string theater =
+      held("setCommand_SetTheaterEvent('" + std::string(sample::kPrologueLines[0].key) + "', 0, 0, false, false)", 18) +
+      "  setCommand_SetTheaterEventExParam(-1, '', false, false, '', 0)\n"
+      "  event2d_SetCharaParam('', '', '')\n"
+      "  event2d_SetEnableRandomIdx(true)\n" +
+      "  setCommand_ChangeFace(0, " + hero1 + ", 2)\n" + at(19) + staging + families +
+      held("setCommand_SetTheaterEventWithMotCom('" + std::string(sample::kPrologueLines[1].key) + "', 0)", 20) +
+      held("setCommand_AppearCharapic(false, " + hero2 + ", 2, 3, 0, 0)", 21) +
+      held("setCommand_SetTogakiMessageEvent('" + std::string(sample::kPrologueNarrationKey) + "', 0.05, 0, false, false)",
+           22) +
+      held("setCommand_CloseTogaki()", 23) +
+      held("setCommand_startSelection('" + std::string(sample::kPrologueChoices[0]) + "/NONE', '" +
+               sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)",
+           24) +
+      held("setCommand_SetTutorialMessageEvent(" + std::to_string(sample::kBasecampTutorial) + ")", 25);
+  // Before the branch the scene's look settles back, each at once: the
+  // bloom, the colour filter and matrix, the damage and hit-blur effects,
+  // the fog and height fog, the colour balance, the light, the depth of
+  // field, the shadows, the haze, the inversion, the radial and 2D blurs
+  // and the colour shift go to their defaults or off; the camera widens,
+  // shakes once; the event's effect pauses and stops; then an ascendancy's
+  // rejoin is asked for (a command no skip passes, so it stands after the
+  // choice).
+  std::string settle;
+  {
+    int id = 60;
+    const auto step = [&settle, &at, &id](const std::string& command) { settle += "  " + command + "\n" + at(id++); };
+    for (const std::string& command : std::vector<std::string>{
+             "render_setBloomEnable(true, true)", "render_setBloomThreshold(0.8, 0, true)",
+          "render_setBloomScale(1.0, 0, true)", "render_setBloomWeight(1.0, 0, true)",
+          "render_setColorFilterEnable(true, true)", "render_setColorMtxEnable(false)",
+          "render_setColorMtxR2rgb({1, 0, 0, 0}, 0, 7)", "render_setColorMtxG2rgb({0, 1, 0, 0}, 0, 7)",
+          "render_setColorMtxB2rgb({0, 0, 1, 0}, 0, 7)", "render_setColorMtxAddColor({0, 0, 0, 0}, 0, 7)",
+          "render_setColorMtxMultYcbColor({1, 1, 1, 0}, 0, 7)", "render_setColorMtxAddYcbColor({0, 0, 0, 0}, 0, 7)",
+          "render_setDamageEnable(false, true)", "render_setDamageEffect(false, 0, {0, 0}, {1, 0, 0, 0}, 0, 0)",
+          "render_setDamageEffectWeight(0, 0)", "render_setDamageEffectParam({0, 0}, 0, 3)",
+          "render_setDamageEffectColor(0, {1, 0, 0, 0}, 0, 0, 0)", "render_setHitBlurEnable(false)",
+          "render_setHitBlurCenter({0.5, 0.5}, 0, 3)", "render_setHitBlurEndTime(0.2)",
+          "render_setHitBlurStartAlpha(0.5)", "render_setHitBlurEndAlpha(0)", "render_setHitBlurStartScale(1)",
+          "render_setHitBlurEndScale(1.1)", "render_setFogColor({0.6, 0.7, 0.8, 1}, 0, true)",
+          "render_setFogParameter(1, 0, true)", "render_setFogBias(0, 0, true)", "render_setFogNear(10, 0, true)",
+          "render_setHeightFogParameter({0, 0, 0, 0}, 0, true)",
+          "render_setHeightFogColor({0.6, 0.7, 0.8, 1}, 0, true)", "render_setColorBalanceWhiteness(0, 0, true)",
+          "render_setColorBalanceLuminance(1, 0, true)", "render_setColorBalanceBias(0, 0, true)",
+          "render_setColorBalanceBlend(0, 0)", "render_setLightPower(1, 0, true)",
+          "render_setDirectionalLightDirection({0, -1, 0, 0}, 0)",
+          "render_setDirectionalLightColor({1, 1, 1, 1}, 0, true)", "render_setLightLightSyncMode(0)",
+          "render_setEzDofEnable(false, false, false, 0, {0, 0}, {0, 0}, {0, 0})", "render_setEzDofPower(0, 0)",
+          "render_setShadowMapAperture(1)", "render_setHazeWeight(0)", "render_negaposiReversal(false)",
+          "render_setRadialBlur({0.5, 0.5, 0, 0}, 0, 0, 0, 0)", "render_2DBlur(false, 0, 0, 0, 0)",
+          "render_startColorShift()", "render_endColorShift(0)", "camera_setFov(50, 0, 0)",
+          "camera_setCameraPosition(" + openingPoint(0.0f, 3.0f, -9.0f) + ", 0, 0)", "camera_shakeOneShot(0.2)",
+          "effect_pauseEffect('prologue', true)", "effect_stopEffect('prologue', true)"})
+      step(command);
   }
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
@@ -1514,7 +1515,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  enemy_spawn('" + sample::kPrologueSquadUnit + "')\n" + at(33) +
                                "  enemy_withdraw('" + sample::kPrologueSquadUnit + "')\n" + at(34) +
                                "  ui_playEventMinimapAreaGoalEmphasis('" + sample::kPrologueAreaTag + "', true)\n" +
-                               at(35) + settle + families +
+                               at(35) + settle +
+                               "  system_rejoinAscendancy('', '', 0, false, 0, false)\n" + at(129) +
+                               "  system_rejoinAscendancy_setExParam(0)\n" +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";
