@@ -1674,7 +1674,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // voice effect, the trophy check and the skip switches are set. Then,
   // while the camera lands on the hero by the scene's landing animation, a
   // choice of the prologue's two answers (in its second order) waits for
-  // the player; after it the rearguard is knocked up and falls, the
+  // the player; after it the camera plays the landing motion again, the
+  // rearguard is knocked up and falls, the
   // portrait brightens, the scene's look eases (fog, light, colour filter,
   // damage tint, hit blur), a flash-back picture shows and goes, the command
   // spells' marks come in, glow, one is used and they go, the effects and
@@ -1753,7 +1754,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
          "  setCommand_setSelectedNextStageId(0, '')",
          hold);
     for (const std::string& command :
-         {"enemy_teamEventFloatDamageStart(" + team + ", " + openingPoint(0.0f, 0.0f, 2.0f) + ", 3, 2, 9.8)", "enemy_teamEventDeadStart(" + team + ")",
+         {std::string("camera_playMotionCamera('xc_common_land_00', 0)"),
+          "enemy_teamEventFloatDamageStart(" + team + ", " + openingPoint(0.0f, 0.0f, 2.0f) + ", 3, 2, 9.8)", "enemy_teamEventDeadStart(" + team + ")",
           "setCommand_BlackoutCharacter(false, " + hero + ", 0.2)",
           // The scene's look eases, over a third of a second each, to a
           // cool fog, a light from above, an unfiltered colour and no
