@@ -18,6 +18,7 @@
 #include "game/net/net_task.h"
 #include "game/save/playable_chara.h"
 #include "game/stage/filter_2d_effect.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_obj_multi_setting.h"
 #include "game/ui/d2a_tree.h"
@@ -440,6 +441,7 @@ void UserInfoAndRecord::turnPage(std::int32_t direction) {
   if (page > last) page = 0;
   recordPage_ = page;
   records_.slidePage(pageTitle(page), pages_[static_cast<std::size_t>(page)].data(), direction < 0 ? -1 : 1);
+  echoStep("online user info: record page %d", static_cast<int>(page));
 }
 
 void UserInfoAndRecord::open() {
@@ -451,6 +453,8 @@ void UserInfoAndRecord::open() {
   NetworkPageBase::open();
   menuView_.showIn();
   records_.in();
+  echoStep("online user info: %s with %d record pages", otherMember_ ? "another member" : "own record",
+           static_cast<int>(recordPageCount_));
 }
 
 void UserInfoAndRecord::startClose() {

@@ -15,6 +15,10 @@
 // an additional character the command list lacks) or a member without a
 // record shows "SYS_COMMON_index_hidden".
 //
+// The page tells as steps whose record it shows as it opens ("online user
+// info: own record with N record pages", or "another member ...") and each record
+// page it turns to ("online user info: record page P").
+//
 // A member's record arrives from its peer: its name is read within its
 // field and ends there, its title ids go through the title database's
 // bounded look-up, its hero index through the hero order table.

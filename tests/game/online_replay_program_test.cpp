@@ -427,9 +427,10 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
 // The online ranking over the hub, whose board holds twelve entries: one
 // game goes from the sequence debug menu to the online menu's top page,
 // opens the ranking (online-ranking.replay), whose own line names the
-// store's user, scrolls it a row and goes back to the top page.
+// store's user, scrolls it a row and goes back to the top page; then opens
+// the player's page, turns its record pages and goes back.
 TEST(OnlineReplayProgram, OneProgramReadsTheRankingOverTheHub) {
-  constexpr const char* kRankingFrameLimit = "2400";
+  constexpr const char* kRankingFrameLimit = "2600";
   test::TempDirectory scratch;
   HubRun hub(scratch, [](platform::store::Hub& served) {
     for (const char* board : {"Vyre Kaverne Vask Battle Ranking", "Vyre Kaverne Vask Battle Ranking Test"}) {
@@ -444,12 +445,18 @@ TEST(OnlineReplayProgram, OneProgramReadsTheRankingOverTheHub) {
   ASSERT_TRUE(hub.listening());
   ASSERT_TRUE(scratch.makeDirectory("users"));
   ASSERT_TRUE(scratch.makeDirectory("frames"));
-  // The ranking once it has played in, before the Down.
-  const std::vector<std::string> environment{std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
-                                             "OVN_STORE_USER_ID=76561198000000501", "OVN_STORE_PERSONA=Rowan",
-                                             "OVN_USER_DATA_DIR=" + scratch.join("users"), "DISPLAY=",
-                                             "OVN_CAPTURE_DIR=" + scratch.join("frames"),
-                                             "OVN_CAPTURE_FRAMES=online room: state 14+280"};
+  // The ranking once it has played in, before the Down. The player's page
+  // once it has played in: its two buttons, the summary of the player's
+  // record in the record window under them, the player's card beside it
+  // and the hero's picture.
+  const std::vector<std::string> environment{
+      std::string(platform::store::kHubSocketVariable) + "=" + hub.socket(),
+      "OVN_STORE_USER_ID=76561198000000501",
+      "OVN_STORE_PERSONA=Rowan",
+      "OVN_USER_DATA_DIR=" + scratch.join("users"),
+      "DISPLAY=",
+      "OVN_CAPTURE_DIR=" + scratch.join("frames"),
+      "OVN_CAPTURE_FRAMES=online room: state 14+280,online user info: own record with 6 record pages+120"};
   ChildProcess game(VASK_PROGRAM,
                     {"--debug-sequence", "SequenceDebugMenu", "--quiet", "--debug-input", "--replay",
                      kReplays + "online-ranking.replay", "--seed", "1", "--frames", kRankingFrameLimit},
@@ -463,6 +470,8 @@ TEST(OnlineReplayProgram, OneProgramReadsTheRankingOverTheHub) {
   platform::window::Picture picture;
   ASSERT_TRUE(platform::window::readPng(scratch.join("frames/shot_01.png"), &picture)) << text(game.output());
   EXPECT_TRUE(test::matchesExpectedImage("online_ranking_replay_frame", picture));
+  ASSERT_TRUE(platform::window::readPng(scratch.join("frames/shot_02.png"), &picture)) << text(game.output());
+  EXPECT_TRUE(test::matchesExpectedImage("online_player_page_frame", picture));
 }
 
 // The arena's magic bases in a quick match: the rules' first wave starts

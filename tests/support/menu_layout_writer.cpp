@@ -858,17 +858,39 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
   };
   // The record list: the page layout hides the menu buttons and the setting
   // panel and shows its record part, whose window frame is the common list
-  // window; a record row slides in and out to either side.
+  // window, drawn narrower and shorter so that it stands under the page's
+  // two buttons, left of the player's card; the ten rows hang from
+  // "n_pos_info" (plus the two anchors under it) inside the window, under
+  // its caption band. A record row slides in and out to either side: its
+  // label at its left, the value (and the second value after a slash) at
+  // its right.
   add("multi_l_info_user_00",
       {kMenuLayoutWriterInLoopOut, {ref("com_l_btn_menu_00"), ref("multi_g_setting_00"), ref("multi_g_info_user_00")}});
+  Part recordWindow = ref("list_g_window_00");
+  recordWindow.x = 40.0f;
+  recordWindow.y = 372.0f;
+  recordWindow.w = 0.58f;
+  recordWindow.h = 0.78f;
   add("multi_g_info_user_00",
       {kMenuLayoutWriterInLoopOut,
-       {at("n_pos_info", 120.0f, 160.0f, 1.0f, 1.0f), at("n_info_anim", 0.0f, 40.0f, 1.0f, 1.0f),
-        at("n_list_slide", 0.0f, 8.0f, 1.0f, 1.0f), ref("list_g_window_00"), "list_g_item_multi_info_user_00"}});
+       {at("n_pos_info", 90.0f, 364.0f, 1.0f, 1.0f), at("n_info_anim", 0.0f, 52.0f, 1.0f, 1.0f),
+        at("n_list_slide", 0.0f, 8.0f, 1.0f, 1.0f), recordWindow, anchorAt("list_g_item_multi_info_user_00")}});
+  // A row's texts fade in over its "in" labels and out over its "out"
+  // labels, and stay out from there: the hidden page's rows (set to frame
+  // 77) stand where the shown page's do and draw nothing.
+  std::vector<Part> recordTexts = {menuLayoutWriterText("m_item_00", 0.0f, 0.0f, 28.0f),
+                                   menuLayoutWriterText("m_record_fraction_00", 300.0f, 0.0f, 28.0f),
+                                   menuLayoutWriterText("m_record_fraction_slash_00", 360.0f, 0.0f, 28.0f,
+                                                        {255, 255, 255, 255}, u"/"),
+                                   menuLayoutWriterText("m_record_fraction_01", 385.0f, 0.0f, 28.0f)};
+  for (Part& text : recordTexts) {
+    text.alphaKeys = {{0, 255.0f}, {29, 255.0f}, {30, 0.0f}, {40, 255.0f}, {50, 0.0f}, {60, 255.0f}, {70, 0.0f}, {80, 0.0f}};
+  }
+  recordTexts.push_back("m_record_00");
   add("list_g_item_multi_info_user_00",
       {{{"loop", 0, 30}, {"in_from_left", 30, 40}, {"out_to_right", 40, 50}, {"in_from_right", 50, 60},
         {"out_to_left", 60, 80}},
-       {"m_item_00", "m_record_fraction_00", "m_record_fraction_slash_00", "m_record_fraction_01", "m_record_00"}});
+       recordTexts});
   // The title overlay: its two list positions, the info line and the
   // unlock panel.
   add("multi_l_custom_nickname_overlay_00",

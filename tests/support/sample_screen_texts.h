@@ -670,6 +670,33 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_6-1_HEADER", u"Player", u"Player"},
     {"SYS_MENU_6-1-0-1_HEADER", u"Player > Your record", u"Player > Your record"},
     {"SYS_MENU_6-1-0-2_HEADER", u"Player > Their record", u"Player > Their record"},
+    // The player page's two buttons (its button menu, 6-1-0-1) and what
+    // each leads to, its record list's page titles and the summary's rows.
+    {"SYS_MENU_6-1-0-1_button_1", u"Title", u"Title"},
+    {"SYS_MENU_6-1-0-1_button_2", u"Hero set-up", u"Hero set-up"},
+    {"SYS_MENU_6-1-0-1_INFO_1", u"Choose the two words of your title.", u"Choose the two words of your title."},
+    {"SYS_MENU_6-1-0-1_INFO_2", u"Your hero, skill and rule sets.", u"Your hero, skill and rule sets."},
+    {"SYS_MENU_6-1_list_title_1", u"Summary", u"Summary"},
+    {"SYS_MENU_6-1_list_title_2", u"Wins / battles by hero", u"Wins / battles by hero"},
+    {"SYS_MENU_6-1_list_title_3", u"Values by hero", u"Values by hero"},
+    {"SYS_MENU_6-1_record_title_1", u"Battles", u"Battles"},
+    {"SYS_MENU_6-1_record_title_2", u"Wins", u"Wins"},
+    {"SYS_MENU_6-1_record_title_3", u"Losses", u"Losses"},
+    {"SYS_MENU_6-1_record_title_4", u"Total 4", u"Total 4"},
+    {"SYS_MENU_6-1_record_title_5", u"Total 5", u"Total 5"},
+    {"SYS_MENU_6-1_record_title_6", u"Total 6", u"Total 6"},
+    {"SYS_MENU_6-1_record_title_7", u"Total 7", u"Total 7"},
+    {"SYS_MENU_6-1_record_title_8", u"Total 8", u"Total 8"},
+    {"SYS_MENU_6-1_record_title_9", u"Total 9", u"Total 9"},
+    // The title select over the player page: its two word lists, their
+    // filters, the line of how a title is earned and its message.
+    {"SYS_MENU_6-1-1_INFO", u"Choose a front word and a back word.", u"Choose a front word and a back word."},
+    {"SYS_MENU_6-1-1_list_title_1-1", u"Front words", u"Front words"},
+    {"SYS_MENU_6-1-1_list_title_1-2", u"Back words", u"Back words"},
+    {"SYS_MENU_6-1-1_list_title_2-1", u" (all)", u" (all)"},
+    {"SYS_MENU_6-1-1_list_title_2-2", u" (owned first)", u" (owned first)"},
+    {"SYS_MENU_6-1-1_list_title_2-3", u" (no hero)", u" (no hero)"},
+    {"SYS_MENU_6-1-1_unlock_caption", u"How to earn it", u"How to earn it"},
     {"SYS_MENU_7-5_HEADER", u"Ranking", u"Ranking"},
     // The ranking's key help and its points' unit.
     {"SYS_MENU_7-5_KEYHELP",

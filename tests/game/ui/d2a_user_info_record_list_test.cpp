@@ -76,12 +76,12 @@ TEST_F(UserInfoRecordListTest, SetUpHidesTheMenuPartsAndPlacesBothPagesOfRows) {
   EXPECT_FALSE(visible(layout, "multi_g_setting_00"));
   EXPECT_NE(list_->window().window().task(), nullptr);
   // x of "n_pos_info"; y: row i mod 10 times 44 below the three origins'
-  // y (160 + 40 + 8).
+  // y (364 + 52 + 8).
   for (std::int32_t row : {0, 3, 13}) {
     const ovn::D2aVarPos* root = list_->rowLayout(row)->findObjectVarPos(ovn::crc32Constant("_root_"));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->channels[0].keyAt(0)->value, 120.0f) << row;
-    EXPECT_EQ(root->channels[1].keyAt(0)->value, 208.0f + 44.0f * static_cast<float>(row % 10)) << row;
+    EXPECT_EQ(root->channels[0].keyAt(0)->value, 90.0f) << row;
+    EXPECT_EQ(root->channels[1].keyAt(0)->value, 424.0f + 44.0f * static_cast<float>(row % 10)) << row;
     EXPECT_FALSE(visible(list_->rowLayout(row), "m_record_00")) << row;
   }
   EXPECT_TRUE(list_->row(0)->isState(D2aRecordRowItem::kLoop));
