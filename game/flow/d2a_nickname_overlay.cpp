@@ -14,6 +14,7 @@
 #include "game/flow/room_setup_data.h"
 #include "game/save/playable_chara.h"
 #include "game/ui/d2a_flexible_list_menu.h"
+#include "game/ui/d2a_frexible_list_scroll.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/ui_depth.h"
@@ -176,9 +177,12 @@ void D2aNicknameOverlay::setUpList(std::int32_t list) {
   params.columns = 1;
   params.position[0] = objectSum(overlay, kOwn[list], 3, 0);
   params.position[1] = objectSum(overlay, kOwn[list], 3, 1);
-  // The rows start at the first vertical mark; the pitch is the marks'.
-  params.listOrigin[0] = objectSum(overlay, kOrigin, 2, 0);
-  params.listOrigin[1] = objectSum(overlay, kOrigin, 2, 1);
+  // The rows start at the first vertical mark, which stands in the list's
+  // own window: the marks' offsets count from the window's place (the x
+  // one at the window's width scale), as each list's rows stand in its
+  // window and not both at the screen's corner.
+  params.listOrigin[0] = params.position[0] + objectSum(overlay, kOrigin, 2, 0) * kWindowScale;
+  params.listOrigin[1] = params.position[1] + objectSum(overlay, kOrigin, 2, 1);
   params.scale[0] = kWindowScale;
   params.scale[1] = 1.0f;
   params.showTabKeyHelp = 0;
@@ -229,6 +233,8 @@ void D2aNicknameOverlay::applyList(std::int32_t list) {
   window->setItems(records, cursors_[list], true);
   window->setTitle(caption(list).c_str());
   setD2aTreeDepth(window->layout(), getUiDepth(7) - 5000.0f);
+  // The rows stand on the window's ground, in front of the page.
+  if (D2aFrexibleListScroll* rows = window->list()) rows->setItemsDepth(getUiDepth(7) - 5000.0f);
   window->initScrollBar(kVisibleRows, static_cast<std::int32_t>(rows_[list].size()));
 }
 
@@ -289,6 +295,8 @@ void D2aNicknameOverlay::move(std::int32_t direction) {
       if (direction == kMovePageUp && c == was) c = count - 1;
       if (direction == kMovePageDown && c == was) c = 0;
       if (window) window->selectById(c);
+      // A moved cursor sounds as the list scroll's own moves do.
+      if (c != was) playUiSound(kCursorSound);
       break;
     }
     case kMoveFrontList:
@@ -314,6 +322,7 @@ void D2aNicknameOverlay::move(std::int32_t direction) {
       if (at >= orders) at = 0;
       buildList(list, filterAtOrderIndex(at), before);
       applyList(list);
+      playUiSound(kCursorSound);
       break;
     }
     default:
@@ -375,6 +384,12 @@ void D2aNicknameOverlay::fill(const RoomSetupData& data) {
   }
   buildList(0, 0, frontTitle_);
   buildList(1, 0, backTitle_);
+  // Lists built once the windows have taken their first rows go to them
+  // at once; before that the load hands them over.
+  if (loadStep_ >= 5) {
+    for (std::int32_t list = 0; list < kLists; ++list) applyList(list);
+    refreshInfoLine();
+  }
 }
 
 void D2aNicknameOverlay::buildList(std::int32_t list, std::int32_t filter, std::int32_t selectTitle) {

@@ -27,7 +27,9 @@
 // row when already there; 6 and 7 make the front or the back list active
 // (while the active list is idle); 10 and 11 step the active list's filter
 // back or on through 0, 1, -1 and the playable characters' 2 to 28,
-// wrapping. The info line follows the title under the active cursor.
+// wrapping. The info line follows the title under the active cursor. A
+// move that moves the cursor, a switch of lists and a filter step sound
+// "SYS_CURSOLE".
 //
 // A layout that is missing or fails to load leaves its part without a task:
 // the overlay loads all the same.

@@ -133,6 +133,7 @@ void UserTitleSelect::input() {
     front_ = o.frontTitle();
     back_ = o.backTitle();
     closeOverlay();
+    echoStep("online user info: titles %d and %d kept", static_cast<int>(front_), static_cast<int>(back_));
     return;
   }
   if (isMenuKeyTriggered(kMenuKeyDecide)) {
@@ -478,6 +479,7 @@ void UserInfoAndRecord::openTitleSelect() {
   if (!titles_) return;
   mode_ = kModeTitles;
   titles_->open();
+  echoStep("online user info: title select open");
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) {
     help->setLineDepth(kOverlayHelpDepth);
     help->setCaptionDepth(kOverlayHelpDepth);

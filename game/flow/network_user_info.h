@@ -16,8 +16,10 @@
 // record shows "SYS_COMMON_index_hidden".
 //
 // The page tells as steps whose record it shows as it opens ("online user
-// info: own record with N record pages", or "another member ...") and each record
-// page it turns to ("online user info: record page P").
+// info: own record with N record pages", or "another member ..."), each
+// record page it turns to ("online user info: record page P"), the title
+// select's opening ("online user info: title select open") and the words
+// it keeps ("online user info: titles FRONT and BACK kept").
 //
 // A member's record arrives from its peer: its name is read within its
 // field and ends there, its title ids go through the title database's

@@ -245,6 +245,14 @@ void D2aFrexibleListScroll::setItemDepth(D2aListItemBase* item) {
   static_cast<Item*>(item)->setBaseDepth(depth);
 }
 
+void D2aFrexibleListScroll::setItemsDepth(float depth) {
+  for (D2aListItemBase* item : items_) {
+    if (!item) continue;
+    setD2aTreeDepth(item->task(), depth);
+    static_cast<Item*>(item)->setBaseDepth(depth);
+  }
+}
+
 void D2aFrexibleListScroll::createItems(const char* layoutFile) {
   createPool("D2aFlexibleListMenu::setItems", layoutFile, nullptr, nullptr, [](ovn::D2aTask* layout) {
     return ovn::memory::createTagged<Item>("D2aFrexibleListItem", ovn::memory::getHeap(0), layout);

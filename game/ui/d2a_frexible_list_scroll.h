@@ -133,6 +133,10 @@ public:
   // Layer 30; depth = UI depth 8 (-70), also the item's baseDepth.
   void setItemLayer(D2aListItemBase* item) override;
   void setItemDepth(D2aListItemBase* item) override;
+  // Every item at depth, also its baseDepth (the depth its looks return
+  // to): for a list whose window stands at another depth than the menus'
+  // lists, whose opaque ground would hide items at UI depth 8.
+  void setItemsDepth(float depth);
   // itemHeight from the cursor item's "c_btn_00" h when it has one; the
   // icons attached to their items.
   void prepareItems() override;

@@ -428,9 +428,10 @@ TEST(OnlineReplayProgram, TwoProgramsPlayAQuickMatchOverTheHub) {
 // game goes from the sequence debug menu to the online menu's top page,
 // opens the ranking (online-ranking.replay), whose own line names the
 // store's user, scrolls it a row and goes back to the top page; then opens
-// the player's page, turns its record pages and goes back.
+// the player's page, turns its record pages, wears two words of its title
+// select and goes back.
 TEST(OnlineReplayProgram, OneProgramReadsTheRankingOverTheHub) {
-  constexpr const char* kRankingFrameLimit = "2600";
+  constexpr const char* kRankingFrameLimit = "3200";
   test::TempDirectory scratch;
   HubRun hub(scratch, [](platform::store::Hub& served) {
     for (const char* board : {"Vyre Kaverne Vask Battle Ranking", "Vyre Kaverne Vask Battle Ranking Test"}) {

@@ -891,14 +891,14 @@ std::vector<MenuLayoutFile> userInfoLayoutFiles() {
       {{{"loop", 0, 30}, {"in_from_left", 30, 40}, {"out_to_right", 40, 50}, {"in_from_right", 50, 60},
         {"out_to_left", 60, 80}},
        recordTexts});
-  // The title overlay: its two list positions, the info line and the
-  // unlock panel.
+  // The title overlay: its two list positions, and under the two lists the
+  // unlock panel's caption over the info line.
   add("multi_l_custom_nickname_overlay_00",
       {{{"loop", 0, 30}},
        {at("n_list_00", 60.0f, 180.0f, 1.0f, 1.0f), at("n_list_01", 660.0f, 180.0f, 1.0f, 1.0f),
         at("n_top_anim", 0.0f, 20.0f, 1.0f, 1.0f), at("n_attach_window", 10.0f, 0.0f, 1.0f, 1.0f),
         at("n_list_window_anim", 0.0f, 0.0f, 1.0f, 1.0f), at("n_vertical_00", 20.0f, 60.0f + kListRowHalfHeight, 1.0f, 1.0f),
-        at("n_vertical_01", 20.0f, 100.0f + kListRowHalfHeight, 1.0f, 1.0f), "m_unlock_00", ref("multi_p_nickname_unlock_00")}});
+        at("n_vertical_01", 20.0f, 100.0f + kListRowHalfHeight, 1.0f, 1.0f), at("m_unlock_00", 80.0f, 940.0f), refAt("multi_p_nickname_unlock_00", 80.0f, 890.0f)}});
   add("multi_p_nickname_unlock_00", {{{"in", 0, 30}, {"loop", 30, 60}}, {"m_unlock_caption_00"}});
   return files;
 }

@@ -16,6 +16,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_flexible_list_menu.h"
+#include "game/ui/d2a_frexible_list_scroll.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/text_database_writer.h"
@@ -240,6 +241,44 @@ TEST_F(NicknameOverlayTest, TheViewLoadsItsListsAndMovesWrapPageFilterAndSwitchL
   EXPECT_FALSE(overlay.isClosed());
   for (int frame = 0; frame < 30; ++frame) overlay.update(1.0f / 30.0f);
   EXPECT_TRUE(overlay.isClosed());
+}
+
+// The user info page fills the overlay from the room's data once the
+// overlay has loaded: both windows take their rows then, and each list's
+// rows stand in its own window, right of the window's left edge (they
+// stood empty, and then both at the screen's corner).
+TEST_F(NicknameOverlayTest, AFillAfterTheLoadGivesEachWindowItsRowsInsideIt) {
+  for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name.c_str(), bytes);
+  for (const ovn::test::MenuLayoutFile& file : ovn::test::userInfoLayoutFiles()) addFile(file.name.c_str(), file.bytes);
+  D2aNicknameOverlay overlay;
+  bool loaded = false;
+  for (int frame = 0; frame < 400 && !loaded; ++frame) {
+    loaded = overlay.load();
+    settle();
+  }
+  ASSERT_TRUE(loaded);
+  for (std::int32_t list = 0; list < 2; ++list) ASSERT_NE(overlay.window(list), nullptr);
+  EXPECT_EQ(overlay.window(0)->entryCount(), 0);
+  UserSlotData record;
+  UserOptions options;
+  RoomSetupData data;
+  data.fillFromSaveData(record, options);
+  overlay.fill(data);
+  float rowX[2] = {};
+  for (std::int32_t list = 0; list < 2; ++list) {
+    D2aFlexibleListScrollMenu* window = overlay.window(list);
+    EXPECT_EQ(window->entryCount(), 5) << list;
+    ASSERT_NE(window->list(), nullptr);
+    ovn::D2aTask* row = window->list()->itemLayout(0);
+    ASSERT_NE(row, nullptr);
+    float at[5] = {};
+    row->getObjectTransform(ovn::crc32Constant("_root_"), at);
+    rowX[list] = at[0];
+    float windowAt[5] = {};
+    overlay.layout()->getObjectTransform(ovn::crc32Constant(list == 0 ? "n_list_00" : "n_list_01"), windowAt);
+    EXPECT_GT(rowX[list], windowAt[0]) << list;
+  }
+  EXPECT_GT(rowX[1], rowX[0]);
 }
 
 }  // namespace
