@@ -1,7 +1,5 @@
 #include "engine/core/value_packing.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstdint>
 
@@ -41,22 +39,6 @@ std::int32_t truncateSaturated(float x) {
   if (x <= -2147483648.0f) return INT32_MIN;
   if (x >= 2147483648.0f) return INT32_MAX;
   return static_cast<std::int32_t>(x);
-}
-
-std::uint32_t colorToArgb8(const float color[4]) {
-  // The four channels at once and without branches (a layout's colours
-  // change from part to part, so branches on them mispredict): maxps gives
-  // its second operand, 0, when the first is NaN, so NaN and values at or
-  // below 0 give 0, 255 and above give 255, the rest are truncated.
-  // Loaded one by one: callers fill the four floats one by one just before,
-  // and a 16-byte load of them could not be forwarded from those stores.
-  const __m128 rgba = _mm_setr_ps(color[0], color[1], color[2], color[3]);
-  const __m128 scaled = _mm_add_ps(_mm_mul_ps(rgba, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
-  const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-  alignas(16) std::int32_t c[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(c), _mm_cvttps_epi32(clamped));
-  return static_cast<std::uint32_t>(c[3]) << 24 | static_cast<std::uint32_t>(c[0]) << 16 |
-         static_cast<std::uint32_t>(c[1]) << 8 | static_cast<std::uint32_t>(c[2]);
 }
 
 void packCenti3(const Vector4& v, std::int16_t* out) {

@@ -2,6 +2,8 @@
 // Angle wrapping, packing of floats into 16-bit integers and fixed-point bit
 // fields (network packets), and small value helpers. Pure functions.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "engine/core/vector_math.h"
@@ -45,7 +47,22 @@ std::int32_t truncateSaturated(float x);
 // Packs a colour of four floats red, green, blue, alpha in 0..1 into
 // 0xAARRGGBB: each channel x 255 + 0.5, truncated and clamped to 0..255 (NaN
 // gives 0). The 2D drawing of layouts, filters and the profiler use it.
-std::uint32_t colorToArgb8(const float color[4]);
+// Inline: its callers fill the four floats just before, and a call would
+// read them back from memory in one 16-byte load that their four stores
+// cannot forward to (a stall longer than the packing).
+inline std::uint32_t colorToArgb8(const float color[4]) {
+  // The four channels at once and without branches (a layout's colours
+  // change from part to part, so branches on them mispredict): maxps gives
+  // its second operand, 0, when the first is NaN, so NaN and values at or
+  // below 0 give 0, 255 and above give 255, the rest are truncated.
+  const __m128 rgba = _mm_setr_ps(color[0], color[1], color[2], color[3]);
+  const __m128 scaled = _mm_add_ps(_mm_mul_ps(rgba, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  alignas(16) std::int32_t c[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(c), _mm_cvttps_epi32(clamped));
+  return static_cast<std::uint32_t>(c[3]) << 24 | static_cast<std::uint32_t>(c[0]) << 16 |
+         static_cast<std::uint32_t>(c[1]) << 8 | static_cast<std::uint32_t>(c[2]);
+}
 
 // The IEEE half float of x by truncation, as the effect graph textures and
 // GPU particle attributes store it: with e the biased exponent of x, e below

@@ -44,14 +44,25 @@ struct StillFrames {
   }
 };
 
-template <class Group>
-void evaluateNumeric(const SimpleVector<Group*>& list, float frame, StillFrames& still) {
+// Every channel of the list evaluated; those of more than one key, whose
+// values may differ at another frame, listed in moving.
+template <class Group, class Moving>
+void evaluateNumeric(const SimpleVector<Group*>& list, float frame, StillFrames& still, SimpleVector<Moving>& moving) {
   for (Group* group : list) {
     for (std::int32_t c = 0; c < Group::kChannels; ++c) {
       const auto& channel = std::as_const(group->channels[c]);
       group->values[c] = channel.evaluate(frame);
       still.add(channel, frame);
+      if (channel.count() >= 2) moving.push(Moving{&channel, &group->values[c]});
     }
+  }
+}
+
+template <class Moving>
+void evaluateMoving(const SimpleVector<Moving>& moving, float frame, StillFrames& still) {
+  for (const Moving& m : moving) {
+    *m.value = m.channel->evaluate(frame);
+    still.add(*m.channel, frame);
   }
 }
 
@@ -117,16 +128,31 @@ void D2aVariableTable::evaluateAll(float frame) {
 
 void D2aVariableTable::evaluateValues(float frame) {
   StillFrames still;
-  evaluateNumeric(floats_, frame, still);
-  evaluateNumeric(positions_, frame, still);
-  evaluateNumeric(uvs_, frame, still);
-  evaluateNumeric(colors_, frame, still);
+  // Emptied, their room kept: a layout is evaluated again and again.
+  movingFloats_.truncate(0);
+  movingInts_.truncate(0);
+  evaluateNumeric(floats_, frame, still, movingFloats_);
+  evaluateNumeric(positions_, frame, still, movingFloats_);
+  evaluateNumeric(uvs_, frame, still, movingFloats_);
+  evaluateNumeric(colors_, frame, still, movingFloats_);
   for (D2aVarString* group : strings_) {
     const D2aKey<SimpleStringWide>* first = std::as_const(group->channels[0]).keyAt(0);
     const char16_t* text = first ? first->value.c_str() : u"";
     if (!group->values[0].equals(text)) group->values[0].assignCStr(text);
   }
-  evaluateNumeric(ints_, frame, still);
+  evaluateNumeric(ints_, frame, still, movingInts_);
+  keepStillFrames(still);
+}
+
+void D2aVariableTable::evaluateMovingValues(float frame) {
+  StillFrames still;
+  evaluateMoving(movingFloats_, frame, still);
+  evaluateMoving(movingInts_, frame, still);
+  keepStillFrames(still);
+}
+
+template <class Still>
+void D2aVariableTable::keepStillFrames(const Still& still) {
   stillUpTo_ = still.upTo;
   stillFrom_ = still.from;
   stillAbove_ = still.above;
@@ -142,6 +168,13 @@ bool D2aVariableTable::evaluateChanged(float frame) {
     // A layout whose channels rest between the two frames (most hold one
     // key each while their frame runs on) keeps its values.
     if (!stillMoving_ && frame <= stillUpTo_ && frame >= stillFrom_ && frame > stillAbove_) return false;
+    // No key changed and no group came or went: only the channels of more
+    // than one key can give other values at this frame (one of a single
+    // key or none gives it at every frame, and the texts are their first
+    // keys').
+    evaluateMovingValues(frame);
+    evaluatedFrame_ = bits;
+    return true;
   }
   evaluateValues(frame);
   evaluatedFrame_ = bits;

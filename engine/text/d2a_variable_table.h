@@ -138,6 +138,23 @@ private:
   mutable std::unordered_map<std::uint32_t, D2aVarString*> stringIndex_;
   mutable bool indexed_ = false;
   void evaluateValues(float frame);
+  // evaluateValues of the channels listed as moving by the last one.
+  void evaluateMovingValues(float frame);
+  template <class Still>
+  void keepStillFrames(const Still& still);
+  // The channels of more than one key at the last evaluateValues, with
+  // where their values go; valid while evaluated_ and no key list edit was
+  // counted since.
+  struct MovingFloat {
+    const D2aKeyList<float>* channel;
+    float* value;
+  };
+  struct MovingInt {
+    const D2aKeyList<std::int32_t>* channel;
+    std::int32_t* value;
+  };
+  SimpleVector<MovingFloat> movingFloats_;
+  SimpleVector<MovingInt> movingInts_;
   // What the last evaluateChanged that evaluated saw: the frame's bits and
   // the edit count before it evaluated; valid while evaluated_.
   std::uint32_t evaluatedFrame_ = 0;

@@ -468,15 +468,48 @@ std::int32_t DrawHelper::takeDepthShare(DepthShare& share, std::int32_t top) {
   return first;
 }
 
+namespace {
+
+// The layout-to-pixel factors of the last clip a thread scaled, by what
+// they are made of: clipped draws come in runs under one screen.
+struct DrawHelperClipScale {
+  std::uint32_t renderWidth = 0;
+  std::uint32_t renderHeight = 0;
+  std::uint32_t scaleBits = 0;
+  std::uint32_t width2D = 0;
+  std::uint32_t height2D = 0;
+  bool valid = false;
+  float sx = 0.0f;
+  float sy = 0.0f;
+};
+thread_local DrawHelperClipScale tDrawHelperClipScale;
+
+}  // namespace
+
 void DrawHelper::copyClip(ClipRect& out, const ClipRect* in) {
   if (!in || !in->enable) return;
   const GraphicsSettings& settings = GraphicsContext::getSettings();
   const GraphicsContext* graphics = GraphicsContext::getInstance();
   const float scale = graphics ? graphics->screenScale_ : 1.0f;
-  const float width2D = graphics && graphics->width2D_ ? static_cast<float>(graphics->width2D_) : 1.0f;
-  const float height2D = graphics && graphics->height2D_ ? static_cast<float>(graphics->height2D_) : 1.0f;
-  const float sx = std::trunc(static_cast<float>(readSetting(settings.renderWidth)) * scale) / width2D;
-  const float sy = std::trunc(static_cast<float>(readSetting(settings.renderHeight)) * scale) / height2D;
+  const std::uint32_t width2D = graphics && graphics->width2D_ ? graphics->width2D_ : 0;
+  const std::uint32_t height2D = graphics && graphics->height2D_ ? graphics->height2D_ : 0;
+  const std::uint32_t renderWidth = readSetting(settings.renderWidth);
+  const std::uint32_t renderHeight = readSetting(settings.renderHeight);
+  DrawHelperClipScale& kept = tDrawHelperClipScale;
+  const std::uint32_t scaleBits = std::bit_cast<std::uint32_t>(scale);
+  if (!kept.valid || kept.renderWidth != renderWidth || kept.renderHeight != renderHeight ||
+      kept.scaleBits != scaleBits || kept.width2D != width2D || kept.height2D != height2D) {
+    kept.sx = std::trunc(static_cast<float>(renderWidth) * scale) / (width2D ? static_cast<float>(width2D) : 1.0f);
+    kept.sy = std::trunc(static_cast<float>(renderHeight) * scale) / (height2D ? static_cast<float>(height2D) : 1.0f);
+    kept.renderWidth = renderWidth;
+    kept.renderHeight = renderHeight;
+    kept.scaleBits = scaleBits;
+    kept.width2D = width2D;
+    kept.height2D = height2D;
+    kept.valid = true;
+  }
+  const float sx = kept.sx;
+  const float sy = kept.sy;
   out.enable = in->enable;
   out.left = static_cast<std::int32_t>(static_cast<float>(in->left) * sx);
   out.top = static_cast<std::int32_t>(static_cast<float>(in->top) * sy);

@@ -35,6 +35,7 @@ MinimapHud::MinimapHud(ovn::TaskBase* parent, bool distinctMasters)
       distinctMasters_(distinctMasters ? 1 : 0),
       subscription_(kMessageMask, [this](const message::messageData& message) { handleMessage(message); }) {
   sectors_.setGrowth(2.0f);
+  placeWindowClip();
   hudUtility::loadTexture(kSquareLineName, squareLineTexture_);
   hudUtility::loadTexture(kSquareName, squareTexture_);
   if (void* block = ovn::memory::allocateAligned(alignof(MinimapResourcePool), sizeof(MinimapResourcePool),
@@ -239,18 +240,21 @@ void MinimapHud::buildMap(const StageData& stage, std::int32_t localTeam) {
 }
 
 ovn::ClipRect MinimapHud::windowClip() {
-  ovn::ClipRect clip;
   const MinimapHud* hud = getInstance();
-  if (!hud) return clip;
+  if (!hud) return ovn::ClipRect{};
   if (hud->pauseView_ && hud->pageFrame_.enable) return hud->pageFrame_;
-  const float w = kWindowSize[0] * hud->mapScale_;
-  const float h = kWindowSize[1] * hud->mapScale_;
+  return hud->mapWindowClip_;
+}
+
+void MinimapHud::placeWindowClip() {
+  const float w = kWindowSize[0] * mapScale_;
+  const float h = kWindowSize[1] * mapScale_;
+  ovn::ClipRect& clip = mapWindowClip_;
   clip.enable = 1;
-  clip.left = static_cast<std::int32_t>(std::floor(hud->mapPosition_[0] - w * 0.5f));
-  clip.top = static_cast<std::int32_t>(std::floor(hud->mapPosition_[1] - h * 0.5f));
-  clip.right = static_cast<std::int32_t>(std::ceil(hud->mapPosition_[0] + w * 0.5f));
-  clip.bottom = static_cast<std::int32_t>(std::ceil(hud->mapPosition_[1] + h * 0.5f));
-  return clip;
+  clip.left = static_cast<std::int32_t>(std::floor(mapPosition_[0] - w * 0.5f));
+  clip.top = static_cast<std::int32_t>(std::floor(mapPosition_[1] - h * 0.5f));
+  clip.right = static_cast<std::int32_t>(std::ceil(mapPosition_[0] + w * 0.5f));
+  clip.bottom = static_cast<std::int32_t>(std::ceil(mapPosition_[1] + h * 0.5f));
 }
 
 void MinimapHud::setPageFrame(const float rect[4]) {

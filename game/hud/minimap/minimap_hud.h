@@ -224,10 +224,14 @@ public:
   void setMapPosition(float x, float y) {
     mapPosition_[0] = x;
     mapPosition_[1] = y;
+    placeWindowClip();
   }
   static const float* getDefaultPosition() { return kDefaultPosition; }
   float getMapScale() const { return mapScale_; }
-  void setMapScale(float scale) { mapScale_ = scale; }
+  void setMapScale(float scale) {
+    mapScale_ = scale;
+    placeWindowClip();
+  }
   std::int32_t getDisplayMode() const { return displayMode_; }
   void setDisplayMode(std::int32_t mode) { displayMode_ = mode; }
   void setPauseView(bool on) {
@@ -573,6 +577,10 @@ private:
   MinimapPlayerMarker players_[kMaxPlayerMarkers];
   float layoutTimer_ = 0.0f;
   float mapScale_ = 1.0f;
+  // The map window's clip as the position and scale give it, made again
+  // whenever either is set (every icon's draw asks for it).
+  ovn::ClipRect mapWindowClip_;
+  void placeWindowClip();
   MinimapSectorWarnings sectorWarnings_;
   MinimapSector missSector_;
   // The panel list of a map mode other than 0 and 1: always empty.

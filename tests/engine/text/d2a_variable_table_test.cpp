@@ -203,6 +203,35 @@ TEST(D2aVariableTable, EvaluateChangedSkipsFramesAtWhichEveryChannelRests) {
   for (float frame : {5.0f, -1e9f, 1e9f}) EXPECT_FALSE(still.evaluateChanged(frame)) << frame;
 }
 
+// Between frames with nothing edited only the channels of more than one
+// key are evaluated again: a channel that gains its second key after that
+// moves with the frame from then on, and one that keeps a single key keeps
+// its value.
+TEST(D2aVariableTable, EvaluateChangedFollowsChannelsThatStartMoving) {
+  D2aVariableTable table;
+  D2aVarPos box;  // x: 0 at frame 0, 100 at frame 10; y: one key
+  box.channels[0].allocate(2);
+  *box.channels[0].keyAt(1) = {10, 100.0f, 0};
+  box.channels[1].allocate(1);
+  box.channels[1].keyAt(0)->value = 3.0f;
+  table.add(&box);
+  EXPECT_TRUE(table.evaluateChanged(2.0f));
+  EXPECT_TRUE(table.evaluateChanged(4.0f));
+  EXPECT_FLOAT_EQ(box.values[0], 40.0f);
+  EXPECT_EQ(box.values[1], 3.0f);
+  // y gains a key at frame 10: 3 to 13.
+  D2aKeyList<float> rising;
+  rising.allocate(2);
+  *rising.keyAt(0) = {0, 3.0f, 0};
+  *rising.keyAt(1) = {10, 13.0f, 0};
+  box.channels[1] = rising;
+  for (float frame : {6.0f, 8.0f, 5.0f}) {
+    EXPECT_TRUE(table.evaluateChanged(frame)) << frame;
+    EXPECT_FLOAT_EQ(box.values[0], frame * 10.0f) << frame;
+    EXPECT_FLOAT_EQ(box.values[1], 3.0f + frame) << frame;
+  }
+}
+
 // Every way a key can change, and every other evaluation of the table,
 // makes the next evaluateChanged evaluate; only a repeat at the same frame
 // with nothing changed keeps the values.
