@@ -246,6 +246,29 @@ TEST_F(MinimapHudTest, TheFrameBackdropAndMapFollowTheScale) {
   }
 }
 
+// The window's clip (layout units) follows every move and scaling of the
+// map, its edges rounded outwards.
+TEST_F(MinimapHudTest, TheWindowClipFollowsThePlaceAndTheScale) {
+  MinimapHud* hud = ready(stage(500.0f, 500.0f));
+  struct Case {
+    float x, y, scale;
+    ovn::ClipRect expected;
+  };
+  const Case cases[] = {
+      {800.0f, 300.0f, 1.0f, {1, 600, 60, 1000, 540}},
+      {800.5f, 300.25f, 0.5f, {1, 700, 180, 901, 421}},
+      {800.5f, 300.25f, 1.5f, {1, 500, -60, 1101, 661}},
+  };
+  for (const Case& c : cases) {
+    hud->setMapPosition(c.x, c.y);
+    hud->setMapScale(c.scale);
+    EXPECT_EQ(MinimapHud::windowClip(), c.expected) << c.x << " " << c.scale;
+  }
+  hud->setMapScale(1.0f);
+  hud->setMapPosition(10.0f, 20.0f);
+  EXPECT_EQ(MinimapHud::windowClip(), (ovn::ClipRect{1, -190, -220, 210, 260}));
+}
+
 TEST_F(MinimapHudTest, ThePauseViewAndTheDrawSwitchGateTheDraw) {
   MinimapHud* hud = ready(stage(500.0f, 500.0f));
   hud->setPauseView(true);
