@@ -265,12 +265,16 @@ GameSequenceController::GameSequenceController(ovn::TaskBase* parent) : Sequence
   saveLoadProcess_ = SaveLoadProcess::create(this);
   unlockManager_ = UnlockManager::create(this);
   D2ASaving::createInstance(this);
+  setDialogAnsweringHook(&GameSequenceController::echoNoticeAnswering);
 }
 
 GameSequenceController::~GameSequenceController() {
   // The scene and the save process go while the controller is whole.
   destroyChildren();
-  if (sequenceControllerInstance == this) sequenceControllerInstance = nullptr;
+  if (sequenceControllerInstance == this) {
+    sequenceControllerInstance = nullptr;
+    setDialogAnsweringHook(nullptr);
+  }
 }
 
 UserSlotData* GameSequenceController::currentRecord() const {
@@ -302,11 +306,19 @@ void GameSequenceController::setupUnits(ovn::SequenceHolder* holder) {
 
 // ---- The start-up check of the save data ---------------------------------------------
 
-void GameSequenceController::showStartDialog(std::uint32_t textId) {
+void GameSequenceController::showStartDialog(const char* key) {
   resetDialog(0);
-  setDialogMessageId(textId, 0);
+  setDialogMessageId(ovn::crc32String(key), 0);
   setDialogButtonDecision(0);
   openDialog(false, 0, false, 0, true);
+  noticeOpening_ = isDialogOpen(0);
+}
+
+void GameSequenceController::echoNoticeAnswering(std::int32_t index) {
+  GameSequenceController* controller = sequenceControllerInstance;
+  if (index != 0 || !controller || !controller->noticeOpening_) return;
+  echoStep("save data: notice takes keys");
+  controller->noticeOpening_ = false;
 }
 
 bool GameSequenceController::isReady() {
@@ -338,7 +350,7 @@ bool GameSequenceController::isReady() {
           break;
       }
       if (key && !sequenceControllerTextOf(key).empty()) {
-        showStartDialog(ovn::crc32String(key));
+        showStartDialog(key);
         startCheckState_ = next;
       } else {
         startCheckState_ = 3;
@@ -348,7 +360,7 @@ bool GameSequenceController::isReady() {
     case 1:
       if (isAnyDialogOpen()) return false;
       if (!sequenceControllerTextOf("SYS_MENU_save_load_boot2").empty())
-        showStartDialog(ovn::crc32String("SYS_MENU_save_load_boot2"));
+        showStartDialog("SYS_MENU_save_load_boot2");
       startCheckState_ = 2;
       saveSlot_ = -1;
       uploadRequested_ = false;
@@ -361,7 +373,7 @@ bool GameSequenceController::isReady() {
       return false;
     case 4:
       if (isAnyDialogOpen()) return false;
-      if (!sequenceControllerTextOf(kBrokenDataKeptKey).empty()) showStartDialog(ovn::crc32String(kBrokenDataKeptKey));
+      if (!sequenceControllerTextOf(kBrokenDataKeptKey).empty()) showStartDialog(kBrokenDataKeptKey);
       startCheckState_ = 2;
       return false;
     default:
@@ -439,7 +451,7 @@ void GameSequenceController::updateUnit(float, ovn::SequenceTask* task) {
     saveFailedNoticePending_ = false;
     if (!sequenceControllerTextOf(kSaveFailedKey).empty()) {
       echoStep("save data: the save failed; notice shown");
-      showStartDialog(ovn::crc32String(kSaveFailedKey));
+      showStartDialog(kSaveFailedKey);
     }
   }
   if (!saveLoadProcess_ || saveLoadProcess_->isBusy()) return;

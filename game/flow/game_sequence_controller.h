@@ -221,7 +221,11 @@ private:
 
   explicit GameSequenceController(ovn::TaskBase* parent);
 
-  void showStartDialog(std::uint32_t textId);
+  // Opens the notice of text key on dialog 0; on the frame it finishes
+  // opening, "save data: notice takes keys" is a step of the flow (a key
+  // pressed while it still opens is not its answer).
+  void showStartDialog(const char* key);
+  static void echoNoticeAnswering(std::int32_t index);
   bool applyPendingSaveLoad(GameSequenceBase* scene);
   bool applyLoadOrFresh();
   void writeBack(GameSequenceBase& scene);
@@ -249,6 +253,8 @@ private:
   // A download was started: the load it asked for waits for its outcome.
   bool downloadStarted_ = false;
   std::int32_t startCheckState_ = 0;
+  // A notice was opened and has not yet taken keys.
+  bool noticeOpening_ = false;
   std::int32_t endState_ = 0;
   bool progressChanged_ = false;
   bool nextFixed_ = false;

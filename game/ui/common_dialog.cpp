@@ -34,6 +34,7 @@ const char* const kDialogInstanceName[CommonFrexibleDialog::kInstanceCount] = {"
                                                                              "Dialog Multi"};
 
 CommonFrexibleDialog* instances[CommonFrexibleDialog::kInstanceCount] = {};
+DialogAnsweringHook answeringHook = nullptr;
 
 bool validIndex(std::int32_t index) { return index >= 0 && index < CommonFrexibleDialog::kInstanceCount; }
 
@@ -337,7 +338,10 @@ void CommonFrexibleDialog::execute(float) {
   if (state_ == 3) {
     // The key help was shown as the dialog opened; showing it again here
     // would save the dialog's own key help as the one to bring back.
-    if (view_->isOpened()) state_ = 2;
+    if (view_->isOpened()) {
+      state_ = 2;
+      if (answeringHook) answeringHook(index_);
+    }
   } else if (state_ == 2) {
     if (localInput()) {
       readInput();
@@ -675,6 +679,8 @@ bool isDialogOpen(std::int32_t index) {
   const CommonFrexibleDialog* dialog = checked(index);
   return dialog && dialog->state() != 0;
 }
+
+void setDialogAnsweringHook(DialogAnsweringHook hook) { answeringHook = hook; }
 
 std::int32_t getDialogResult(std::int32_t index) {
   const CommonFrexibleDialog* dialog = checked(index);

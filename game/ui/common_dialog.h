@@ -241,6 +241,11 @@ bool areAllDialogsReady();
 // Some instance is not closed.
 bool isAnyDialogOpen();
 bool isDialogOpen(std::int32_t index);
+// Told the index of an instance on the frame it finishes opening, before
+// the first frame on which it reads the keys; the sequence controller
+// installs it as it is made and removes it as it goes (null: none told).
+using DialogAnsweringHook = void (*)(std::int32_t index);
+void setDialogAnsweringHook(DialogAnsweringHook hook);
 // The result (0 for a missing instance), the cursor (-1), the decided flag
 // (false) and the view's phase (4 for a missing instance or view); a
 // missing instance is reported.

@@ -362,11 +362,12 @@ void checkBattle() {
   // The plain rows, the robot boss's blast and fan shot, the sniper's aimed
   // shot, the heroes' hand shots, the weapon kit's shots, the mirror
   // hero's, the weapon racks' three, the kit's blast, the support's guard
-  // shot and the cabinet's landing; the racks' rows pool a model each.
+  // shot and the cabinet's landing; the racks' rows pool kWeaponRackModels
+  // models each.
   EXPECT_EQ(shots.rowCount(),
             static_cast<std::int32_t>(std::size(sample::kShots) + 3 + std::size(sample::kHeroShots) +
                                       std::size(sample::kHeroKitShots) + std::size(sample::kMirrorShots) + 3 + 3));
-  EXPECT_EQ(shots.pool().count(), 3u);
+  EXPECT_EQ(shots.pool().count(), 3u * sample::kWeaponRackModels);
   EXPECT_EQ(shotParameterByName(sample::kSupportGuardShot).count(), 1);
   EXPECT_EQ(shotParameterByName(sample::kSniperShot).count(), 1);
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));

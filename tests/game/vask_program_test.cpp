@@ -148,9 +148,9 @@ TEST_F(VaskProgram, OneSignalEndsTheGameWhileTheFirstBootsNoticesWait) {
 // and on, once the player has answered the first boot's two notices (the
 // replay does); a SIGINT then ends it with exit code 0. Beside its status
 // lines it prints each step of the flow: the start-up result of the save
-// data (2: a fresh tree has no save file), then each scene it starts, the
-// launch scene and the title, where it waits, and each movie the title
-// plays; the status line names the running scene and the title's states.
+// data (2: a fresh tree has no save file), each notice as it takes keys,
+// then each scene it starts, the launch scene and the title, where it
+// waits, and each movie the title plays; the status line names the running scene and the title's states.
 // The frame limit lies far beyond the run. Every 60th frame is drawn at the
 // default 1600 x 900, and the frames hold as a run (no three blank frames in
 // a row, no white block held over two: tests/support/frame_run_check.h).
@@ -187,11 +187,12 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   std::erase(steps, std::string("save data: save result 1"));
   // The title logs each change of movie; its status lines name the title's
   // and the movie's states.
-  ASSERT_GE(steps.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 4),
-            (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title",
+  ASSERT_GE(steps.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 6),
+            (std::vector<std::string>{"save data: load result 2", "save data: notice takes keys",
+                                      "save data: notice takes keys", "sequence: Lounch", "sequence: Title",
                                       "title: movie title_op"}));
-  for (std::size_t i = 4; i < steps.size(); ++i) EXPECT_EQ(steps[i], "title: movie title_loop") << i;
+  for (std::size_t i = 6; i < steps.size(); ++i) EXPECT_EQ(steps[i], "title: movie title_loop") << i;
   // The boot's loading screen: no tips, the 3D rows (it closes once the
   // title has loaded, which may come after the status line above).
   ASSERT_FALSE(loadingScreen.empty());

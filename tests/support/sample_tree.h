@@ -926,8 +926,11 @@ inline constexpr const char* kHeroKitBlast = "hero_kit_blast";
 // The weapon racks the shot table pools for the weapons the wall, the dome
 // and the gatling throw, each weapon a joint of its rack from joint 2 (the
 // first two its reference and root): the few (19 weapons) and the many
-// (57); rows of their own pool one few rack for the wall and one for the
-// gatling, and one many rack for the dome.
+// (57); rows of their own pool kWeaponRackModels few racks for the wall and
+// as many for the gatling, and kWeaponRackModels many racks for the dome:
+// the strong attack that throws a dome and a gatling every second keeps
+// two of each in flight.
+inline constexpr std::int32_t kWeaponRackModels = 2;
 struct WeaponRack {
   const char* file;  // the model's file name, as the shots name it
   std::int32_t weapons;

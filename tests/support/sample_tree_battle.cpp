@@ -366,12 +366,12 @@ std::vector<std::uint8_t> shotFile() {
     row.launchAngles[1] = shot.launchYaw;
     rows.push_back(shotRow(row));
   }
-  // The weapon racks' rows, which no attack launches: each pools one rack
-  // for the shots that throw from it (the few for the wall and the
-  // gatling, the many for the dome).
+  // The weapon racks' rows, which no attack launches: each pools racks for
+  // the shots that throw from them (the few for the wall and the gatling,
+  // the many for the dome).
   for (const sample::WeaponRack* rack : {&sample::kWeaponRackFew, &sample::kWeaponRackFew, &sample::kWeaponRackMany}) {
     const std::string file = rack->file;
-    rows.push_back(shotRow(file.substr(0, file.size() - 4), file, 1));
+    rows.push_back(shotRow(file.substr(0, file.size() - 4), file, sample::kWeaponRackModels));
   }
   // The mirror hero's shots: through its mirrors, and the lone one.
   for (const char* shot : sample::kMirrorShots) {

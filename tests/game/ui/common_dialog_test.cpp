@@ -518,6 +518,38 @@ TEST_F(CommonDialogTest, KeysMoveDecideAndCancel) {
   EXPECT_EQ(dialog_->state(), 2);
 }
 
+// A key pressed while the window still opens is no answer; the hook tells,
+// once, the frame the window has opened, and a key pressed on the next
+// frame is the answer (a key script waits for that step, however long the
+// window's files took).
+TEST_F(CommonDialogTest, TheAnsweringHookTellsTheFrameBeforeKeysAreTaken) {
+  static std::vector<std::int32_t> told;
+  told.clear();
+  setDialogAnsweringHook([](std::int32_t index) { told.push_back(index); });
+  ASSERT_TRUE(ready());
+  openQuestion(false);
+  board::setKey(kEnter, true);
+  int frames = 0;
+  for (; frames < 100 && told.empty(); ++frames) {
+    frame();
+    if (told.empty()) {
+      EXPECT_EQ(dialog_->state(), 3) << "frame " << frames;
+    }
+  }
+  board::setKey(kEnter, false);
+  ASSERT_EQ(told, std::vector<std::int32_t>{0});
+  frame();
+  EXPECT_GT(frames, 1);  // the window's in-animation took frames
+  EXPECT_EQ(dialog_->state(), 2);
+  EXPECT_EQ(dialog_->result(), -1);  // the held key was not taken
+  press(kEnter);
+  EXPECT_EQ(dialog_->state(), 1);
+  EXPECT_EQ(dialog_->result(), 1);
+  ASSERT_TRUE(runUntilState(0));
+  EXPECT_EQ(told.size(), 1u);
+  setDialogAnsweringHook(nullptr);
+}
+
 // A message of one line over two buttons, centred: the window is the rows
 // and the borders high, and each element stands at its row's anchor.
 TEST_F(CommonDialogTest, RowsAreStackedInTheWindow) {
