@@ -1577,7 +1577,8 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, database + "shot/shot_parameter.bin", shotFile());
   // The weapon racks the shot table pools: a steel blade on the rack's
-  // reference, and a joint for each weapon.
+  // reference, placed by the rack's node tree (the rack over its blade,
+  // noted with its weapon count), and a joint for each weapon.
   for (const sample::WeaponRack& rack : {sample::kWeaponRackFew, sample::kWeaponRackMany}) {
     std::vector<std::string> joints = {"Reference", "Root"};
     for (std::int32_t w = 1; w <= rack.weapons; ++w) joints.push_back("Weapon" + std::to_string(w));
@@ -1585,7 +1586,9 @@ void addBattleFiles(SampleFiles& files) {
     blade.addBox({0.0f, 0.6f, 0.0f, 0.0f}, {0.05f, 0.6f, 0.02f, 0.0f}, rgba(205, 205, 215));
     const std::string name = std::string(rack.file).substr(0, std::string(rack.file).size() - 4);
     add(files, std::string("resource/target/win/model/") + rack.file,
-        chainModelPack(onePrimitiveScene(name.c_str()), joints, 0.1f, colouredMeshResources("tri", blade)),
+        chainModelPack(placedPrimitiveScene(name.c_str(), "blade", translation(0.0f, 0.6f, 0.0f),
+                                            std::to_string(rack.weapons) + " weapons"),
+                       joints, 0.1f, colouredMeshResources("tri", blade)),
         SampleUse::kNamed, database + "shot/shot_parameter.bin");
   }
   // A plain flinch, a launch and a smash; the common table scales the local

@@ -140,14 +140,45 @@ std::vector<std::uint8_t> SceneStreamWriter::bytes() const {
   return stream.bytes();
 }
 
-std::vector<std::uint8_t> onePrimitiveScene(const char* name) {
-  SceneStreamWriter w;
+namespace {
+
+void writeOnePrimitive(SceneStreamWriter& w, const char* name) {
   const auto s = [&w](const char* text) { return w.str(text); };
   w.names(s(name), kNoString);
   w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
   w.effect(s("lit"), s("lit.fx"), kNoString, {kNoString, kNoString, 0, s("vs"), s("ps"), kNoString});
   w.material(s("skin"), kNoString, 0, kNoString, kNoString, kNoString, 0);
   w.variation(s("main"), {{s("body"), kNoString, 0, s("tri"), 0, 0}});
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> onePrimitiveScene(const char* name) {
+  SceneStreamWriter w;
+  writeOnePrimitive(w, name);
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> placedPrimitiveScene(const char* name, const char* part, const NodeMatrix& placement,
+                                               const std::string& note) {
+  SceneStreamWriter w;
+  writeOnePrimitive(w, name);
+  const std::uint32_t nameIndex = w.str(name);
+  const std::uint32_t noteName = w.str("note");
+  const std::uint32_t noteText = w.str(note);
+  const std::uint32_t partIndex = w.str(part);
+  const std::uint32_t group = w.str(std::string(part) + "s");
+  const std::uint32_t variationIndex = w.str("main");
+  const std::uint32_t primitiveIndex = w.str("body");
+  // Node 0, the scene's own, over node 1.
+  w.openNode(kNoNode, 1, nameIndex);
+  w.body.open("ANNR").words({0}).chunk("ANNO", {0, kNoNode, kNoNode, noteName, noteText}).close();
+  w.body.open("INST").open("GRPS").words({0, group, 1}).chunk("GRPN", {1}).close().close();
+  w.body.close();
+  w.openNode(kNoNode, kNoNode, partIndex, placement);
+  w.body.open("INST").open("MESC").words({0, variationIndex}).chunk("CLUS", {0, primitiveIndex, 1}).close().close();
+  w.body.close();
+  w.box(1, placement);
   return w.bytes();
 }
 
