@@ -60,6 +60,7 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
+#include "game/resource/animated_model.h"
 #include "game/database/voice_data_db.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
@@ -368,6 +369,12 @@ void checkBattle() {
             static_cast<std::int32_t>(std::size(sample::kShots) + 3 + std::size(sample::kHeroShots) +
                                       std::size(sample::kHeroKitShots) + std::size(sample::kMirrorShots) + 3 + 3));
   EXPECT_EQ(shots.pool().count(), 3u * sample::kWeaponRackModels);
+  // Each rack loaded whole, with its placement tree.
+  for (const ShotModelEntry& entry : shots.pool()) {
+    ASSERT_NE(entry.model, nullptr) << entry.path.c_str();
+    EXPECT_EQ(entry.loadState, 5) << entry.path.c_str();
+    EXPECT_NE(entry.model->model().findNode("blade"), nullptr) << entry.path.c_str();
+  }
   EXPECT_EQ(shotParameterByName(sample::kSupportGuardShot).count(), 1);
   EXPECT_EQ(shotParameterByName(sample::kSniperShot).count(), 1);
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
@@ -404,9 +411,11 @@ void checkBattle() {
     ASSERT_EQ(package->nodes.count(), 1u);
     EXPECT_NE(package->nodes[0].effect.handle().getEffectData(), nullptr) << boot.name;
     // Its effect ends before the node does: a flash at frame 10, the lights
-    // when their last burst (at frame 109) has lived its 1,000 frames.
-    const bool lights = std::string(boot.name) == sample::kStageLightsPackage;
-    EXPECT_EQ(package->lastFrame, lights ? 1109 : 10) << boot.name;
+    // when their last burst (at frame 109) has lived its 1,000 frames, a
+    // gate when its last particles (of frame 9) have lived their 20.
+    const std::string node = boot.nodeEffect;
+    const std::int32_t last = node == sample::kStageLightsEffect ? 1109 : node == sample::kWeaponGateEffect ? 29 : 10;
+    EXPECT_EQ(package->lastFrame, last) << boot.name;
   }
   // The camera controller has read its parameters and made its free unit.
   const CameraController* camera = CameraController::getInstance();

@@ -1802,8 +1802,19 @@ struct BootEffect {
   const char* group;
   const char* name;
 };
-inline constexpr BootEffect kBootEffects[] = {
-    {"System", "ef_sys_flash"}, {"AttackCommon", "ef_hit_spark"}, {"StageCommon", "ef_stage_lights"}};
+inline constexpr BootEffect kBootEffects[] = {{"System", "ef_sys_flash"},
+                                              {"AttackCommon", "ef_hit_spark"},
+                                              {"StageCommon", "ef_stage_lights"},
+                                              {"ActionCommon", "ef_weapon_gate"}};
+// The gates the weapon kit's dome opens, one for each weapon it throws,
+// and the one its beam sweeps out of (the fourth boot effect, in the
+// packages of the dome's first gate and of the others, resident with the
+// boot groups; the beam's row names the second as its launch effect): an
+// emitter whose particles live on the graphics card, a pale blue swarm
+// over a disc around the gate, four a frame for 10 frames, each living 20
+// frames.
+inline constexpr const char* kWeaponGateEffect = "ef_weapon_gate";
+inline constexpr const char* kWeaponGatePackage = "xb_ch008_act_103_01";
 // The harbor's lights (the third boot effect): light particles, each
 // holding a point light (a light particle draws no sprite), and beside
 // them glows of a white dot (resource/target/win/texture/<image>.dds) that
@@ -1850,6 +1861,8 @@ inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sy
                                                 {"ActionCommon", "xb_common_any_024_00", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_024_01", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_002_50", "ef_sys_flash"},
+                                                {"ActionCommon", "xb_sv1600_act_000_01", kWeaponGateEffect},
+                                                {"ActionCommon", kWeaponGatePackage, kWeaponGateEffect},
                                                 {"SoulSword", "xb_mb0200_act_000_00", "ef_sys_flash"},
                                                 {"SoulSword", "xb_mb0200_act_000_01", "ef_sys_flash"},
                                                 {"SoulSword", "xb_mb0200_act_000_20", "ef_sys_flash"},

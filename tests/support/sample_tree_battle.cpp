@@ -361,6 +361,8 @@ std::vector<std::uint8_t> shotFile() {
                       .hitCount = shot.kind == 13 ? 1 : 30,
                       .radiusStart = 1.0f,
                       .radiusEnd = 1.0f,
+                      // The beam sweeps out of a weapon gate.
+                      .launchEffect = shot.kind == 13 ? sample::kWeaponGatePackage : "",
                       .reaction = shot.reaction};
     for (std::size_t p = 0; p < std::size(shot.kindParams); ++p) row.kindParams[p] = shot.kindParams[p];
     row.launchAngles[1] = shot.launchYaw;
@@ -1440,6 +1442,24 @@ EffectFileWriter stageLightsEffect() {
   return w;
 }
 
+// The dome's gate (kWeaponGateEffect): one emitter on the graphics card,
+// its set as large as its particles ever are (40).
+EffectFileWriter weaponGateEffect() {
+  EffectFileWriter w;
+  w.addImage().f32(offsetof(NB_IMAGE, spriteScale), 1.0f);
+  addPlayableEpm(w, std::uint64_t{1} << effect::kFlag1GpuParticles)
+      .text(offsetof(NB_EPM, Name), "gate")
+      .i32(offsetof(NB_EPM, dataSize), 64)
+      .i32(offsetof(NB_EPM, emitInterval), 1)
+      .i32(offsetof(NB_EPM, emitCount), 4)
+      .i32(offsetof(NB_EPM, emitFrames), 10)
+      .i32(offsetof(NB_EPM, lifeFrames), 20)
+      .f32s(offsetof(NB_EPM, positionRandom), {0.6f, 0.6f, 0.1f})
+      .f32s(offsetof(NB_EPM, scale), {0.5f, 0.5f, 0.5f})
+      .f32s(offsetof(NB_EPM, color2), {0.2f, 0.4f, 1.0f, 1.0f});
+  return w;
+}
+
 // The lights' dot: white, opaque within its circle, clear outside.
 std::vector<std::uint8_t> stageLightImage() {
   constexpr std::uint32_t kSize = 16;
@@ -1601,9 +1621,12 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
   add(files, kEffectTablePath, effectTableFile());
   for (const sample::BootEffect& effect : sample::kBootEffects) {
-    const bool lights = std::string_view(effect.name) == sample::kStageLightsEffect;
-    add(files, std::string("resource/common/eff/") + effect.name + ".eff",
-        (lights ? stageLightsEffect() : playableEffect()).bytes(), SampleUse::kChecked, kEffectTablePath);
+    const std::string_view name = effect.name;
+    const EffectFileWriter writer = name == sample::kStageLightsEffect   ? stageLightsEffect()
+                                    : name == sample::kWeaponGateEffect ? weaponGateEffect()
+                                                                        : playableEffect();
+    add(files, std::string("resource/common/eff/") + effect.name + ".eff", writer.bytes(), SampleUse::kChecked,
+        kEffectTablePath);
   }
   add(files, std::string("resource/target/win/texture/") + sample::kStageLightImage + ".dds", stageLightImage(),
       SampleUse::kNamed, std::string("resource/common/eff/") + sample::kStageLightsEffect + ".eff");
