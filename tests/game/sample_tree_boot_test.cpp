@@ -373,7 +373,9 @@ void checkBattle() {
   for (const ShotModelEntry& entry : shots.pool()) {
     ASSERT_NE(entry.model, nullptr) << entry.path.c_str();
     EXPECT_EQ(entry.loadState, 5) << entry.path.c_str();
-    EXPECT_NE(entry.model->model().findNode("blade"), nullptr) << entry.path.c_str();
+    EXPECT_NE(entry.model->model().findNode("blades"), nullptr) << entry.path.c_str();
+    // Skinned, so its weapons' joints are the controller's to move.
+    EXPECT_NE(entry.model->controller(), nullptr) << entry.path.c_str();
   }
   EXPECT_EQ(shotParameterByName(sample::kSupportGuardShot).count(), 1);
   EXPECT_EQ(shotParameterByName(sample::kSniperShot).count(), 1);

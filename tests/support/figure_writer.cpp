@@ -202,7 +202,9 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
   return figureModelPack(name, figure, ColouredMesh{});
 }
 
-std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure, ColouredMesh mesh) {
+namespace {
+
+SkeletonFileSpec figureJointTree(const Figure& figure) {
   SkeletonFileSpec tree;
   const auto count = static_cast<std::int16_t>(figure.joints.size());
   for (std::int16_t j = 0; j < count; ++j) {
@@ -217,6 +219,26 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
       if (figure.joints[k].parent == figure.joints[j].parent) joint.nextSibling = k;
     tree.joints.push_back(joint);
   }
+  return tree;
+}
+
+void addFigureBox(ColouredMesh& mesh, const Figure& figure, const FigureBox& box) {
+  const std::array<float, 3> at = figure.bindPosition(box.joint);
+  mesh.addBox(math::Vector4{at[0] + box.centre[0], at[1] + box.centre[1], at[2] + box.centre[2], 0.0f},
+              math::Vector4{box.half[0], box.half[1], box.half[2], 0.0f}, box.colour,
+              static_cast<std::uint8_t>(std::max<std::int16_t>(box.joint, 0)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> figureModelPack(const std::vector<std::uint8_t>& scene, const Figure& figure) {
+  ColouredMesh mesh;
+  for (const FigureBox& box : figure.boxes) addFigureBox(mesh, figure, box);
+  return writePackBlocks({scene, skinnedMeshResources({{"skin", std::move(mesh)}}), std::nullopt,
+                          writeSkeletonFile(figureJointTree(figure)), figureAnimationSkeleton(figure)});
+}
+
+std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure, ColouredMesh mesh) {
   std::vector<std::pair<std::string, ColouredMesh>> streams = {{"skin", std::move(mesh)}};
   std::vector<std::string> parts;
   for (const FigureBox& box : figure.boxes) {
@@ -228,14 +250,10 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
         parts.push_back(box.primitive);
       }
     }
-    const std::array<float, 3> at = figure.bindPosition(box.joint);
-    streams[stream].second.addBox(
-        math::Vector4{at[0] + box.centre[0], at[1] + box.centre[1], at[2] + box.centre[2], 0.0f},
-        math::Vector4{box.half[0], box.half[1], box.half[2], 0.0f}, box.colour,
-        static_cast<std::uint8_t>(std::max<std::int16_t>(box.joint, 0)));
+    addFigureBox(streams[stream].second, figure, box);
   }
   return writePackBlocks({figureScene(name, parts), skinnedMeshResources(streams), std::nullopt,
-                          writeSkeletonFile(tree), figureAnimationSkeleton(figure)});
+                          writeSkeletonFile(figureJointTree(figure)), figureAnimationSkeleton(figure)});
 }
 
 std::vector<std::uint8_t> figureMotion(const Figure& figure, float duration, const std::vector<FigurePose>& poses,

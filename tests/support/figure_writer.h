@@ -69,6 +69,9 @@ std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure
 // The same with the figure's boxes added to mesh, a skinned mesh whose
 // vertices are bound to the figure's joints (coloured_mesh_writer.h).
 std::vector<std::uint8_t> figureModelPack(const char* name, const Figure& figure, ColouredMesh mesh);
+// The same with the scene scene in place of figureScene's (its body the
+// primitive "body" of the stream "skin"), and no primitives of their own.
+std::vector<std::uint8_t> figureModelPack(const std::vector<std::uint8_t>& scene, const Figure& figure);
 // Its animation skeleton (".skl"): a track per joint, in the bind pose.
 std::vector<std::uint8_t> figureAnimationSkeleton(const Figure& figure);
 

@@ -55,6 +55,7 @@
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/figure_writer.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/shot_table_writer.h"
 #include "tests/support/skeleton_file_writer.h"
@@ -1596,19 +1597,23 @@ void addBattleFiles(SampleFiles& files) {
         database + "gadget/gadget.bin");
   }
   add(files, database + "shot/shot_parameter.bin", shotFile());
-  // The weapon racks the shot table pools: a steel blade on the rack's
-  // reference, placed by the rack's node tree (the rack over its blade,
-  // noted with its weapon count), and a joint for each weapon.
+  // The weapon racks the shot table pools: skinned, a steel blade on each
+  // weapon's joint (all at the rack's root in the bind pose: a shot that
+  // throws them moves each joint), placed by the rack's node tree (the rack
+  // over its blades, noted with its weapon count).
   for (const sample::WeaponRack& rack : {sample::kWeaponRackFew, sample::kWeaponRackMany}) {
-    std::vector<std::string> joints = {"Reference", "Root"};
-    for (std::int32_t w = 1; w <= rack.weapons; ++w) joints.push_back("Weapon" + std::to_string(w));
-    ColouredMesh blade;
-    blade.addBox({0.0f, 0.6f, 0.0f, 0.0f}, {0.05f, 0.6f, 0.02f, 0.0f}, rgba(205, 205, 215));
+    Figure figure;
+    figure.joint("Reference", "", {0.0f, 0.0f, 0.0f}).joint("Root", "Reference", {0.0f, 0.0f, 0.0f});
+    for (std::int32_t w = 1; w <= rack.weapons; ++w) {
+      const std::string weapon = "Weapon" + std::to_string(w);
+      figure.joint(weapon, "Root", {0.0f, 0.0f, 0.0f})
+          .box(weapon, {0.0f, 0.0f, 0.6f}, {0.05f, 0.02f, 0.6f}, rgba(205, 205, 215));
+    }
     const std::string name = std::string(rack.file).substr(0, std::string(rack.file).size() - 4);
     add(files, std::string("resource/target/win/model/") + rack.file,
-        chainModelPack(placedPrimitiveScene(name.c_str(), "blade", translation(0.0f, 0.6f, 0.0f),
-                                            std::to_string(rack.weapons) + " weapons"),
-                       joints, 0.1f, colouredMeshResources("tri", blade)),
+        figureModelPack(placedSkinnedScene(name.c_str(), "blades", translation(0.0f, 0.0f, 0.0f),
+                                           std::to_string(rack.weapons) + " weapons"),
+                        figure),
         SampleUse::kNamed, database + "shot/shot_parameter.bin");
   }
   // A plain flinch, a launch and a smash; the common table scales the local

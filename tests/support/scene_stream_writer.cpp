@@ -142,27 +142,27 @@ std::vector<std::uint8_t> SceneStreamWriter::bytes() const {
 
 namespace {
 
-void writeOnePrimitive(SceneStreamWriter& w, const char* name) {
-  const auto s = [&w](const char* text) { return w.str(text); };
+void writeOnePrimitive(SceneStreamWriter& w, const char* name, const char* effect, const char* stream) {
+  const auto s = [&w](const std::string& text) { return w.str(text); };
   w.names(s(name), kNoString);
   w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
-  w.effect(s("lit"), s("lit.fx"), kNoString, {kNoString, kNoString, 0, s("vs"), s("ps"), kNoString});
+  w.effect(s(effect), s(std::string(effect) + ".fx"), kNoString, {kNoString, kNoString, 0, s("vs"), s("ps"), kNoString});
   w.material(s("skin"), kNoString, 0, kNoString, kNoString, kNoString, 0);
-  w.variation(s("main"), {{s("body"), kNoString, 0, s("tri"), 0, 0}});
+  w.variation(s("main"), {{s("body"), kNoString, 0, s(stream), 0, 0}});
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> onePrimitiveScene(const char* name) {
   SceneStreamWriter w;
-  writeOnePrimitive(w, name);
+  writeOnePrimitive(w, name, "lit", "tri");
   return w.bytes();
 }
 
-std::vector<std::uint8_t> placedPrimitiveScene(const char* name, const char* part, const NodeMatrix& placement,
-                                               const std::string& note) {
+std::vector<std::uint8_t> placedSkinnedScene(const char* name, const char* part, const NodeMatrix& placement,
+                                             const std::string& note) {
   SceneStreamWriter w;
-  writeOnePrimitive(w, name);
+  writeOnePrimitive(w, name, "skin", "skin");
   const std::uint32_t nameIndex = w.str(name);
   const std::uint32_t noteName = w.str("note");
   const std::uint32_t noteText = w.str(note);

@@ -103,11 +103,13 @@ private:
 // The scene of a model of one primitive ("body" of variation "main", with
 // material "skin" drawn by effect "lit"), named name.
 std::vector<std::uint8_t> onePrimitiveScene(const char* name);
-// onePrimitiveScene's scene with its placement tree: node 0 named name,
-// annotated ("note" = note), whose selector group (part + "s") chooses its
-// one child, node 1 named part at placement, which shows the primitive
-// (variation "main", cluster "body") and has its box at placement.
-std::vector<std::uint8_t> placedPrimitiveScene(const char* name, const char* part, const NodeMatrix& placement,
-                                               const std::string& note);
+// The scene of a skinned model of one primitive ("body" of variation
+// "main", of the stream "skin" with material "skin" drawn by the effect
+// "skin", as figure_writer.h's figures), named name, with its placement
+// tree: node 0 named name, annotated ("note" = note), whose selector group
+// (part + "s") chooses its one child, node 1 named part at placement, which
+// shows the primitive (cluster "body") and has its box at placement.
+std::vector<std::uint8_t> placedSkinnedScene(const char* name, const char* part, const NodeMatrix& placement,
+                                             const std::string& note);
 
 }  // namespace ovn::test
