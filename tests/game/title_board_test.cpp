@@ -142,11 +142,13 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "save data: save result 1"), 1);
   std::erase(steps, std::string("save data: save result 1"));
   // The boot's loading screen (no tips, the 3D rows) closes once the title
-  // has loaded; the title logs its opening movie, and its loop, which starts
-  // while New Game's press plays.
-  EXPECT_EQ(steps, (std::vector<std::string>{"loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",
-                                             "sequence: Title", "loading screen: closed", "title: movie title_op",
-                                             "title: movie title_loop", "sequence: Main Menu"}));
+  // has loaded; the two notices take keys under it; the title logs its
+  // opening movie, and its loop, which starts while New Game's press plays.
+  EXPECT_EQ(steps, (std::vector<std::string>{"loading screen: mode 1, tips off, 3D rows playing",
+                                             "save data: notice takes keys", "save data: notice takes keys",
+                                             "sequence: Lounch", "sequence: Title", "loading screen: closed",
+                                             "title: movie title_op", "title: movie title_loop",
+                                             "sequence: Main Menu"}));
   // The title's theme plays on the sound device: nothing is reported.
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 
