@@ -92,6 +92,9 @@ std::vector<std::uint8_t> fieldButton(float cursorScale) {
   const float fill[3] = {30.0f, 40.0f, 82.0f};
   const float fillDisabled[3] = {38.0f, 40.0f, 50.0f};
   std::vector<D2bObject> objects = buttonObjects("m_name_00_anim", cursorScale);
+  // The cursor lies on the field, under the text: a key glyph shown as the
+  // text keeps its dark name on its light cap where the cursor stands.
+  objects[1].pos[4] = d2bValue(1.0f);
   objects.push_back(fieldPlate(3, "t_field_rim", 0.0f, width, rim, rimDisabled, 3.0f));
   objects.push_back(fieldPlate(4, "t_field", 2.0f, width, fill, fillDisabled, 2.0f));
   return optionWidgetLayoutWriterLayout(buttonLabels(), objects);
@@ -356,17 +359,59 @@ std::vector<MenuLayoutFile> optionTopLayoutFiles() {
 }
 
 std::vector<MenuLayoutFile> optionAssignLayoutFiles() {
-  std::vector<D2bObject> objects;
-  for (int i = 0; i < 8; ++i)
-    objects.push_back(
-        optionWidgetLayoutWriterRef(static_cast<std::uint16_t>(i), "list_p_option_assign_00", 0.0f, 60.0f * i));
-  objects.push_back(d2bKeyed(1, 8, "m_name_act_00", 0, -80, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength));
-  objects.push_back(d2bKeyed(2, 9, "t_key_00", 640, -80, 1, 1, kOptionWidgetLayoutWriterLength));
+  // The window: a framed dark panel in the middle of the screen, the
+  // title at its top and the eight rows below it, all under one group
+  // that is clear on the first frame of "in" (where the popup waits,
+  // stopped, until it opens) and once "out" has played.
+  constexpr float kTop = 190.0f;
+  constexpr float kWidth = 760.0f;
+  constexpr float kTitleHeight = 76.0f;
+  constexpr float kHeight = kTitleHeight + 8.0f * kAssignRowPitch + 24.0f;
+  auto panel = [](std::uint16_t id, const char* name, float x, float y, float w, float h, const float (&argb)[4],
+                  float depth) {
+    D2bObject o = d2bKeyed(0, id, name, x, y, w, h, 50.0f);
+    o.flags |= 0x400;  // one colour, no picture
+    for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(argb[c]);
+    o.pos[4] = d2bValue(depth);
+    return o;
+  };
+  D2bObject window = d2bKeyed(5, 1, "n_window_anim", 960.0f - kWidth / 2.0f, kTop, 1, 1, 50.0f);
+  window.refType = 0;
+  window.color[0].keys = {{0, 0.0f, 0}, {10, 255.0f, 0}, {40, 255.0f, 0}, {50, 0.0f, 0}};
+  const float rim[4] = {255.0f, 110.0f, 135.0f, 200.0f};
+  const float fill[4] = {250.0f, 20.0f, 26.0f, 56.0f};
+  const float rule[4] = {255.0f, 240.0f, 196.0f, 70.0f};
+  std::vector<D2bObject> objects = {window,
+                                    panel(2, "t_frame_00", 0, 0, kWidth, kHeight, rim, 3.0f),
+                                    panel(3, "t_bg_00", 3, 3, kWidth - 6.0f, kHeight - 6.0f, fill, 2.0f),
+                                    panel(4, "t_rule_00", 24, kTitleHeight - 12.0f, kWidth - 48.0f, 2, rule, 1.0f)};
+  D2bObject title = d2bKeyed(1, 5, "m_name_act_00", 32, 20, kOptionWidgetText + 4.0f, kOptionWidgetText + 4.0f, 50.0f);
+  objects.push_back(title);
+  objects.push_back(d2bKeyed(2, 6, "t_key_00", kWidth - 80.0f, 20, 1, 1, 50.0f));
+  std::vector<std::uint16_t> children = {2, 3, 4, 5, 6};
+  for (int i = 0; i < 8; ++i) {
+    const auto id = static_cast<std::uint16_t>(7 + i);
+    objects.push_back(optionWidgetLayoutWriterRef(id, "list_p_option_assign_00", 40.0f,
+                                                  kTitleHeight + kAssignRowPitch * static_cast<float>(i)));
+    children.push_back(id);
+  }
+  objects[0].children = children;
   const std::vector<std::uint8_t> popup =
       optionWidgetLayoutWriterLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}, objects);
+
+  // A row: the check mark of the button held now before the glyph, which
+  // is the row's text at the size of a key cap that names its button, and
+  // the cursor on the row under both.
+  D2bObject cursor = optionWidgetLayoutWriterRef(2, "com_g_cursor_00", 0, 0);
+  cursor.pos[2] = d2bValue((kWidth - 80.0f) / kOptionCursorWidth);
+  cursor.pos[3] = d2bValue(kAssignRowPitch / kOptionFieldHeight - 0.1f);
+  cursor.pos[4] = d2bValue(1.0f);
+  const std::vector<D2bObject> row = {
+      d2bKeyed(1, 1, "m_name_00_anim", 56, 2, kAssignGlyphSize, kAssignGlyphSize, kOptionWidgetLayoutWriterLength),
+      cursor, optionWidgetLayoutWriterRef(3, "option_p_checkbox_00", 32, 4)};
   return {{"option_l_assign_nx_00.d2b", popup},
           {"option_l_assign_00.d2b", popup},
-          {"list_p_option_assign_00.d2b", button("m_name_00_anim")}};
+          {"list_p_option_assign_00.d2b", optionWidgetLayoutWriterLayout(buttonLabels(), row)}};
 }
 
 std::vector<MenuLayoutFile> padDiagramLayoutFiles() {

@@ -71,9 +71,14 @@ inline constexpr float kOptionPreviewY = 160.0f;
 std::vector<MenuLayoutFile> optionTopLayoutFiles();
 
 // The choice popups of the controller screens "option_l_assign_nx_00" and
-// "option_l_assign_00" ("in" 0-10, "loop" 10-40, "out" 40-50; the title
-// "m_name_act_00", the key glyph "t_key_00" and eight rows
-// "list_p_option_assign_00" 60 units apart, each a button as above).
+// "option_l_assign_00" ("in" 0-10, "loop" 10-40, "out" 40-50): a framed
+// window across the screen's middle ("n_window_anim", clear before "in"
+// and after "out") with the title "m_name_act_00", the key glyph
+// "t_key_00" and eight rows "list_p_option_assign_00" kAssignRowPitch
+// apart, each its text (a button's glyph, kAssignGlyphSize high), the
+// check mark and the cursor under them.
+inline constexpr float kAssignRowPitch = 60.0f;
+inline constexpr float kAssignGlyphSize = 40.0f;
 std::vector<MenuLayoutFile> optionAssignLayoutFiles();
 
 // The pad diagram "option_l_controller_00" ("in", "loop", "out"; the

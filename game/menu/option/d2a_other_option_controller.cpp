@@ -382,6 +382,7 @@ void D2aOtherOptionController::openPadChoices() {
   const KeyAssignRow& r = model_.padRows()[static_cast<std::uint32_t>(row)];
   model_.collectPadChoices(r.id, r.value, choices_);
   popup_.showChoices(choices_, r.value, T::rowTitleId(r.id, r.direction));
+  echoStep("options: controller pad choices (%u) for row %d", static_cast<unsigned>(choices_.count()), row);
 }
 
 void D2aOtherOptionController::openKeyCapture() {
@@ -397,6 +398,10 @@ void D2aOtherOptionController::applyPadChoice() {
   model_.applyPadChoice(static_cast<std::uint32_t>(row), popup_.cursorValue());
   writePadValues();
   refreshEntries(false);
+  if (static_cast<std::uint32_t>(row) < model_.padRows().count()) {
+    echoStep("options: controller pad row %d takes button %d", row,
+             model_.padRows()[static_cast<std::uint32_t>(row)].value);
+  }
 }
 
 void D2aOtherOptionController::applyCapturedKey() {

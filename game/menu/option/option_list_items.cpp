@@ -1,6 +1,7 @@
 #include "game/menu/option/option_list_items.h"
 
 #include "engine/core/name_id.h"
+#include "engine/text/d2a_task.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
@@ -70,12 +71,18 @@ void D2aOptionCheckItem::setState(std::int32_t state, bool reverse, bool force) 
 void D2aOptionCheckItem::setName(const char16_t* name) {
   name_.assignCStr(name);
   shownName_ = name_;
+  showName();
+}
+
+void D2aOptionCheckItem::showName() {
+  if (task_) task_->setText(kNameObject, shownName_.c_str() ? shownName_.c_str() : u"");
 }
 
 void D2aOptionCheckItem::setMarked(bool marked) {
   if (!task_) return;
   if (!marked) {
     shownName_ = name_;
+    showName();
     return;
   }
   // "<$14>" + name + "</>", cut to the 63 characters the text object takes.
@@ -90,6 +97,7 @@ void D2aOptionCheckItem::setMarked(bool marked) {
   put(name_.c_str(), name_.length());
   put(kClose, 3);
   shownName_.assign(text, n);
+  showName();
 }
 
 // ---- D2aOptionAssignList ----

@@ -54,6 +54,7 @@ public:
   // Entering 1 puts the cursor mark into its state 0, entering 5 into 3,
   // entering 0 stops it.
   void setState(std::int32_t state, bool reverse, bool force) override;
+  // The name, shown in the entry's "m_name_00_anim".
   void setName(const char16_t* name);
   // The name shown marked (true) or plain; nothing without a task.
   void setMarked(bool marked);
@@ -68,6 +69,9 @@ public:
   D2aObjOptionItemState& checkBox() { return checkBox_; }
 
 private:
+  static constexpr const char* kNameObject = "m_name_00_anim";
+  void showName();
+
   D2aObjInOutActiveDisable cursorMark_;
   D2aObjOptionItemState checkBox_;
   ovn::SimpleStringWide name_;

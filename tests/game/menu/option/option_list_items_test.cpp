@@ -14,6 +14,7 @@
 #include "tests/support/d2b_writer.h"
 #include "game/ui/ui_depth.h"
 #include "tests/game/flow/menu_pad_fixture.h"
+#include "tests/game/ui/d2a_object_reads.h"
 
 namespace vask {
 namespace {
@@ -106,11 +107,14 @@ TEST_F(OptionListTest, AMarkedNameIsShownInTheMarkedStyleOnlyWithATask) {
 }
 
 // A layout with five entry children: five bound entries, three unbound,
-// all eight kept and updated.
-TEST_F(OptionListTest, EntriesBindToTheFirstEightEntryChildren) {
+// all eight kept and updated; an entry's name (plain or marked) is what
+// its name object shows.
+TEST_F(OptionListTest, EntriesBindToTheFirstEightEntryChildrenAndShowTheirNames) {
   ovn::ErrorMessage::create();
   ovn::Loader::create();
-  const std::vector<std::uint8_t> entry = ovn::test::writeD2bLayout({});
+  ovn::test::D2bLayout named;
+  named.objects = {ovn::test::d2bKeyed(1, 0, "m_name_00_anim", 0, 0, 28, 28, 10)};
+  const std::vector<std::uint8_t> entry = ovn::test::writeD2b(named);
   const std::vector<std::uint8_t> parent =
       ovn::test::writeD2bLayoutReferring(std::vector<std::string>(5, "list_p_option_assign_00"));
   platform::file::addMemoryFile("option_l_assign_00.d2b", parent.data(), parent.size());
@@ -126,6 +130,12 @@ TEST_F(OptionListTest, EntriesBindToTheFirstEightEntryChildren) {
     }
     list.reset(8);
     list.update(1.0f / 30.0f);
+    list.item(1).setName(u"<emoticon/PAD_CROSS>");
+    EXPECT_EQ(test::messageText(layout.getChild(1), "m_name_00_anim"), u"<emoticon/PAD_CROSS>");
+    list.item(1).setMarked(true);
+    EXPECT_EQ(test::messageText(layout.getChild(1), "m_name_00_anim"), u"<$14><emoticon/PAD_CROSS></>");
+    list.item(1).setMarked(false);
+    EXPECT_EQ(test::messageText(layout.getChild(1), "m_name_00_anim"), u"<emoticon/PAD_CROSS>");
   }
   ovn::Loader::getInstance()->collect(true);
   ovn::Loader::destroy();
