@@ -149,9 +149,9 @@ DdsFile makeKeyHelpSheetDds() {
         continue;
       }
       // Every cap's name in pixels of one height, inside the cap's fill
-      // with a texel to spare at either side.
-      constexpr std::uint32_t kPad = 1;
-      stampLabel(sheet, x + kKeyHelpCapSide + kBorder + kPad, x + sideEnd - kBorder - kPad, y, label);
+      // with its margin at either side.
+      stampLabel(sheet, x + kKeyHelpCapSide + kBorder + kKeyHelpLabelMargin,
+                 x + sideEnd - kBorder - kKeyHelpLabelMargin, y, label);
     }
   }
   return sheet;

@@ -20,7 +20,8 @@ inline constexpr std::uint32_t kKeyHelpCells = 16;
 inline constexpr std::uint32_t kKeyHelpCellTexels = 64;
 // The texels of a pixel of the names on the caps: one height for every
 // cap, so that "Up" is written as tall as "Enter"; a name wider than the
-// cap's fill (four characters and more) is squeezed across to fit it.
+// cap's fill less kKeyHelpLabelMargin at either side (four characters and
+// more) is squeezed across to fit it.
 inline constexpr std::uint32_t kKeyHelpPixel = 2;
 // The clear texels at either side of a cap. A text's key glyph draws its
 // cell half again as wide as the text's size, over a run only a quarter
@@ -28,6 +29,9 @@ inline constexpr std::uint32_t kKeyHelpPixel = 2;
 // cap takes the middle 1.25 / 1.5 of its cell's width: side by side, two
 // caps stand apart.
 inline constexpr std::uint32_t kKeyHelpCapSide = 6;
+// The texels of fill a name leaves at either side inside the cap's border,
+// so that no name runs into the border.
+inline constexpr std::uint32_t kKeyHelpLabelMargin = 3;
 
 // The name on the cap of cell (column, row); empty for a clear cell and for
 // a cap that carries a shape.

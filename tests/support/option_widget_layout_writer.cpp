@@ -95,10 +95,10 @@ std::vector<std::uint8_t> fieldButton(float cursorScale) {
   // The cursor lies on the field, under the text: a key glyph shown as the
   // text keeps its dark name on its light cap where the cursor stands.
   objects[1].pos[4] = d2bValue(1.0f);
-  // Its text stands as high as the field: an assignment row's text is a
-  // key cap, whose name ("Start", "Back") must read at the cap's size.
-  objects[0].pos[2] = d2bValue(kOptionFieldHeight);
-  objects[0].pos[3] = d2bValue(kOptionFieldHeight);
+  // Its text stands nearly as high as the field: an assignment row's text
+  // is a key cap, whose name ("Start", "Back") must read at the cap's size.
+  objects[0].pos[2] = d2bValue(kOptionFieldHeight - 4.0f);
+  objects[0].pos[3] = d2bValue(kOptionFieldHeight - 4.0f);
   objects.push_back(fieldPlate(3, "t_field_rim", 0.0f, width, rim, rimDisabled, 3.0f));
   objects.push_back(fieldPlate(4, "t_field", 2.0f, width, fill, fillDisabled, 2.0f));
   return optionWidgetLayoutWriterLayout(buttonLabels(), objects);
