@@ -51,10 +51,13 @@ std::vector<std::uint8_t> optionWidgetLayoutWriterLayout(std::vector<D2bSection>
 
 // A button: the label text, the cursor and the check mark. The shared
 // cursor is a list row's width: scaled to the button's (cursorScale of the
-// row's width), it marks the one chosen choice of a row.
+// row's width), it marks the one chosen choice of a row. It lies under the
+// text: its light bar would pale the text it covered (a key glyph's dark
+// name on its light cap too).
 std::vector<D2bObject> buttonObjects(const char* text, float cursorScale) {
   D2bObject cursor = optionWidgetLayoutWriterRef(1, "com_g_cursor_00");
   cursor.pos[2] = d2bValue(cursorScale);
+  cursor.pos[4] = d2bValue(1.0f);
   return {d2bKeyed(1, 0, text, 0, 0, kOptionWidgetText, kOptionWidgetText, kOptionWidgetLayoutWriterLength), cursor,
           optionWidgetLayoutWriterRef(2, "option_p_checkbox_00")};
 }
@@ -92,9 +95,6 @@ std::vector<std::uint8_t> fieldButton(float cursorScale) {
   const float fill[3] = {30.0f, 40.0f, 82.0f};
   const float fillDisabled[3] = {38.0f, 40.0f, 50.0f};
   std::vector<D2bObject> objects = buttonObjects("m_name_00_anim", cursorScale);
-  // The cursor lies on the field, under the text: a key glyph shown as the
-  // text keeps its dark name on its light cap where the cursor stands.
-  objects[1].pos[4] = d2bValue(1.0f);
   // Its text stands nearly as high as the field: an assignment row's text
   // is a key cap, whose name ("Start", "Back") must read at the cap's size.
   objects[0].pos[2] = d2bValue(kOptionFieldHeight - 4.0f);

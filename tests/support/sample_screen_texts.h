@@ -409,14 +409,14 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_9-2_INFO_3", u"Shakes the pad when the hero is hit.", u"Shakes the pad when the hero is hit."},
     {"SYS_MENU_9-2_INFO_7", u"Shows the words of the story scenes.", u"Shows the words of the story scenes."},
     {"SYS_MENU_9-2_INFO_8", u"Shows the tutorials as they come.", u"Shows the tutorials as they come."},
-    {"SYS_MENU_9-2_INFO_9", u"Holds the lock-on or switches it with each press.",
-     u"Holds the lock-on or switches it with each press."},
+    {"SYS_MENU_9-2_INFO_9", u"Holds the lock-on or switches it.", u"Holds the lock-on or switches it."},
     {"SYS_MENU_9-2_INFO_10", u"Shows the damage dealt as numbers.", u"Shows the damage dealt as numbers."},
-    {"SYS_MENU_9-2_INFO_11", u"Shows the battle's news at the screen's side.", u"Shows the battle's news at the screen's side."},
+    {"SYS_MENU_9-2_INFO_11", u"Shows the battle's news at the side.", u"Shows the battle's news at the side."},
     // Game item 4, the HP-gauge display: 0 hides the gauges, any other
-    // value shows them.
-    {"SYS_MENU_9-2_INFO_6", u"Shows or hides the HP gauges over the characters.",
-     u"Shows or hides the HP gauges over the characters."},
+    // value shows them. The game page's help lines stand left of its four
+    // keys' help: about 40 characters fit.
+    {"SYS_MENU_9-2_INFO_6", u"Shows the HP gauges over the characters.",
+     u"Shows the HP gauges over the characters."},
     {"SYS_MENU_9-2_preview_mes_6_1", u"Off", u"Off"},
     {"SYS_MENU_9-2_preview_mes_6_2", u"On", u"On"},
     {"SYS_MENU_9-2_preview_mes_6_3", u"On 2", u"On 2"},
