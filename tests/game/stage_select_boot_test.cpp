@@ -56,8 +56,10 @@
 #include "game/hud/d2a_action_keyhelp.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/flow/sequence_vask_data.h"
+#include "game/rules/mission/side_mission_work.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/view/d2a_tutorial_message.h"
 #include "game/flow/game_sequence_controller.h"
@@ -759,6 +761,21 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_TRUE(sideMissions->screen()->isScreenActive());
   ASSERT_TRUE(backToBriefing());
   for (int i = 0; i < 4; ++i) press(boot, platform::input::kXInputDpadUp);
+  // Every present hero offers an order of the sample tree's enabled
+  // missions, none of them one the base's stage excludes, and its text
+  // reads with its target filled in.
+  for (std::int32_t i = 0; i < BasecampTask::kPresentSlots; ++i) {
+    const std::int32_t hero = camp->getPresentHero(i);
+    if (hero < 0) continue;
+    const SideMissionRow* order = SideMissionDatabaseImple::find(camp->sideMissionOf(hero));
+    ASSERT_NE(order, nullptr) << "hero " << hero << " order " << camp->sideMissionOf(hero);
+    EXPECT_NE(order->listFlag(), 0) << order->id();
+    EXPECT_FALSE(SideMissionDatabaseImple::appliesToStage(*order, ovn::crc32String(ovn::test::sample::kStages[0].id)))
+        << order->id();
+    const ovn::SimpleStringWide text = buildSideMissionText(order->id(), 0);
+    ASSERT_FALSE(text.empty()) << order->id();
+    EXPECT_EQ(std::u16string(text.c_str()).find(u"[border_"), std::u16string::npos) << order->id();
+  }
   // What the base hands the stage: the orders of the present heroes and the
   // supports.
   std::vector<std::int32_t> present;

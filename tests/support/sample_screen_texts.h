@@ -286,6 +286,11 @@ inline constexpr StartupText kMenuScreenTexts[] = {
     {"SYS_MENU_3-5_list_title", u"Side missions", u"Side missions"},
     {"SYS_MENU_3-5_preview_title_2", u"Failed", u"Failed"},
     {"SYS_MENU_3-5_preview_title_3", u"Complete", u"Complete"},
+    // The orders' own texts (sidemission_data.bin's names).
+    {"SIDE_COMBO_50", u"Land a combo of [border_count] hits.", u"Land a combo of [border_count] hits."},
+    {"SIDE_KO_100", u"Defeat [border_count] enemies.", u"Defeat [border_count] enemies."},
+    {"SIDE_KO_5_HP", u"Defeat [border_count] enemies, keeping over [border_hp]% health.",
+     u"Defeat [border_count] enemies, keeping over [border_hp]% health."},
     // The dormitory's floors and rooms (2-3).
     {"SYS_MENU_2-3_button_1", u"First floor", u"First floor"},
     {"SYS_MENU_2-3_button_2", u"Second floor", u"Second floor"},

@@ -1791,7 +1791,7 @@ inline constexpr StartupText kScreenTexts[] = {
     {"SYS_MENU_2-1_dialog_4", u"[char_name] opens the recipes of [item_name] and, at bond level [kizuna_lv], [item_name_2].",
      u"[char_name] opens the recipes of [item_name] and, at bond level [kizuna_lv], [item_name_2]."},
 };
-inline constexpr std::int32_t kSideMissions = 2;
+inline constexpr std::int32_t kSideMissions = 3;
 inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.
 inline constexpr std::int32_t kStageTextEntries = 4;

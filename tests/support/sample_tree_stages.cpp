@@ -1090,13 +1090,24 @@ std::vector<std::uint8_t> enemyFile() {
   return cellFile({dbCellTable("DIFFICULTY", columns, rows, keys)});
 }
 
+// The orders a home base offers and a challenge draws at random: each row
+// is enabled (the list flag at 56) and names the stages it is not fought on:
+// the story's opening stages and the extra battle take no orders, and two
+// orders skip one story stage each. A time limit of 0 and a negative health
+// border mean neither is checked.
 std::vector<std::uint8_t> sideMissionFile() {
-  auto mission = [](std::int32_t id, const char* name, const char* condition, std::int32_t value, const char* stage) {
-    return DbRecord(192).i32(0, id).text(8, name).text(16, condition).text(24, "").i32(40, value).f32(48, 1.0f).text(64, stage);
+  auto mission = [](std::int32_t id, const char* name, const char* condition, const char* target,
+                    std::int32_t seconds, float hpBorder, std::vector<const char*> stages) {
+    DbRecord row(192);
+    row.i32(0, id).text(8, name).text(16, condition).text(24, target).i32(40, seconds).f32(48, hpBorder).u8(56, 1);
+    stages.insert(stages.end(), {kStages[2].id, kStages[3].id, sample::kAnotherBattleStage});
+    for (std::uint32_t k = 0; k < stages.size(); ++k) row.text(64 + 8 * k, stages[k]);
+    return row;
   };
   return recordFile({dbRecordTable("SideMissionData", 192, textRange(64, 184, {8, 16, 24}),
-                                   {mission(101, "SIDE_COMBO_50", "COMBO_COUNT", 50, kStages[0].id),
-                                    mission(102, "SIDE_KO_100", "KO_COUNT", 100, kStages[1].id)}),
+                                   {mission(101, "SIDE_COMBO_50", "COMBO_COUNT", "50", 0, -1.0f, {kStages[0].id}),
+                                    mission(102, "SIDE_KO_100", "KO_COUNT", "100", 0, -1.0f, {kStages[1].id}),
+                                    mission(103, "SIDE_KO_5_HP", "KO_COUNT", "5", 0, 0.5f, {})}),
                      dbRecordTable("SpChallengeSideMissionData", 192, textRange(64, 184, {8, 16, 24}), {})});
 }
 
