@@ -510,6 +510,12 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
   // beside them, its progress, bonus mark and check box at its right.
   Part button = at("c_btn_00", 0.0f, 0.0f, kRowWidth, kRowHeight);
   button.colour[0] = 0.0f;
+  // The shared list cursor (600 x 40 at scale 1) over the whole row and
+  // under its texts, which read over it: drawn after them, its bar hid the
+  // hero's name.
+  Part cursor = refTo("com_g_cursor_00");
+  cursor.w = kRowWidth / 600.0f;
+  cursor.h = kRowHeight / 40.0f;
   Part text = menuLayoutWriterText("m_sidemis_00", 330.0f, 40.0f, 28.0f, white);
   text.lineWidth = 560.0f;
   add("sidemis_g_list_vertical_00",
@@ -517,11 +523,11 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
         {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
         {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
        {button, at("n_bg", 0.0f, 0.0f, 1.0f, 1.0f), at("n_disable_anim", 0.0f, 0.0f, 1.0f, 1.0f),
-        panel("t_bg_row_00", 0.0f, 0.0f, kRowWidth, kRowHeight, {225, 22, 34, 70}, 5.0f),
+        panel("t_bg_row_00", 0.0f, 0.0f, kRowWidth, kRowHeight, {225, 22, 34, 70}, 5.0f), cursor,
         menuLayoutWriterText("m_name_00_anim", 130.0f, 22.0f, 30.0f, white),
         menuLayoutWriterText("m_date_00_anim", 130.0f, 84.0f, 22.0f, pale),
         menuLayoutWriterText("m_bondlv_00", 130.0f, 66.0f, 24.0f, pale),
-        menuLayoutWriterText("m_bondlv_number_00", 250.0f, 66.0f, 24.0f, white), text, refTo("com_g_cursor_00"),
+        menuLayoutWriterText("m_bondlv_number_00", 250.0f, 66.0f, 24.0f, white), text,
         refAt("com_g_icon_chara_00", 16.0f, 12.0f), refAt("com_p_icon_checkbox_00", kRowWidth - 80.0f, 36.0f),
         refAt("sidemis_p_icon_progress_00", 920.0f, 36.0f), refAt("sidemis_p_icon_bonus_00", kRowWidth - 170.0f, 36.0f)}});
   // The progress: the count done and the count asked apart, or the
