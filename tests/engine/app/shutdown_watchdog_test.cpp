@@ -109,7 +109,8 @@ TEST(ShutdownWatchdogDeathTest, EndsTheProcessWhenAThreadDoesNotStop) {
         }
       },
       ::testing::ExitedWithCode(ShutdownWatchdog::kExitCode),
-      "^Fatal Error: Stuck did not stop within 5 s of the request to end\n$");
+      "^Fatal Error: Stuck did not stop within " + std::to_string(ShutdownWatchdog::kTimeoutUs / 1000000) +
+          " s of the request to end\n$");
 }
 
 }  // namespace
