@@ -23,6 +23,14 @@ void keyAtZero(Group& group, float value) {
   }
 }
 
+// x: 0 at frame 0, 100 at frame 10; y: one key, 3.
+void keyMovingBox(D2aVarPos& box) {
+  box.channels[0].allocate(2);
+  *box.channels[0].keyAt(1) = {10, 100.0f, 0};
+  box.channels[1].allocate(1);
+  box.channels[1].keyAt(0)->value = 3.0f;
+}
+
 TEST(D2aVariableTable, FindValueRefusesWhatNamesNothing) {
   D2aVariableTable table;
   D2aVarFloat panel;
@@ -162,11 +170,8 @@ TEST(D2aVariableTable, EvaluatesEveryKindAtTheFrame) {
 // the frame moves there without an evaluation, and the values stay right.
 TEST(D2aVariableTable, EvaluateChangedSkipsFramesAtWhichEveryChannelRests) {
   D2aVariableTable table;
-  D2aVarPos box;  // x: 0 at frame 0, 100 at frame 10; y: one key
-  box.channels[0].allocate(2);
-  *box.channels[0].keyAt(1) = {10, 100.0f, 0};
-  box.channels[1].allocate(1);
-  box.channels[1].keyAt(0)->value = 3.0f;
+  D2aVarPos box;
+  keyMovingBox(box);
   D2aVarInt turned;  // keys out of order: 7 from frame 20, 1 at frame 4
   turned.channels[0].allocate(2);
   *turned.channels[0].keyAt(0) = {20, 7, 0};
@@ -209,11 +214,8 @@ TEST(D2aVariableTable, EvaluateChangedSkipsFramesAtWhichEveryChannelRests) {
 // its value.
 TEST(D2aVariableTable, EvaluateChangedFollowsChannelsThatStartMoving) {
   D2aVariableTable table;
-  D2aVarPos box;  // x: 0 at frame 0, 100 at frame 10; y: one key
-  box.channels[0].allocate(2);
-  *box.channels[0].keyAt(1) = {10, 100.0f, 0};
-  box.channels[1].allocate(1);
-  box.channels[1].keyAt(0)->value = 3.0f;
+  D2aVarPos box;
+  keyMovingBox(box);
   table.add(&box);
   EXPECT_TRUE(table.evaluateChanged(2.0f));
   EXPECT_TRUE(table.evaluateChanged(4.0f));
