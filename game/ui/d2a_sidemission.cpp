@@ -443,6 +443,11 @@ void D2aSidemissionListScroll::applyRecord(D2aFrexibleListItem* item, const Flex
   decided_ = 0;
 }
 
+void D2aSidemissionListScroll::setItemText(D2aFrexibleListItem* item, const FlexibleListItemData&) {
+  const SidemissionRecord* record = item ? missionAt(item->id()) : nullptr;
+  if (record) item->setName(record->name.c_str() ? record->name.c_str() : u"");
+}
+
 void D2aSidemissionListScroll::onDecide() {
   D2aSidemissionListItem* item = itemOf(cursor_);
   const std::int32_t index = item ? recordIndexOf(item->id()) : -1;

@@ -183,6 +183,9 @@ public:
   // The rows go through the row order to the records.
   void applyRecords(const FlexibleListRecords& rows) override;
   void applyRecord(D2aFrexibleListItem* item, const FlexibleListItemData& row) override;
+  // The row's name is its mission record's hero name: the list's own rows
+  // carry no text, and the cursor row's refresh would blank the name.
+  void setItemText(D2aFrexibleListItem* item, const FlexibleListItemData& row) override;
 
   // The records the rows show (the window's copy, not owned), the rows
   // set up in the row order around target.

@@ -94,6 +94,7 @@ protected:
     const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
         {{.key = "SYS_MENU_2-2-3_sidemission_mes_999", .text = u"locked"},
          {.key = "SYS_PN_char_name_short_0002", .text = u"Two"},
+         {.key = "SYS_PN_char_name_short_0003", .text = u"Three"},
          {.key = "SYS_MENU_3-5_preview_title_2", .text = u"failed"}});
     ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
     gWorld = &world_;
@@ -233,6 +234,26 @@ TEST_F(SidemissionTest, ALockedRowShowsItsTextLooksDisabledAndRefusesTheOrder) {
   EXPECT_EQ(played().last, "SYS_SELECT");
   EXPECT_EQ(list->orderCount(), 1);
   EXPECT_STREQ(playing(rowItem(screen, 0)->checkBox()), "to_active");
+}
+
+TEST_F(SidemissionTest, EveryRowNamesItsHeroWhereverTheCursorIs) {
+  // The cursor row is refreshed by the list after the rows are filled: its
+  // hero's name must survive that, on opening, after a move and a re-sort.
+  world_.base = {{2, 2, 1, 0}, {3, 3, 1, 0}};
+  D2aSidemission* screen = open(D2aSidemission::kModeBasecamp);
+  D2aSidemissionListScroll* list = screen->menu().sidemissionList();
+  const auto expectNames = [&](const char* when) {
+    for (std::int32_t row = 0; row < 2; ++row) {
+      EXPECT_EQ(textOf(rowItem(screen, row)->task(), "m_name_00_anim"), list->missionAt(row)->name.c_str())
+          << when << " row " << row;
+    }
+  };
+  expectNames("opened");
+  screen->menu().selectById(1);
+  for (int frame = 0; frame < 20; ++frame) screen->execute(kDt);
+  expectNames("moved");
+  screen->nextSortKind();
+  expectNames("sorted");
 }
 
 TEST_F(SidemissionTest, SortKindThreeListsBondLevelsAscendingAndCommitFillsTheSlots) {
