@@ -87,6 +87,11 @@ std::vector<std::uint8_t> listItemLayout() {
   constexpr float kTop = -kListRowHalfHeight;
   D2bObject plate = listLayoutWriterPanel(1, "c_btn_00", {0, kTop, 600, 40}, kLength, kRowPlate);
   plate.color[0].keys = {{0, kRowPlate[0], 0}, {64, kRowPlate[0], 0}, {65, 0.0f, 0}, {70, 0.0f, 0}};
+  // The cursor lies between the plate and the texts: over them, its light
+  // bar paled the chosen row's name until it hardly read.
+  plate.pos[4] = d2bValue(2.0f);
+  D2bObject cursor = listLayoutWriterReference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, kTop, 1, 1}, kLength);
+  cursor.pos[4] = d2bValue(1.0f);
   // Nor its price's words: a blank row reads empty.
   D2bObject qpNumber = listLayoutWriterText(13, "m_qp_number_00_anim", 480, kTop + 8, 24, 80, kLength);
   D2bObject qpWord = listLayoutWriterText(14, "m_qp_00_anim", 560, kTop + 8, 24, 40, kLength);
@@ -103,7 +108,7 @@ std::vector<std::uint8_t> listItemLayout() {
       listLayoutWriterText(5, "m_name_00_anim", 96, kTop + 6, 28, 320, kLength),
       listLayoutWriterText(6, "m_date_00_anim", 420, kTop + 8, 24, 170, kLength),
       rowFlash(7, {0, kTop, 600, 40}, kLength),
-      listLayoutWriterReference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, kTop, 1, 1}, kLength),
+      cursor,
       listLayoutWriterText(9, "m_num_00_anim_a", 50, kTop + 8, 24, 40, kLength),
       listLayoutWriterAnchor(10, "n_icon", {-356, kTop, 1, 1}, kLength),
       listLayoutWriterAnchor(11, "n_msg_name", {60, kTop, 1, 1}, kLength),
