@@ -18,26 +18,9 @@
 #include <cstdint>
 #include <string>
 
-namespace ovn {
+#include "engine/core/sanitized_build.h"
 
-// How many times slower this build runs the game's work than the default
-// build: a sanitized build's threads take that much longer to stop
-// (ThreadSanitizer's over ten times on a loaded machine).
-#if defined(__SANITIZE_THREAD__)
-inline constexpr std::int64_t kShutdownSlowdown = 12;
-#elif defined(__SANITIZE_ADDRESS__)
-inline constexpr std::int64_t kShutdownSlowdown = 4;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-inline constexpr std::int64_t kShutdownSlowdown = 12;
-#elif __has_feature(address_sanitizer)
-inline constexpr std::int64_t kShutdownSlowdown = 4;
-#else
-inline constexpr std::int64_t kShutdownSlowdown = 1;
-#endif
-#else
-inline constexpr std::int64_t kShutdownSlowdown = 1;
-#endif
+namespace ovn {
 
 namespace thread {
 class Event;
@@ -46,8 +29,9 @@ class Thread;
 
 class ShutdownWatchdog {
 public:
-  // 5 s of the default build's time.
-  static constexpr std::int64_t kTimeoutUs = 5000000 * kShutdownSlowdown;
+  // 5 s of the default build's time: a sanitized build's threads take
+  // that many times longer to stop.
+  static constexpr std::int64_t kTimeoutUs = std::int64_t{5000000} * kSanitizerSlowdown;
   static constexpr int kExitCode = 3;
 
   ShutdownWatchdog() = default;
